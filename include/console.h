@@ -1,0 +1,40 @@
+// The console: every text the program shows goes out through these two
+// functions, to one stream (standard output unless a test points it
+// elsewhere). The texts are code page 932 byte strings.
+#pragma once
+
+#include <cstdio>
+
+extern FILE* console_out;
+
+// Writes a message line: the text and a newline.
+void console_line(const char* text);
+
+// Writes formatted output: pass announcements, progress counters, summaries.
+void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The message texts, as code page 932 bytes (the UTF-8 text stands beside
+// each definition in console.cpp).
+extern const char MSG_DUP_D[];
+extern const char MSG_DUP_E[];
+extern const char MSG_DUP_O[];
+extern const char MSG_DUP_S[];
+extern const char MSG_DUP_W[];
+extern const char MSG_BAD_OPTION[];
+extern const char MSG_TOO_MANY_DIGITS[];
+extern const char MSG_BAD_FILE_NAME[];
+extern const char MSG_END_NOT_AFTER_START[];
+extern const char MSG_START_BEFORE_OFFSET[];
+extern const char MSG_INPUT_OPEN[];
+extern const char MSG_TITLE[];
+extern const char MSG_CREDIT[];
+extern const char* const USAGE_LINES[16];
+extern const char MSG_SEEK_ERROR[];
+extern const char MSG_READ_ERROR[];
+extern const char MSG_WRITE_ERROR[];
+extern const char MSG_EMPTY_INPUT[];
+extern const char MSG_BLOCK_TABLE_FULL[];
+extern const char MSG_LABEL_TABLE_FULL[];
+extern const char MSG_NOT_ANALYSED_FMT[];
+extern const char MSG_FIND_START[];
+extern const char MSG_OUTPUT_OPEN[];

@@ -1,0 +1,71 @@
+// Shared record types and their value sets: the opcode table row, the block
+// and label table rows, and the capacities of the fixed tables.
+#pragma once
+
+#include <cstdint>
+
+// ---- Opcode table ---------------------------------------------------------
+
+// What kind of operand an instruction carries, and therefore how many bytes
+// follow its opcode bytes and how the listing writes it.
+enum operand_kind : uint8_t {
+    OPK_NONE = 1,        // no operand bytes
+    OPK_BYTE = 2,        // 8-bit immediate
+    OPK_WORD = 3,        // 16-bit immediate of LD rr,nn (taken as a data address)
+    OPK_REL = 4,         // signed displacement of JR / DJNZ
+    OPK_JUMP = 5,        // absolute target of JP / CALL
+    OPK_INDEX = 6,       // displacement d of (IX+d) / (IY+d)
+    OPK_INDEX_BYTE = 7,  // displacement d, then an 8-bit immediate n
+    OPK_ADDR = 8,        // 16-bit memory address
+    OPK_PORT = 9,        // 8-bit port number
+};
+
+struct opcode_entry {
+    uint8_t match[3];     // opcode bytes compared; unused ones are 0
+    uint8_t length;       // total instruction length, 1..4
+    uint8_t match_count;  // how many bytes of match are compared, 1..3
+    uint8_t kind;         // operand_kind
+    uint8_t ends_flow;    // 1: control never reaches the next instruction
+    const char* pattern;  // mnemonic template, 13 characters
+};
+
+constexpr int OPCODE_COUNT = 696;
+constexpr int PATTERN_WIDTH = 13;
+
+// ---- Block table ----------------------------------------------------------
+
+constexpr int BLOCK_ROWS = 3000;
+
+enum block_status : uint8_t {
+    BS_EMPTY = 0,     // free row (and row 0 while pass 1 traces it)
+    BS_PENDING = 1,   // a start address waiting to be traced
+    BS_TRACED = 2,    // traced code from start to end inclusive
+    BS_REJECTED = 3,  // not code
+    BS_ORDERED = 4,   // traced and linked into the program-order list
+    BS_LABELLED = 5,  // its L label stands in the listing body
+    BS_EQU = 6,       // linked into the trailer list
+};
+
+struct block_entry {
+    int32_t start;   // address of the first byte (signed, never cut to 16 bits)
+    int32_t end;     // address of the last byte, inclusive; start - 1 when rejected
+    uint8_t status;  // block_status
+    int16_t next;    // next row of the list the row is in, -1 ends it
+};
+
+// ---- Label table ----------------------------------------------------------
+
+constexpr int LABEL_ROWS = 1500;
+
+enum label_kind : uint8_t {
+    LK_EMPTY = 0,        // free row
+    LK_MEM = 1,          // data address, not yet ordered
+    LK_MEM_ORDERED = 3,  // linked into the address-ordered list
+    LK_PLACED = 5,       // its M label stands in the listing body
+};
+
+struct label_entry {
+    uint16_t address;  // the data address
+    uint8_t kind;      // label_kind
+    int16_t next;      // next label in address order, -1 ends the list
+};

@@ -1,0 +1,12 @@
+// Run control: the command line and the pass driver.
+#pragma once
+
+#include <cstdint>
+
+// One whole program run: the command line, the input, the passes, the
+// closing of the streams. Returns the exit status: 0 when the listing was
+// written whole, 1 for every failure (the usage text included).
+int tamarind_main(int argc, char** argv);
+
+int32_t parse_hex_option(const char* arg);
+void run_passes();

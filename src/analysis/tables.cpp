@@ -1,0 +1,44 @@
+// Insertions into the block and label tables. Rows are taken strictly in
+// index order and never removed; a value already present is not added again.
+
+#include "analysis.h"
+#include "console.h"
+#include "run_state.h"
+
+int16_t add_data_label(uint16_t address, int16_t label_count) {
+    if (label_count == 0) {
+        label_table[0].address = address;
+        label_table[0].kind = LK_MEM;
+        label_count = 1;
+    }
+    if (label_count > 0 && label_count < LABEL_ROWS) {
+        for (int i = 0; i < label_count; ++i) {
+            const label_entry& row = label_table[i];
+            if (row.address == address && (row.kind == LK_MEM || row.kind == LK_MEM_ORDERED)) {
+                return label_count;
+            }
+        }
+        label_table[label_count].address = address;
+        label_table[label_count].kind = LK_MEM;
+        ++label_count;
+        if (label_count == LABEL_ROWS) console_line(MSG_LABEL_TABLE_FULL);
+    }
+    return label_count;
+}
+
+int16_t add_pending_block(int32_t target, int16_t next_free) {
+    if (next_free >= BLOCK_ROWS) return next_free;
+    for (int i = 0; i < next_free; ++i) {
+        if (block_table[i].start == target) return next_free;
+    }
+    block_table[next_free].start = target;
+    block_table[next_free].status = BS_PENDING;
+    ++next_free;
+    if (next_free == BLOCK_ROWS) console_line(MSG_BLOCK_TABLE_FULL);
+    return next_free;
+}
+
+void reject_block(int16_t row) {
+    block_table[row].end = block_table[row].start - 1;
+    block_table[row].status = BS_REJECTED;
+}

@@ -1,0 +1,354 @@
+// The listing pass: opens the listing file, writes the title box and the
+// preamble, walks the input from the start address writing instruction lines
+// for the listed blocks and DB lines for the gaps, and ends with the trailer.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console.h"
+#include "decode.h"
+#include "listing.h"
+#include "run_state.h"
+
+namespace {
+
+constexpr int32_t NO_NEXT_START = 0x7FFFFFFF;
+constexpr int DB_MAX_BYTES = 4;
+constexpr int COMMENT_COLUMN_WIDTH = 35;  // text width + 8 that reaches the comment field
+
+// Where the walk stands in the program-order list, and the data line in hand.
+struct walk_state {
+    int16_t current = 0;     // row of the current block
+    int32_t block_start = 0;
+    int32_t block_end = 0;
+    int16_t next = -1;       // next row of the list, -1 after the last
+    int32_t next_start = NO_NEXT_START;
+    bool gap_ruled = false;  // the rule line in front of the gap is written
+    int text_width = 0;      // characters behind the line's first TAB
+    uint8_t db_bytes[DB_MAX_BYTES] = {};
+    int db_count = 0;
+};
+
+void load_block(walk_state& w) {
+    const block_entry& row = block_table[w.current];
+    w.block_start = row.start;
+    w.block_end = row.end;
+    w.next = row.next;
+    w.next_start = w.next >= 0 ? block_table[w.next].start : NO_NEXT_START;
+}
+
+// ---- Label look-ups ----
+//
+// The walk only moves forward, so every look-up asks for an address at or
+// behind the one before. The indexed form keeps a cursor into the block
+// starts in ascending order and one into the label list, and gives the same
+// answers as the plain scans from the first row that it replaces.
+
+int16_t sorted_blocks[BLOCK_ROWS];  // rows in use by (start, row)
+int sorted_block_count;
+int block_cursor;
+int16_t label_cursor;
+
+void build_label_indexes() {
+    sorted_block_count = 0;
+    while (sorted_block_count < BLOCK_ROWS && block_table[sorted_block_count].status != BS_EMPTY) {
+        sorted_blocks[sorted_block_count] = static_cast<int16_t>(sorted_block_count);
+        ++sorted_block_count;
+    }
+    std::sort(sorted_blocks, sorted_blocks + sorted_block_count, [](int16_t a, int16_t b) {
+        if (block_table[a].start != block_table[b].start) return block_table[a].start < block_table[b].start;
+        return a < b;
+    });
+    block_cursor = 0;
+    label_cursor = label_head;
+}
+
+// The first row in index order whose start is `address`, or -1.
+int block_starting_at(int32_t address) {
+    if (use_plain_scans) {
+        for (int i = 0; i < BLOCK_ROWS && block_table[i].status != BS_EMPTY; ++i) {
+            if (block_table[i].start == address) return i;
+        }
+        return -1;
+    }
+    while (block_cursor < sorted_block_count && block_table[sorted_blocks[block_cursor]].start < address) {
+        ++block_cursor;
+    }
+    if (block_cursor < sorted_block_count && block_table[sorted_blocks[block_cursor]].start == address) {
+        return sorted_blocks[block_cursor];
+    }
+    return -1;
+}
+
+// The label of the list at `address` that still waits for its M label, or -1.
+int waiting_label_at(int32_t address) {
+    int16_t i = use_plain_scans ? label_head : label_cursor;
+    for (int steps = 0; i >= 0 && steps < LABEL_ROWS; ++steps) {
+        const label_entry& label = label_table[i];
+        int32_t label_address = label.address;
+        if (label_address > address) break;
+        if (label_address < address && !use_plain_scans) label_cursor = label.next;
+        if (label_address == address && label.kind == LK_MEM_ORDERED) return i;
+        i = label.next;
+    }
+    return -1;
+}
+
+void place_data_label(int32_t address) {
+    int label = waiting_label_at(address);
+    if (label >= 0) {
+        put_word('M', label_table[label].address, ':');
+        label_table[label].kind = LK_PLACED;
+    }
+}
+
+void place_label(int32_t address) {
+    int row = block_starting_at(address);
+    if (row >= 0) {
+        put_word('L', static_cast<uint16_t>(address), ':');
+        block_table[row].status = BS_LABELLED;
+        return;
+    }
+    place_data_label(address);
+}
+
+// ---- Instruction lines ----
+
+void put_text(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) put_char(*p);
+}
+
+// "+ 05H" / "- 80H" in the instruction text of an indexed operand.
+int put_displacement_text(uint8_t d) {
+    put_char(d <= 0x7F ? '+' : '-');
+    put_char(' ');
+    uint8_t magnitude = d <= 0x7F ? d : static_cast<uint8_t>(0x100 - d);
+    return 2 + put_byte('0', magnitude, 'H');
+}
+
+// "+05H" / "-80H" in the value field of an indexed operand.
+void put_displacement_value(uint8_t d) {
+    uint8_t magnitude = d <= 0x7F ? d : static_cast<uint8_t>(0x100 - d);
+    put_byte(d <= 0x7F ? '+' : '-', magnitude, 'H');
+}
+
+uint16_t relative_target() {
+    return static_cast<uint16_t>(cur_addr + 2 + static_cast<int8_t>(byte_operand));
+}
+
+// Appends the operand text that stands for the asterisk number `which`
+// (0 or 1) of the pattern, and returns its length.
+int put_operand_text(uint8_t kind, int which) {
+    switch (kind) {
+    case OPK_BYTE:
+    case OPK_PORT:
+        return put_byte('0', byte_operand, 'H');
+    case OPK_WORD:
+    case OPK_ADDR:
+        return put_word('M', word_operand, '\0');
+    case OPK_REL:
+        return put_word('L', relative_target(), '\0');
+    case OPK_JUMP:
+        return put_word('L', word_operand, '\0');
+    case OPK_INDEX:
+        return put_displacement_text(byte_operand);
+    case OPK_INDEX_BYTE:
+        if (which == 0) return put_displacement_text(static_cast<uint8_t>(word_operand & 0xFF));
+        return put_byte('0', static_cast<uint8_t>(word_operand >> 8), 'H');
+    default:
+        return 0;
+    }
+}
+
+void put_value_field(uint8_t kind) {
+    put_text("\t<");
+    switch (kind) {
+    case OPK_BYTE:
+    case OPK_PORT:
+        put_byte('\0', byte_operand, 'H');
+        break;
+    case OPK_WORD:
+    case OPK_ADDR:
+        put_word('M', word_operand, '\0');
+        break;
+    case OPK_REL:
+        put_word('L', relative_target(), '\0');
+        break;
+    case OPK_JUMP:
+        put_word('L', word_operand, '\0');
+        break;
+    case OPK_INDEX:
+        put_displacement_value(byte_operand);
+        break;
+    case OPK_INDEX_BYTE:
+        put_displacement_value(static_cast<uint8_t>(word_operand & 0xFF));
+        put_text(">  <");
+        put_byte('\0', static_cast<uint8_t>(word_operand >> 8), 'H');
+        break;
+    default:
+        break;
+    }
+    put_char('>');
+}
+
+void put_comment_field(int32_t address, const uint8_t* bytes, int count) {
+    put_word(';', static_cast<uint16_t>(address), ' ');
+    for (int i = 0; i < count; ++i) put_byte('\0', bytes[i], '\0');
+}
+
+void write_instruction(walk_state& w) {
+    put_char('\t');
+    int16_t r = decode_insn();
+    uint8_t length = insn_len;
+    w.text_width = 0;
+    if (r >= 0) {
+        const opcode_entry& row = opcode_table[r];
+        int asterisk = 0;
+        for (const char* p = row.pattern; *p != '\0'; ++p) {
+            if (*p == '*') {
+                w.text_width += put_operand_text(row.kind, asterisk++);
+            } else {
+                put_char(*p);
+                ++w.text_width;
+            }
+        }
+    }
+    if (w.text_width < 16) put_char('\t');
+    put_text("\t\t");
+    put_comment_field(cur_addr, insn_bytes, length);
+    if (r >= 0 && opcode_table[r].kind > OPK_NONE) put_value_field(opcode_table[r].kind);
+}
+
+// ---- Data lines ----
+
+bool no_byte() { return eof_flag || read_error; }
+
+void finish_data_line(walk_state& w) {
+    if (w.db_count >= 1) {
+        for (int width = w.text_width + 8; width < COMMENT_COLUMN_WIDTH; width += 8) put_char('\t');
+        put_word(';', static_cast<uint16_t>(cur_addr), ' ');
+        for (int i = 0; i < w.db_count; ++i) {
+            uint8_t b = w.db_bytes[i];
+            put_char(b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.');
+        }
+    }
+    w.db_count = 0;
+}
+
+// Builds one DB line of up to four bytes. Returns false when a rule line in
+// front of it could not be written.
+bool write_data_line(walk_state& w) {
+    uint8_t b = read_byte();
+    if (!no_byte() && !w.gap_ruled) {
+        if (!write_rule()) return false;
+        w.gap_ruled = true;
+    }
+    if (!no_byte()) place_data_label(cur_addr);
+    while (!no_byte()) {
+        w.db_bytes[w.db_count++] = b;
+        if (w.db_count == 1) {
+            put_text("\tDB   ");
+            w.text_width = 0;
+        } else {
+            put_char(',');
+            ++w.text_width;
+        }
+        w.text_width += put_byte('0', b, 'H');
+        int32_t following = file_pos + offset_addr;
+        if (following == w.next_start || following > end_addr || w.db_count == DB_MAX_BYTES ||
+            waiting_label_at(following) >= 0) {
+            break;
+        }
+        b = read_byte();
+    }
+    finish_data_line(w);
+    return true;
+}
+
+// ---- The walk ----
+
+enum class walk_end { COMPLETE, WRITE_FAILED, INPUT_FAILED };
+
+walk_end walk_body() {
+    walk_state w;
+    for (;;) {
+        cur_addr = file_pos + offset_addr;
+        int32_t pos_before = file_pos;
+        load_block(w);
+        if (cur_addr == w.next_start) {
+            if (!write_rule()) return walk_end::WRITE_FAILED;
+            w.gap_ruled = false;
+            w.current = w.next;
+            load_block(w);
+        }
+        if (w.block_start <= cur_addr && cur_addr <= w.block_end) {
+            place_label(cur_addr);
+            write_instruction(w);
+        } else if (w.block_end < cur_addr && cur_addr < w.next_start && cur_addr <= end_addr) {
+            if (!write_data_line(w)) return walk_end::WRITE_FAILED;
+        }
+        if (!end_line()) return walk_end::WRITE_FAILED;
+        if (read_error) return walk_end::INPUT_FAILED;
+        if (eof_flag || cur_addr > end_addr || file_pos + offset_addr > end_addr) return walk_end::COMPLETE;
+        // Every cycle of a consistent walk consumes input; one that does not
+        // means the input no longer matches what the analysis read.
+        if (file_pos == pos_before) return walk_end::INPUT_FAILED;
+    }
+}
+
+// True when out_name names the input file itself (the same device and
+// inode, whatever the names): opening it for writing would empty the input.
+bool output_is_input() {
+    struct stat in_stat;
+    struct stat out_stat;
+    int fd = in_file != nullptr ? fileno(in_file) : -1;
+    if (fd < 0 || fstat(fd, &in_stat) != 0) return false;
+    if (stat(out_name, &out_stat) != 0) return false;
+    return in_stat.st_dev == out_stat.st_dev && in_stat.st_ino == out_stat.st_ino;
+}
+
+void close_every_stream() {
+    if (in_file != nullptr) {
+        std::fclose(in_file);
+        in_file = nullptr;
+    }
+}
+
+bool open_listing_file() {
+    if (!output_is_input()) out_file = std::fopen(out_name, "wb");
+    if (out_file == nullptr) {
+        console_line(MSG_OUTPUT_OPEN);
+        close_every_stream();
+        return false;
+    }
+    // end_line gathers the lines itself; the stream only passes them on.
+    std::setvbuf(out_file, nullptr, _IONBF, 0);
+    return true;
+}
+
+}  // namespace
+
+void write_listing() {
+    if (block_table[0].status == BS_REJECTED) {
+        console_printf(MSG_NOT_ANALYSED_FMT, in_name);
+        console_line(MSG_FIND_START);
+        return;
+    }
+    if (!open_listing_file()) return;
+    line_count = 0;
+    reset_listing_output();
+    if (!write_title()) return;
+    write_preamble();
+
+    build_label_indexes();
+    walk_end end = walk_body();
+    if (end == walk_end::COMPLETE) {
+        order_equ_blocks();
+        write_trailer();
+    }
+    bool flushed = flush_listing() != 0;
+    listing_complete = end == walk_end::COMPLETE && flushed && !write_error;
+    console_printf(" File out line -- [%6d]\n", line_count);
+}

@@ -1,0 +1,202 @@
+// The program's entry: the command line, the file names, the checks of the
+// three addresses, the input file, the banner, and the hand-over to the
+// pass driver.
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "console.h"
+#include "listing.h"
+#include "run.h"
+#include "run_state.h"
+
+namespace {
+
+constexpr int ARG_BUF_SIZE = 20;  // 19 characters and a terminator
+constexpr int BASE_MAX_CHARS = 8;
+
+// Set by the first /s, /e, /o and /w; /d uses detail_mode itself.
+struct given_options {
+    bool start = false;
+    bool end = false;
+    bool offset = false;
+    bool out_name = false;
+};
+
+void write_usage() {
+    for (const char* line : USAGE_LINES) console_line(line);
+}
+
+void write_banner() {
+    console_line(MSG_TITLE);
+    console_line(MSG_CREDIT);
+}
+
+void take_out_name(const char* text) {
+    std::memset(out_name, 0, sizeof out_name);
+    for (int i = 0; i < NAME_MAX_CHARS && text[i] != '\0'; ++i) out_name[i] = text[i];
+}
+
+// Takes the value of /e, /o or /s unless the option came before.
+void take_address_option(const char* arg, bool& given, int32_t& value, const char* duplicate) {
+    if (given) {
+        console_line(duplicate);
+        option_error = 1;
+        return;
+    }
+    value = parse_hex_option(arg);
+    given = true;
+}
+
+void take_option(const char* arg, given_options& given) {
+    char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+    switch (letter) {
+    case 'd':
+        if (detail_mode) {
+            console_line(MSG_DUP_D);
+            option_error = 1;
+        } else {
+            detail_mode = 1;
+        }
+        break;
+    case 'e':
+        take_address_option(arg, given.end, end_addr, MSG_DUP_E);
+        break;
+    case 'o':
+        take_address_option(arg, given.offset, offset_addr, MSG_DUP_O);
+        break;
+    case 's':
+        take_address_option(arg, given.start, start_addr, MSG_DUP_S);
+        break;
+    case 'w':
+        if (given.out_name) {
+            console_line(MSG_DUP_W);
+            option_error = 1;
+        } else {
+            take_out_name(arg + 2);
+            given.out_name = true;
+        }
+        break;
+    default:
+        console_line(MSG_BAD_OPTION);
+        option_error = 1;
+        break;
+    }
+}
+
+// Derives in_name and, unless /w came earlier, out_name from a file-name
+// argument. A base of more than eight characters, or a name too long for
+// in_name, is refused: cutting it would open another file than the one named.
+bool take_file_name(const char* arg) {
+    const char* dot = std::strchr(arg, '.');
+    size_t length = std::strlen(arg);
+    size_t base_length = dot != nullptr ? static_cast<size_t>(dot - arg) : length;
+    if (base_length > BASE_MAX_CHARS || length > NAME_MAX_CHARS) {
+        console_line(MSG_BAD_FILE_NAME);
+        option_error = 1;
+        return false;
+    }
+    std::memset(in_name, 0, sizeof in_name);
+    std::memcpy(in_name, arg, length);
+    if (dot == nullptr) std::memcpy(in_name + length, ".bin", 4);
+    return true;
+}
+
+void derive_out_name(const char* arg) {
+    const char* dot = std::strchr(arg, '.');
+    size_t base_length = dot != nullptr ? static_cast<size_t>(dot - arg) : std::strlen(arg);
+    std::memset(out_name, 0, sizeof out_name);
+    std::memcpy(out_name, arg, base_length);
+    std::memcpy(out_name + base_length, ".lst", 4);
+}
+
+void read_arguments(int argc, char** argv) {
+    given_options given;
+    for (int i = 1; i < argc; ++i) {
+        // Arguments are examined in a work buffer of 19 characters; no
+        // decision looks beyond the fourteenth, so the cut changes nothing.
+        char arg_buf[ARG_BUF_SIZE];
+        std::strncpy(arg_buf, argv[i], ARG_BUF_SIZE - 1);
+        arg_buf[ARG_BUF_SIZE - 1] = '\0';
+        if (arg_buf[0] == '/') {
+            take_option(arg_buf, given);
+        } else {
+            if (take_file_name(arg_buf) && !given.out_name) derive_out_name(arg_buf);
+        }
+    }
+    if (!given.start) start_addr = offset_addr;
+}
+
+bool addresses_are_consistent() {
+    if (end_addr - start_addr <= 0) {
+        console_line(MSG_END_NOT_AFTER_START);
+        return false;
+    }
+    if (offset_addr > start_addr) {
+        console_line(MSG_START_BEFORE_OFFSET);
+        return false;
+    }
+    return true;
+}
+
+void close_streams() {
+    if (out_file != nullptr) {
+        bool written = flush_listing() != 0;
+        if (std::fclose(out_file) != 0 && written) {
+            write_error = 1;
+            console_line(MSG_WRITE_ERROR);
+        }
+        out_file = nullptr;
+    }
+    if (in_file != nullptr) {
+        std::fclose(in_file);
+        in_file = nullptr;
+    }
+}
+
+}  // namespace
+
+int32_t parse_hex_option(const char* arg) {
+    int32_t value = 0;
+    int digits = 0;
+    for (const char* p = arg + 2; *p != '\0'; ++p) {
+        int digit;
+        if (*p >= '0' && *p <= '9') digit = *p - '0';
+        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
+        else break;
+        value = value * 16 + digit;
+        if (++digits == 6) {
+            console_line(MSG_TOO_MANY_DIGITS);
+            option_error = 1;
+            break;
+        }
+    }
+    return value;
+}
+
+int tamarind_main(int argc, char** argv) {
+    init_run_state();
+    if (argc < 2 || argc > 7) {
+        write_usage();
+        std::fflush(console_out);
+        return 1;
+    }
+    read_arguments(argc, argv);
+    if (option_error || !addresses_are_consistent()) {
+        std::fflush(console_out);
+        return 1;
+    }
+    in_file = std::fopen(in_name, "rb");
+    if (in_file == nullptr) {
+        console_line(MSG_INPUT_OPEN);
+        std::fflush(console_out);
+        return 1;
+    }
+    write_banner();
+    run_passes();
+    close_streams();
+    std::fflush(console_out);
+    return listing_complete && !write_error && !read_error ? 0 : 1;
+}

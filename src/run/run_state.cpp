@@ -1,0 +1,79 @@
+// The run state and its start values.
+
+#include "run_state.h"
+
+#include "listing.h"
+
+#include <cstring>
+
+int32_t start_addr;
+int32_t end_addr;
+int32_t offset_addr;
+int32_t cur_addr;
+
+int32_t file_pos;
+uint8_t insn_bytes[4];
+uint8_t insn_len;
+uint8_t byte_operand;
+uint16_t word_operand;
+
+uint8_t eof_flag;
+uint8_t read_error;
+uint8_t write_error;
+uint8_t empty_input;
+uint8_t option_error;
+uint8_t detail_mode;
+uint8_t listing_complete;
+
+char in_name[NAME_MAX_CHARS + 1];
+char out_name[NAME_MAX_CHARS + 1];
+FILE* in_file;
+FILE* out_file;
+
+int8_t pass_no;
+int16_t label_head;
+int16_t equ_head;
+
+block_entry block_table[BLOCK_ROWS];
+label_entry label_table[LABEL_ROWS];
+
+char line_buf[LINE_BUF_SIZE];
+int16_t line_len;
+int32_t line_count;
+
+bool use_plain_scans;
+
+
+
+void init_run_state() {
+    start_addr = 0;
+    end_addr = NO_END_ADDR;
+    offset_addr = 0;
+    cur_addr = 0;
+    file_pos = 0;
+    std::memset(insn_bytes, 0, sizeof insn_bytes);
+    insn_len = 0;
+    byte_operand = 0;
+    word_operand = 0;
+    eof_flag = 0;
+    read_error = 0;
+    write_error = 0;
+    empty_input = 0;
+    option_error = 0;
+    detail_mode = 0;
+    listing_complete = 0;
+    std::memset(in_name, 0, sizeof in_name);
+    std::memset(out_name, 0, sizeof out_name);
+    in_file = nullptr;
+    out_file = nullptr;
+    pass_no = 0;
+    label_head = 0;
+    equ_head = -1;
+    std::memset(block_table, 0, sizeof block_table);
+    std::memset(label_table, 0, sizeof label_table);
+    std::memset(line_buf, 0, sizeof line_buf);
+    line_len = 0;
+    line_count = 0;
+    use_plain_scans = false;
+    reset_listing_output();
+}

@@ -1,0 +1,330 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "console.h"
+#include "run_state.h"
+
+extern char** environ;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+void write_file(const std::string& path, const Bytes& data) {
+    write_file(path, std::string(data.begin(), data.end()));
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tamarind-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    char* made = ::mkdtemp(buf.data());
+    if (made == nullptr) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return;
+    }
+    path_ = made;
+}
+
+TempDir::~TempDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    // Directories made read-only by a test must be writable to be removed.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+std::string drain(int fd) {
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return out;
+}
+
+ProcessResult spawn_and_wait(const std::string& dir, const std::vector<std::string>& argv_in,
+                             int timeout_seconds) {
+    ProcessResult result;
+    int out_pipe[2];
+    int err_pipe[2];
+    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+    posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+
+    std::vector<char*> argv;
+    for (const auto& a : argv_in) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    auto started = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << argv_in[0] << ": " << std::strerror(rc);
+        ::close(out_pipe[0]);
+        ::close(err_pipe[0]);
+        return result;
+    }
+
+    // A watchdog kills a run that takes too long, so a hang fails the test
+    // instead of stalling the suite.
+    bool finished = false;
+    bool killed = false;
+    std::thread watchdog([&] {
+        auto deadline = started + std::chrono::seconds(timeout_seconds);
+        while (!__atomic_load_n(&finished, __ATOMIC_SEQ_CST)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                __atomic_store_n(&killed, true, __ATOMIC_SEQ_CST);
+                ::kill(pid, SIGKILL);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::thread err_reader([&] { result.errors = drain(err_pipe[0]); });
+    result.console = drain(out_pipe[0]);
+    err_reader.join();
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    __atomic_store_n(&finished, true, __ATOMIC_SEQ_CST);
+    watchdog.join();
+    ::close(out_pipe[0]);
+    ::close(err_pipe[0]);
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (WIFEXITED(status) && !killed) {
+        result.exit_status = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+}  // namespace
+
+ProcessResult run_tamarind(const std::string& dir, const std::vector<std::string>& args,
+                           int timeout_seconds) {
+    std::vector<std::string> argv{TAMARIND_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn_and_wait(dir, argv, timeout_seconds);
+}
+
+ProcessResult run_shell(const std::string& command) {
+    return spawn_and_wait("", {"/bin/sh", "-c", command}, 600);
+}
+
+namespace {
+
+struct ByteSource {
+    Bytes bytes;
+    size_t pos = 0;
+    size_t fail_at = SIZE_MAX;
+};
+
+ssize_t source_read(void* cookie, char* buf, size_t size) {
+    auto* src = static_cast<ByteSource*>(cookie);
+    if (src->pos >= src->fail_at) {
+        errno = EIO;
+        return -1;
+    }
+    size_t limit = std::min(src->bytes.size(), src->fail_at);
+    size_t n = 0;
+    // One byte per call, so that a failure lands exactly on its byte however
+    // the stream buffers.
+    if (src->pos < limit && size > 0) {
+        buf[0] = static_cast<char>(src->bytes[src->pos]);
+        n = 1;
+    }
+    src->pos += n;
+    return static_cast<ssize_t>(n);
+}
+
+int source_seek(void* cookie, off64_t* offset, int whence) {
+    auto* src = static_cast<ByteSource*>(cookie);
+    off64_t base = whence == SEEK_SET ? 0
+                   : whence == SEEK_CUR ? static_cast<off64_t>(src->pos)
+                                        : static_cast<off64_t>(src->bytes.size());
+    off64_t target = base + *offset;
+    if (target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    src->pos = static_cast<size_t>(target);
+    *offset = target;
+    return 0;
+}
+
+int source_close(void* cookie) {
+    delete static_cast<ByteSource*>(cookie);
+    return 0;
+}
+
+struct ByteSink {
+    size_t accept;
+    std::string* written;
+};
+
+ssize_t sink_write(void* cookie, const char* buf, size_t size) {
+    auto* sink = static_cast<ByteSink*>(cookie);
+    if (sink->accept == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    size_t n = std::min(size, sink->accept);
+    if (sink->written != nullptr) sink->written->append(buf, n);
+    sink->accept -= n;
+    return static_cast<ssize_t>(n);
+}
+
+int sink_close(void* cookie) {
+    delete static_cast<ByteSink*>(cookie);
+    return 0;
+}
+
+}  // namespace
+
+FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at) {
+    auto* src = new ByteSource{bytes, 0, fail_at};
+    cookie_io_functions_t io{source_read, nullptr, source_seek, source_close};
+    return ::fopencookie(src, "rb", io);
+}
+
+FILE* open_bytes(const Bytes& bytes) { return open_failing_bytes(bytes, SIZE_MAX); }
+
+FILE* open_failing_sink(size_t accept, std::string* written) {
+    auto* sink = new ByteSink{accept, written};
+    cookie_io_functions_t io{nullptr, sink_write, nullptr, sink_close};
+    return ::fopencookie(sink, "wb", io);
+}
+
+std::string to_cp932(const std::string& utf8) {
+    iconv_t cd = ::iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "iconv_open failed";
+        return {};
+    }
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 16, '\0');
+    char* inp = in.data();
+    size_t inleft = in.size();
+    char* outp = out.data();
+    size_t outleft = out.size();
+    if (::iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) {
+        ADD_FAILURE() << "iconv cannot convert " << utf8;
+    }
+    ::iconv_close(cd);
+    out.resize(out.size() - outleft);
+    return out;
+}
+
+Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
+    TempDir dir;
+    write_file(dir.file("in.asm"), source);
+    ProcessResult r = spawn_and_wait(dir.path(), {"/usr/bin/pasmo", "in.asm", "out.bin"}, 120);
+    if (messages != nullptr) *messages = r.console + r.errors;
+    EXPECT_EQ(r.exit_status, 0) << "pasmo failed:\n" << r.console << r.errors;
+    if (r.exit_status != 0) return {};
+    std::string bin = read_file(dir.file("out.bin"));
+    return Bytes(bin.begin(), bin.end());
+}
+
+void RunStateTest::SetUp() {
+    init_run_state();
+    console_out = ::open_memstream(&console_buf_, &console_size_);
+    console_taken_ = 0;
+}
+
+void RunStateTest::TearDown() {
+    if (in_file != nullptr) std::fclose(in_file);
+    if (out_file != nullptr) std::fclose(out_file);
+    in_file = nullptr;
+    out_file = nullptr;
+    std::fclose(console_out);
+    console_out = stdout;
+    std::free(console_buf_);
+    console_buf_ = nullptr;
+}
+
+std::string RunStateTest::console() {
+    std::fflush(console_out);
+    return std::string(console_buf_, console_size_);
+}
+
+std::string RunStateTest::take_console() {
+    std::string all = console();
+    std::string part = all.substr(console_taken_);
+    console_taken_ = all.size();
+    return part;
+}
+
+void RunStateTest::set_input(const Bytes& bytes) {
+    if (in_file != nullptr) std::fclose(in_file);
+    in_file = open_bytes(bytes);
+}
+
+std::string escaped(const std::string& bytes) {
+    std::string out;
+    char buf[8];
+    for (unsigned char c : bytes) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\\') out += "\\\\";
+        else if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
+        else {
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,90 @@
+// Shared fixtures of the test suite: a clean run state with the console
+// captured, input streams made from bytes (or failing on purpose), temporary
+// directories, and runs of the built program as a separate process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Reads a whole file; fails the test when it cannot be read.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& data);
+void write_file(const std::string& path, const Bytes& data);
+bool file_exists(const std::string& path);
+
+// A fresh directory under the system's temporary folder, removed with all
+// its contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The outcome of one run of the built program.
+struct ProcessResult {
+    int exit_status = -1;  // exit code, or -1 when killed by a signal
+    std::string console;   // everything written to standard output
+    std::string errors;    // everything written to standard error
+    double seconds = 0;    // wall time of the run
+};
+
+// Runs the built tamarind in `dir` with the given arguments, standard input
+// from /dev/null. `timeout_seconds` bounds the run; a run that exceeds it is
+// killed and reported with exit_status -1.
+ProcessResult run_tamarind(const std::string& dir, const std::vector<std::string>& args,
+                           int timeout_seconds = 60);
+
+// Runs a shell command, returning its exit status and standard output.
+ProcessResult run_shell(const std::string& command);
+
+// Opens a read stream over the given bytes (the bytes are copied and kept
+// alive with the stream).
+FILE* open_bytes(const Bytes& bytes);
+
+// A read stream that delivers `bytes` and fails with a read error at byte
+// index `fail_at` (when fail_at < bytes.size()).
+FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at);
+
+// A write stream that accepts `accept` bytes and fails every write after.
+FILE* open_failing_sink(size_t accept, std::string* written = nullptr);
+
+// Converts UTF-8 text to code page 932 with glibc's iconv, independently of
+// the program's own tables.
+std::string to_cp932(const std::string& utf8);
+
+// Assembles Z80 source with pasmo; returns the binary, or fails the test.
+Bytes assemble_with_pasmo(const std::string& source, std::string* messages = nullptr);
+
+// Base fixture for in-process tests: resets the run state and captures the
+// console in memory.
+class RunStateTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Everything written to the console since SetUp (or the last take).
+    std::string console();
+    std::string take_console();
+    // Points in_file at the given bytes, positioned at 0.
+    void set_input(const Bytes& bytes);
+
+private:
+    char* console_buf_ = nullptr;
+    size_t console_size_ = 0;
+    size_t console_taken_ = 0;
+};
+
+// Shows bytes as a C-like escaped string, for readable assertion failures.
+std::string escaped(const std::string& bytes);
