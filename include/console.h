@@ -13,6 +13,12 @@ void console_line(const char* text);
 // Writes formatted output: pass announcements, progress counters, summaries.
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Progress counters, the hot forms of formatted output, written without the
+// cost of a format string: console_count writes what "%c[%04d]\r" gives,
+// console_hex_count what "%c[%4x]\r" gives.
+void console_count(char letter, int value);
+void console_hex_count(char letter, unsigned value);
+
 // The message texts, as code page 932 bytes (the UTF-8 text stands beside
 // each definition in console.cpp).
 extern const char MSG_DUP_D[];

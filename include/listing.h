@@ -4,8 +4,18 @@
 
 #include <cstdint>
 
-// Line buffer and hex fields.
-int put_char(char c);
+#include "run_state.h"
+
+// Line buffer and hex fields. put_char appends one character to line_buf and
+// returns 1, or drops it and returns 0 when the line holds 197 characters; it
+// is called for every character of the listing, so it is defined here.
+inline int put_char(char c) {
+    if (line_len < LINE_TEXT_MAX) {
+        line_buf[line_len++] = c;
+        return 1;
+    }
+    return 0;
+}
 int end_line();
 int put_word(char prefix, uint16_t value, char suffix);
 int put_byte(char prefix, uint8_t value, char suffix);

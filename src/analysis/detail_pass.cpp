@@ -140,7 +140,7 @@ step_result reach_block_or_end(detail_walk& w, int16_t r, int32_t following) {
 step_result walk_step(detail_walk& w) {
     if (!w.bounds_loaded) load_bounds(w);
     cur_addr = file_pos + offset_addr;
-    console_printf("P[%4x]\r", static_cast<unsigned>(cur_addr & 0xFFFF));
+    console_hex_count('P', static_cast<unsigned>(cur_addr & 0xFFFF));
     int16_t r = decode_insn();
     if (cur_addr > end_addr) {
         r = -1;

@@ -62,14 +62,6 @@ int flush_listing() {
     return 1;
 }
 
-int put_char(char c) {
-    if (line_len < LINE_TEXT_MAX) {
-        line_buf[line_len++] = c;
-        return 1;
-    }
-    return 0;
-}
-
 int end_line() {
     size_t text = static_cast<size_t>(line_len);
     line_buf[text] = '\r';
@@ -87,51 +79,39 @@ int end_line() {
         if (!write_buffer()) return report_write_failure();
         write_through = write_error != 0;
     }
-    console_printf("F[%04d]\r", line_count);
+    console_count('F', line_count);
     return 1;
-}
-
-void word_hex(uint16_t value, char digits[5]) {
-    static const char HEX[] = "0123456789ABCDEF";
-    for (int i = 0; i < 4; ++i) digits[i] = HEX[(value >> (12 - 4 * i)) & 0xF];
-    digits[4] = '\0';
 }
 
 namespace {
 
-// Appends the given digits with their prefix and suffix; the prefix "0" is
-// written only in front of a letter digit.
-int put_hex(char prefix, const char* digits, char suffix) {
-    int count = 0;
-    if (prefix != '\0' && prefix != '0') {
-        put_char(prefix);
-        ++count;
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
+// Appends `count` hex digits of value (most significant first) with their
+// prefix and suffix; the prefix "0" is written only in front of a letter
+// digit. Returns the number of characters handed to put_char.
+int put_hex(char prefix, unsigned value, int count, char suffix) {
+    char text[8];
+    int n = 0;
+    char first = HEX_DIGITS[(value >> (4 * (count - 1))) & 0xF];
+    if (prefix == '0') {
+        if (first >= 'A') text[n++] = '0';
+    } else if (prefix != '\0') {
+        text[n++] = prefix;
     }
-    if (prefix == '0' && digits[0] >= 'A') {
-        put_char('0');
-        ++count;
-    }
-    for (const char* p = digits; *p != '\0'; ++p) {
-        put_char(*p);
-        ++count;
-    }
-    if (suffix != '\0') {
-        put_char(suffix);
-        ++count;
-    }
-    return count;
+    for (int shift = 4 * (count - 1); shift >= 0; shift -= 4) text[n++] = HEX_DIGITS[(value >> shift) & 0xF];
+    if (suffix != '\0') text[n++] = suffix;
+    for (int i = 0; i < n; ++i) put_char(text[i]);
+    return n;
 }
 
 }  // namespace
 
-int put_word(char prefix, uint16_t value, char suffix) {
-    char digits[5];
-    word_hex(value, digits);
-    return put_hex(prefix, digits, suffix);
+void word_hex(uint16_t value, char digits[5]) {
+    for (int i = 0; i < 4; ++i) digits[i] = HEX_DIGITS[(value >> (12 - 4 * i)) & 0xF];
+    digits[4] = '\0';
 }
 
-int put_byte(char prefix, uint8_t value, char suffix) {
-    char digits[5];
-    word_hex(value, digits);
-    return put_hex(prefix, digits + 2, suffix);
-}
+int put_word(char prefix, uint16_t value, char suffix) { return put_hex(prefix, value, 4, suffix); }
+
+int put_byte(char prefix, uint8_t value, char suffix) { return put_hex(prefix, value, 2, suffix); }

@@ -22,6 +22,41 @@ void console_printf(const char* format, ...) {
     va_end(args);
 }
 
+namespace {
+
+// Writes "<letter>[<digits>]\r": the digits of value in the given base,
+// right-aligned in four columns (wider when they need more), padded with pad.
+void write_counter(char letter, unsigned value, unsigned base, char pad) {
+    static const char DIGITS[] = "0123456789abcdef";
+    char digits[16];
+    int count = 0;
+    do {
+        digits[count++] = DIGITS[value % base];
+        value /= base;
+    } while (value != 0);
+    char text[24];
+    int n = 0;
+    text[n++] = letter;
+    text[n++] = '[';
+    for (int i = count; i < 4; ++i) text[n++] = pad;
+    while (count > 0) text[n++] = digits[--count];
+    text[n++] = ']';
+    text[n++] = '\r';
+    fwrite_unlocked(text, 1, static_cast<size_t>(n), console_out);
+}
+
+}  // namespace
+
+void console_count(char letter, int value) {
+    if (value < 0) {
+        console_printf("%c[%04d]\r", letter, value);
+        return;
+    }
+    write_counter(letter, static_cast<unsigned>(value), 10, '0');
+}
+
+void console_hex_count(char letter, unsigned value) { write_counter(letter, value, 16, ' '); }
+
 // ｄオプションが重複しています！
 extern const char MSG_DUP_D[] = "\x82\x84\x83I\x83v\x83V\x83\x87\x83\x93\x82\xAA\x8F""d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81I";
 // ｅオプションが重複しています！
