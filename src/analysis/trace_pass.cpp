@@ -104,7 +104,7 @@ enum class next_block_result { TRACE, DONE };
 // the input at its start.
 next_block_result take_next_block(int16_t& cur_block) {
     for (;;) {
-        console_printf("C[%04d]\r", cur_block);
+        console_count('C', cur_block);
         for (;;) {
             ++cur_block;
             if (cur_block == BLOCK_ROWS) {

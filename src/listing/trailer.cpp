@@ -1,6 +1,8 @@
 // The trailer: EQU lines for the code and data labels that found no place in
 // the body, an empty line and END.
 
+#include <algorithm>
+
 #include "console.h"
 #include "listing.h"
 #include "run_state.h"
@@ -55,16 +57,32 @@ void write_data_labels() {
 
 }  // namespace
 
+// The plain form selects the smallest candidate again for every row it
+// links; the indexed form sorts the candidates once by (start, row), which is
+// the same order.
 void order_equ_blocks() {
+    static int16_t sorted[BLOCK_ROWS];
     int rows = 0;
     while (rows < BLOCK_ROWS && block_table[rows].status != BS_EMPTY) ++rows;
+    int candidates = 0;
+    if (!use_plain_scans) {
+        for (int i = 0; i < rows; ++i) {
+            if (is_equ_candidate(block_table[i])) sorted[candidates++] = static_cast<int16_t>(i);
+        }
+        std::sort(sorted, sorted + candidates, [](int16_t a, int16_t b) {
+            if (block_table[a].start != block_table[b].start) return block_table[a].start < block_table[b].start;
+            return a < b;
+        });
+    }
     equ_head = -1;
     int last = -1;
     int linked = 0;
-    for (int found = lowest_candidate(rows); found >= 0; found = lowest_candidate(rows)) {
+    for (;;) {
+        int found = use_plain_scans ? lowest_candidate(rows) : linked < candidates ? sorted[linked] : -1;
+        if (found < 0) break;
         if (linked == 0) equ_head = static_cast<int16_t>(found);
         else block_table[last].next = static_cast<int16_t>(found);
-        console_printf("P[%04d]\r", linked);
+        console_count('P', linked);
         ++linked;
         block_table[found].status = BS_EQU;
         last = found;
