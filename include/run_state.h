@@ -59,7 +59,7 @@ extern int32_t line_count;
 
 // Selects the plain linear scans of the analysis and listing passes instead
 // of the indexed forms that give the same results faster; set only by the
-// differential tests that compare the two.
+// differential tests that compare the two. init_run_state leaves it as it is.
 extern bool use_plain_scans;
 
 void init_run_state();

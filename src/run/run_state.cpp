@@ -41,7 +41,7 @@ char line_buf[LINE_BUF_SIZE];
 int16_t line_len;
 int32_t line_count;
 
-bool use_plain_scans;
+bool use_plain_scans;  // kept across init_run_state: a test sets it around whole runs
 
 
 
@@ -74,6 +74,5 @@ void init_run_state() {
     std::memset(line_buf, 0, sizeof line_buf);
     line_len = 0;
     line_count = 0;
-    use_plain_scans = false;
     reset_listing_output();
 }
