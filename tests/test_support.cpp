@@ -279,12 +279,14 @@ Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
 }
 
 void RunStateTest::SetUp() {
+    use_plain_scans = false;
     init_run_state();
     console_out = ::open_memstream(&console_buf_, &console_size_);
     console_taken_ = 0;
 }
 
 void RunStateTest::TearDown() {
+    use_plain_scans = false;
     if (in_file != nullptr) std::fclose(in_file);
     if (out_file != nullptr) std::fclose(out_file);
     in_file = nullptr;
