@@ -218,7 +218,7 @@ ssize_t sink_write(void* cookie, const char* buf, size_t size) {
     auto* sink = static_cast<ByteSink*>(cookie);
     if (sink->accept == 0) {
         errno = ENOSPC;
-        return -1;
+        return 0;  // a cookie write reports failure with 0, never a negative count
     }
     size_t n = std::min(size, sink->accept);
     if (sink->written != nullptr) sink->written->append(buf, n);

@@ -27,7 +27,7 @@ bool write_through;       // write each line at once (first line, after a failur
 bool write_buffer() {
     if (out_used == 0) return true;
     size_t written = out_file != nullptr ? std::fwrite(out_buf, 1, out_used, out_file) : 0;
-    if (written == out_used && std::fflush(out_file) == 0) {
+    if (written == out_used && std::fflush(out_file) == 0 && !std::ferror(out_file)) {
         out_used = 0;
         lines_buffered = 0;
         return true;
