@@ -109,34 +109,6 @@ std::string hex_walk(const std::vector<int>& addresses) {
     return out;
 }
 
-// Ends a run that does not come back in time, so that a pass that never
-// ends fails its test instead of stalling the suite.
-class Watchdog {
-public:
-    explicit Watchdog(int seconds)
-        : thread_([this, seconds] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!done_cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-                  std::fprintf(stderr, "run_passes did not end within %d seconds\n", seconds);
-                  std::_Exit(3);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        done_cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 class DetailDriverTest : public RunStateTest {
 protected:
     void SetUp() override {

@@ -116,34 +116,6 @@ std::string summary(int progress) {
     return buf;
 }
 
-// Ends a run that does not come back in time, so that a walk that never
-// ends fails its test instead of stalling the suite.
-class Watchdog {
-public:
-    explicit Watchdog(int seconds)
-        : thread_([this, seconds] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!done_cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-                  std::fprintf(stderr, "detail_pass did not end within %d seconds\n", seconds);
-                  std::_Exit(3);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        done_cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 // A read stream over a pipe: it delivers the bytes but cannot seek.
 FILE* open_unseekable(const Bytes& bytes) {
     int fd[2];

@@ -209,26 +209,15 @@ int source_close(void* cookie) {
     return 0;
 }
 
-struct ByteSink {
-    size_t accept;
-    std::string* written;
-};
-
-ssize_t sink_write(void* cookie, const char* buf, size_t size) {
-    auto* sink = static_cast<ByteSink*>(cookie);
-    if (sink->accept == 0) {
-        errno = ENOSPC;
-        return 0;  // a cookie write reports failure with 0, never a negative count
-    }
+// A failed write returns 0, as a cookie write function must on error: a
+// negative result makes the C library report an unbuffered write as complete.
+ssize_t memory_sink_write(void* cookie, const char* buf, size_t size) {
+    auto* sink = static_cast<MemorySink*>(cookie);
     size_t n = std::min(size, sink->accept);
-    if (sink->written != nullptr) sink->written->append(buf, n);
+    sink->bytes.append(buf, n);
     sink->accept -= n;
+    if (n == 0) errno = ENOSPC;
     return static_cast<ssize_t>(n);
-}
-
-int sink_close(void* cookie) {
-    delete static_cast<ByteSink*>(cookie);
-    return 0;
 }
 
 }  // namespace
@@ -241,10 +230,13 @@ FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at) {
 
 FILE* open_bytes(const Bytes& bytes) { return open_failing_bytes(bytes, SIZE_MAX); }
 
-FILE* open_failing_sink(size_t accept, std::string* written) {
-    auto* sink = new ByteSink{accept, written};
-    cookie_io_functions_t io{nullptr, sink_write, nullptr, sink_close};
-    return ::fopencookie(sink, "wb", io);
+FILE* open_memory_sink(MemorySink& sink, size_t accept) {
+    sink.bytes.clear();
+    sink.accept = accept;
+    cookie_io_functions_t io{nullptr, memory_sink_write, nullptr, nullptr};
+    FILE* f = ::fopencookie(&sink, "wb", io);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
 }
 
 std::string to_cp932(const std::string& utf8) {

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -58,8 +63,14 @@ FILE* open_bytes(const Bytes& bytes);
 // index `fail_at` (when fail_at < bytes.size()).
 FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at);
 
-// A write stream that accepts `accept` bytes and fails every write after.
-FILE* open_failing_sink(size_t accept, std::string* written = nullptr);
+// A listing file in memory that takes `accept` bytes and fails every write
+// after, as a full disk does. The stream is unbuffered, as the listing
+// writer makes its file, so that `bytes` holds exactly what was handed on.
+struct MemorySink {
+    std::string bytes;
+    size_t accept = SIZE_MAX;
+};
+FILE* open_memory_sink(MemorySink& sink, size_t accept = SIZE_MAX);
 
 // Converts UTF-8 text to code page 932 with glibc's iconv, independently of
 // the program's own tables.
@@ -84,6 +95,36 @@ private:
     char* console_buf_ = nullptr;
     size_t console_size_ = 0;
     size_t console_taken_ = 0;
+};
+
+// Ends the test process when the scope it guards does not end in time, so
+// that a pass that never ends fails its test instead of stalling the suite.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  std::fprintf(stderr, "the guarded run did not end within %d seconds\n", seconds);
+                  std::_Exit(3);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 // Shows bytes as a C-like escaped string, for readable assertion failures.

@@ -15,35 +15,6 @@
 
 namespace {
 
-// The listing file as a memory sink that takes `accept` bytes and fails
-// every write after, as a full disk does. A failed write returns 0, as a
-// cookie write function must on error (a negative result makes the C library
-// report an unbuffered write as complete). The stream is unbuffered, as the
-// listing writer makes its file, so that the sink holds exactly what
-// end_line handed on.
-struct memory_sink {
-    std::string bytes;
-    size_t accept = SIZE_MAX;
-};
-
-ssize_t memory_sink_write(void* cookie, const char* buf, size_t size) {
-    auto* sink = static_cast<memory_sink*>(cookie);
-    size_t n = std::min(size, sink->accept);
-    sink->bytes.append(buf, n);
-    sink->accept -= n;
-    if (n == 0) errno = ENOSPC;
-    return static_cast<ssize_t>(n);
-}
-
-FILE* open_memory_sink(memory_sink& sink, size_t accept) {
-    sink.bytes.clear();
-    sink.accept = accept;
-    cookie_io_functions_t io{nullptr, memory_sink_write, nullptr, nullptr};
-    FILE* f = ::fopencookie(&sink, "wb", io);
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return f;
-}
-
 const std::string RULE = ";" + std::string(70, '-');
 
 std::string write_error_line() { return to_cp932("ファイルライトエラー！") + "\n"; }
@@ -68,7 +39,7 @@ protected:
     }
 
 private:
-    memory_sink sink_;
+    MemorySink sink_;
 };
 
 TEST_F(TitleBox, RuleLineIsASemicolonAndSeventyHyphens) {

@@ -1,0 +1,364 @@
+// Hostile inputs, each run as a separate process of the built program in a
+// scratch directory: empty and tiny files, runs of prefix bytes, uniform and
+// large random images, a directory, a FIFO, start addresses behind the end
+// of the input, a listing that cannot be written or that would overwrite the
+// input. Every run must end in bounded time, leave the input exactly as it
+// was, write nothing to standard error (sanitizer reports land there), and
+// close its console with the expected message and exit status.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+constexpr int RUN_TIMEOUT_SECONDS = 120;
+
+// The console split into lines, each cut to what stays visible on a
+// terminal: the text behind its last carriage return (progress counters end
+// with CR and are overwritten by what follows).
+std::vector<std::string> visible_lines(const std::string& console) {
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    while (begin < console.size()) {
+        size_t nl = console.find('\n', begin);
+        size_t stop = nl == std::string::npos ? console.size() : nl;
+        std::string line = console.substr(begin, stop - begin);
+        size_t cr = line.rfind('\r');
+        if (cr != std::string::npos) line.erase(0, cr + 1);
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        begin = nl + 1;
+    }
+    return lines;
+}
+
+size_t count_lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+size_t count_occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+Bytes filled(size_t size, uint8_t value) { return Bytes(size, value); }
+
+Bytes random_bytes(size_t size, uint32_t seed) {
+    std::mt19937 gen(seed);
+    Bytes out(size);
+    for (size_t i = 0; i < size; i += 4) {
+        uint32_t v = gen();
+        for (size_t k = 0; k < 4 && i + k < size; ++k) out[i + k] = static_cast<uint8_t>(v >> (8 * k));
+    }
+    return out;
+}
+
+// How the input is laid down in the scratch directory.
+enum class input_kind { FILE, DIRECTORY, FIFO, LISTING_LINKED_TO_INPUT };
+
+struct hostile_case {
+    const char* name;
+    input_kind kind;
+    const char* file;               // the input's name in the directory
+    Bytes content;                  // the file's bytes, or what the FIFO writer feeds
+    std::vector<std::string> args;  // the command line; "/d" is put in front for the detail run
+    bool with_detail;               // run a second time with /d, expecting the same end
+    int exit_status;
+    // The last pass announced ("* passN *"): 0 for none. 3, the listing pass
+    // of a plain run, stands for 6 in the run with /d.
+    int last_pass;
+    // The last visible console lines, in UTF-8. Empty: a complete run, whose
+    // last line is " File out line -- [n]" with n the lines of the listing,
+    // and whose listing ends with END.
+    std::vector<std::string> console_tail;
+    const char* listing;           // the listing's name, or nullptr when none may be made
+    const char* listing_text = "";  // text that a complete listing holds ...
+    size_t listing_text_count = 0;  // ... this many times
+};
+
+// Test names and ctest's list show a case by its name.
+void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
+
+// Feeds a FIFO from a thread: waits for the program to open it for reading,
+// writes the bytes and closes it. Gives up when the run has ended without
+// opening it.
+class fifo_writer {
+public:
+    fifo_writer(const std::string& path, const Bytes& bytes)
+        : thread_([this, path, bytes] { feed(path, bytes); }) {}
+    ~fifo_writer() {
+        stop_ = true;
+        thread_.join();
+    }
+    fifo_writer(const fifo_writer&) = delete;
+    fifo_writer& operator=(const fifo_writer&) = delete;
+
+private:
+    void feed(const std::string& path, const Bytes& bytes) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIMEOUT_SECONDS);
+        int fd = -1;
+        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+            fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (fd < 0) return;
+        // A few bytes fit the pipe whole: the write cannot block, and cannot
+        // meet a reader that has gone.
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        (void)n;
+        ::close(fd);
+    }
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void lay_down(const TempDir& dir, const hostile_case& c) {
+    const std::string path = dir.file(c.file);
+    switch (c.kind) {
+    case input_kind::FILE:
+        write_file(path, c.content);
+        break;
+    case input_kind::DIRECTORY:
+        ASSERT_TRUE(std::filesystem::create_directory(path));
+        break;
+    case input_kind::FIFO:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+    case input_kind::LISTING_LINKED_TO_INPUT:
+        write_file(path, c.content);
+        ASSERT_NE(c.listing, nullptr);
+        std::filesystem::create_symlink(c.file, dir.file(c.listing));
+        break;
+    }
+}
+
+// The input must be as it was: the same bytes, the same kind of file.
+void expect_input_unchanged(const TempDir& dir, const hostile_case& c) {
+    const std::string path = dir.file(c.file);
+    std::error_code ec;
+    switch (c.kind) {
+    case input_kind::FILE:
+    case input_kind::LISTING_LINKED_TO_INPUT: {
+        ASSERT_TRUE(std::filesystem::is_regular_file(path, ec)) << path;
+        std::string now = read_file(path);
+        EXPECT_EQ(now.size(), c.content.size());
+        EXPECT_TRUE(now == std::string(c.content.begin(), c.content.end())) << "the input file was changed";
+        break;
+    }
+    case input_kind::DIRECTORY:
+        EXPECT_TRUE(std::filesystem::is_directory(path, ec));
+        EXPECT_TRUE(std::filesystem::is_empty(path, ec));
+        break;
+    case input_kind::FIFO:
+        EXPECT_TRUE(std::filesystem::is_fifo(path, ec));
+        break;
+    }
+}
+
+void run_case(const hostile_case& c, bool detail) {
+    TempDir dir;
+    lay_down(dir, c);
+    std::vector<std::string> args = c.args;
+    if (detail) args.insert(args.begin(), "/d");
+    SCOPED_TRACE(std::string(c.name) + (detail ? " with /d" : ""));
+
+    ProcessResult r;
+    if (c.kind == input_kind::FIFO) {
+        fifo_writer writer(dir.file(c.file), c.content);
+        r = run_tamarind(dir.path(), args, RUN_TIMEOUT_SECONDS);
+    } else {
+        r = run_tamarind(dir.path(), args, RUN_TIMEOUT_SECONDS);
+    }
+
+    ASSERT_NE(r.exit_status, -1) << "the run was killed or did not end in " << RUN_TIMEOUT_SECONDS << " s";
+    EXPECT_EQ(r.exit_status, c.exit_status);
+    EXPECT_EQ(r.errors, "") << "standard error: " << r.errors;
+    expect_input_unchanged(dir, c);
+
+    std::vector<std::string> lines = visible_lines(r.console);
+    std::string announced;
+    for (const std::string& line : lines) {
+        if (line.rfind("* pass", 0) == 0) announced = line;
+    }
+    int want_pass = detail && c.last_pass == 3 ? 6 : c.last_pass;
+    EXPECT_EQ(announced, want_pass == 0 ? std::string() : "* pass" + std::to_string(want_pass) + " *");
+
+    if (!c.console_tail.empty()) {
+        ASSERT_GE(lines.size(), c.console_tail.size()) << escaped(r.console);
+        for (size_t i = 0; i < c.console_tail.size(); ++i) {
+            const std::string& got = lines[lines.size() - c.console_tail.size() + i];
+            const std::string want = to_cp932(c.console_tail[i]);
+            EXPECT_EQ(got, want) << "console line " << i << " of the last " << c.console_tail.size()
+                                 << ": got " << escaped(got) << ", want " << escaped(want);
+        }
+        EXPECT_EQ(r.console.find(" File out line"), std::string::npos) << "a failed run reported a listing";
+        if (c.listing != nullptr && c.kind != input_kind::LISTING_LINKED_TO_INPUT) {
+            EXPECT_FALSE(file_exists(dir.file(c.listing))) << "a failed run left a listing";
+        }
+        return;
+    }
+
+    // A complete run.
+    ASSERT_FALSE(lines.empty());
+    const std::string& last = lines.back();
+    const std::string closing = " File out line -- [";
+    ASSERT_EQ(last.compare(0, closing.size(), closing), 0) << escaped(last);
+    ASSERT_NE(c.listing, nullptr);
+    std::string listing = read_file(dir.file(c.listing));
+    EXPECT_EQ(std::stol(last.substr(closing.size())), static_cast<long>(count_lines(listing)))
+        << "the closing line does not count the lines of the listing";
+    ASSERT_GE(listing.size(), 6u);
+    EXPECT_EQ(listing.substr(listing.size() - 6), "\tEND\r\n");
+    if (c.listing_text_count > 0) {
+        EXPECT_EQ(count_occurrences(listing, c.listing_text), c.listing_text_count) << c.listing_text;
+    }
+}
+
+const std::string EMPTY_INPUT = "容量が０Ｂｙｔのファイルです！";
+const std::string FIND_START = "スタートアドレスを探して下さい。";
+const std::string READ_ERROR = "ファイルリードエラー！";
+const std::string SEEK_ERROR = "ファイルシークエラー！";
+const std::string WRITE_ERROR = "ファイルライトエラー！";
+const std::string OUTPUT_OPEN = "出力ファイルがオープンできません！";
+
+std::string not_analysed(const std::string& name) { return "[" + name + "]のデータ解析ができませんでした！"; }
+
+// LD A,41H / CALL 0108H / RET / DB 'HI' / LD HL,0106H / RET, listed at 0x100.
+const Bytes SMALL_PROGRAM = {0x3E, 0x41, 0xCD, 0x08, 0x01, 0xC9, 0x48, 0x49, 0x21, 0x06, 0x01, 0xC9};
+
+std::vector<hostile_case> hostile_cases() {
+    const auto file = input_kind::FILE;
+    const auto fifo = input_kind::FIFO;
+    return {
+        // Nothing to read at address 0: pass 1 recognises the empty input.
+        {"EmptyAtOffset0", file, "E.bin", {}, {"E"}, true, 1, 1, {"* pass1 *", EMPTY_INPUT}, "E.lst"},
+        // At any other address the empty input just leaves nothing to decode.
+        {"EmptyAtOffset100", file, "E.bin", {}, {"/o100", "E"}, true, 1, 3, {not_analysed("E.bin"), FIND_START},
+         "E.lst"},
+        {"OneNop", file, "ONE.bin", {0x00}, {"ONE"}, true, 0, 3, {}, "ONE.lst", "\tNOP          \t\t\t;0000 00\r\n", 1},
+        // The first instruction is cut off by the end of the input.
+        {"OneByteOfJump", file, "ONE.bin", {0xC3}, {"ONE"}, true, 1, 3, {not_analysed("ONE.bin"), FIND_START},
+         "ONE.lst"},
+        {"OnlyDDPrefixes", file, "PFX.bin", filled(4096, 0xDD), {"PFX"}, true, 1, 3,
+         {not_analysed("PFX.bin"), FIND_START}, "PFX.lst"},
+        {"OnlyFDPrefixes", file, "PFX.bin", filled(4096, 0xFD), {"/o100", "PFX"}, true, 1, 3,
+         {not_analysed("PFX.bin"), FIND_START}, "PFX.lst"},
+        {"OnlyEDPrefixes", file, "PFX.bin", filled(4096, 0xED), {"PFX"}, true, 1, 3,
+         {not_analysed("PFX.bin"), FIND_START}, "PFX.lst"},
+        // CB CB is SET 1,E: one block from the first byte to the last.
+        {"OnlyCBPrefixes", file, "PFX.bin", filled(4096, 0xCB), {"PFX"}, true, 0, 3, {}, "PFX.lst", "\tSET  1,E",
+         2048},
+        {"AllZero64K", file, "Z.bin", filled(65536, 0x00), {"Z"}, true, 0, 3, {}, "Z.lst", "\tNOP  ", 65536},
+        {"AllFF64K", file, "F.bin", filled(65536, 0xFF), {"/o100", "F"}, true, 0, 3, {}, "F.lst", "\tRST  38H",
+         65536},
+        // A directory opens, but reading it fails.
+        {"DirectoryAsInput", input_kind::DIRECTORY, "DIR.bin", {}, {"DIR"}, true, 1, 1, {"* pass1 *", READ_ERROR},
+         "DIR.lst"},
+        // A FIFO cannot seek. With the start behind the offset the seek in
+        // front of pass 1 fails, right behind the banner (whose credit line
+        // ends in an empty line); without, pass 1 reads the stream and the
+        // seek in front of the next pass that reads fails.
+        {"FifoStartBehindOffset", fifo, "P.bin", SMALL_PROGRAM, {"/o100", "/s102", "P"}, true, 1, 0,
+         {"", SEEK_ERROR}, "P.lst"},
+        {"FifoReadThenSeek", fifo, "P.bin", SMALL_PROGRAM, {"/o100", "P"}, false, 1, 2, {SEEK_ERROR}, "P.lst"},
+        {"FifoReadThenSeekDetail", fifo, "P.bin", SMALL_PROGRAM, {"/d", "/o100", "P"}, false, 1, 2, {SEEK_ERROR},
+         "P.lst"},
+        {"StartBeyondEndOfInput", file, "S.bin", SMALL_PROGRAM, {"/s1000", "S"}, true, 1, 3,
+         {not_analysed("S.bin"), FIND_START}, "S.lst"},
+        {"StartFarBeyondEndOfInput", file, "S.bin", SMALL_PROGRAM, {"/o100", "/sFFFFF", "S"}, true, 1, 3,
+         {not_analysed("S.bin"), FIND_START}, "S.lst"},
+        // The start lies on the last byte.
+        {"StartOnLastByte", file, "S.bin", SMALL_PROGRAM, {"/o100", "/s10B", "S"}, true, 0, 3, {}, "S.lst",
+         "\tRET          \t\t\t;010B C9\r\n", 1},
+        // The first write of the listing fails: the title box is not written,
+        // and there is no closing line.
+        {"ListingToDevFull", file, "G.COM", SMALL_PROGRAM, {"/o100", "/w/dev/full", "G.COM"}, true, 1, 3,
+         {WRITE_ERROR}, "G.lst"},
+        // The listing would replace the input: refused, the input stays.
+        {"ListingNamesInput", file, "G.COM", SMALL_PROGRAM, {"/o100", "/wG.COM", "G.COM"}, true, 1, 3,
+         {OUTPUT_OPEN}, nullptr},
+        {"ListingIsLinkToInput", input_kind::LISTING_LINKED_TO_INPUT, "G.COM", SMALL_PROGRAM, {"/o100", "G.COM"},
+         true, 1, 3, {OUTPUT_OPEN}, "G.lst"},
+    };
+}
+
+class HostileInput : public ::testing::TestWithParam<hostile_case> {};
+
+TEST_P(HostileInput, EndsCleanlyAndLeavesTheInputAlone) {
+    const hostile_case& c = GetParam();
+    run_case(c, false);
+    if (c.with_detail) run_case(c, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(hostile_cases()),
+                         [](const ::testing::TestParamInfo<hostile_case>& info) { return info.param.name; });
+
+// Large random images: the listing walks every byte, so the run must grow
+// with the input and no faster. The 16 MiB run may take at most 25 times as
+// long as the 1 MiB run (a quadratic walk would take 256 times as long); the
+// 1 MiB time counts as at least 0.1 s, so that a very fast small run does not
+// turn scheduling noise into a failure.
+struct timed_run {
+    double seconds;
+    size_t listing_lines;
+};
+
+timed_run run_random(size_t size, uint32_t seed, bool detail) {
+    TempDir dir;
+    Bytes content = random_bytes(size, seed);
+    write_file(dir.file("RND.bin"), content);
+    std::vector<std::string> args{"RND"};
+    if (detail) args.insert(args.begin(), "/d");
+    ProcessResult r = run_tamarind(dir.path(), args, RUN_TIMEOUT_SECONDS);
+    EXPECT_EQ(r.exit_status, 0) << size << " bytes" << (detail ? " with /d" : "");
+    EXPECT_EQ(r.errors, "");
+    std::vector<std::string> lines = visible_lines(r.console);
+    const std::string closing = " File out line -- [";
+    EXPECT_TRUE(!lines.empty() && lines.back().compare(0, closing.size(), closing) == 0);
+    std::string listing = read_file(dir.file("RND.lst"));
+    EXPECT_TRUE(read_file(dir.file("RND.bin")) == std::string(content.begin(), content.end()))
+        << "the input file was changed";
+    EXPECT_GE(listing.size(), 6u);
+    if (listing.size() >= 6) {
+        EXPECT_EQ(listing.substr(listing.size() - 6), "\tEND\r\n");
+    }
+    size_t listing_lines = count_lines(listing);
+    if (!lines.empty() && lines.back().size() > closing.size()) {
+        EXPECT_EQ(std::stol(lines.back().substr(closing.size())), static_cast<long>(listing_lines));
+    }
+    return {r.seconds, listing_lines};
+}
+
+TEST(HostileInputTiming, RandomImageRunTimeGrowsLinearly) {
+    constexpr size_t MIB = 1 << 20;
+    constexpr double ABSOLUTE_LIMIT_SECONDS = 60;  // generous for a sanitizer build
+    for (bool detail : {false, true}) {
+        SCOPED_TRACE(detail ? "with /d" : "without /d");
+        timed_run small = run_random(MIB, 1, detail);
+        timed_run large = run_random(16 * MIB, 16, detail);
+        // Every byte is listed: at least one line for every four bytes.
+        EXPECT_GE(small.listing_lines, MIB / 4);
+        EXPECT_GE(large.listing_lines, 16 * MIB / 4);
+        std::printf("random image%s: 1 MiB %.3f s, 16 MiB %.3f s\n", detail ? " /d" : "", small.seconds,
+                    large.seconds);
+        EXPECT_LT(large.seconds, 25 * std::max(small.seconds, 0.1));
+        EXPECT_LT(large.seconds, ABSOLUTE_LIMIT_SECONDS);
+    }
+}
+
+}  // namespace
