@@ -59,17 +59,6 @@ void expect_labels(const std::vector<LabelRow>& rows) {
 }
 
 class OrderTest : public RunStateTest {
-protected:
-    // The scan form outlives init_run_state; every case here starts with
-    // the indexed form and leaves it so.
-    void SetUp() override {
-        RunStateTest::SetUp();
-        use_plain_scans = false;
-    }
-    void TearDown() override {
-        use_plain_scans = false;
-        RunStateTest::TearDown();
-    }
 };
 
 struct BlockCase {

@@ -72,16 +72,6 @@ void expect_labels(const std::vector<LabelRow>& rows) {
 
 class TraceTest : public RunStateTest {
 protected:
-    // The scan form outlives init_run_state; every case here starts with
-    // the indexed form and leaves it so.
-    void SetUp() override {
-        RunStateTest::SetUp();
-        use_plain_scans = false;
-    }
-    void TearDown() override {
-        use_plain_scans = false;
-        RunStateTest::TearDown();
-    }
     // What the driver does before pass 1: addresses, row 0's start, and the
     // input positioned at the start address.
     void prepare(const Bytes& input, int32_t offset, int32_t start, int32_t end = NO_END_ADDR) {
