@@ -95,7 +95,7 @@ void open_gap_block(detail_walk& w) {
             break;
         }
     }
-    block_table[w.cur_block].start = cur_addr;
+    set_block_start(w.cur_block, cur_addr);
     block_table[w.cur_block].status = BS_PENDING;
     w.scan_state = RS_BUILD;
 }
@@ -104,7 +104,7 @@ enum class step_result { GO_ON, FINISH, STOP };
 
 // Closes the gap block at an end of flow and prepares the next one.
 step_result close_gap_block(detail_walk& w, int32_t following) {
-    block_table[w.cur_block].end = following - 1;
+    set_block_end(w.cur_block, following - 1);
     block_table[w.cur_block].status = BS_TRACED;
     w.cur_block = w.next_free;
     if (w.cur_block == BLOCK_ROWS) return step_result::FINISH;
@@ -185,6 +185,7 @@ step_result walk_step(detail_walk& w) {
 
 void detail_pass() {
     if (block_table[0].status == BS_REJECTED) return;
+    block_columns_scope columns;
     detail_walk w;
     w.label_count = count_labels();
     if (!find_free_row(w)) return;

@@ -85,17 +85,6 @@ bool straddles_block_start(int16_t cur_block, int32_t following) {
     return false;
 }
 
-// True when a row other than cur_block contains cur_addr. Free rows take
-// part too: they hold start 0 and end 0.
-bool inside_other_block(int16_t cur_block) {
-    for (int j = 0; j < BLOCK_ROWS; ++j) {
-        if (j != cur_block && block_table[j].start <= cur_addr && cur_addr <= block_table[j].end) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void write_summary(int rows) { console_printf(" Check block ---- [%4d/%4d]\n", rows, BLOCK_ROWS); }
 
 enum class next_block_result { TRACE, DONE };
@@ -124,7 +113,9 @@ next_block_result take_next_block(int16_t& cur_block) {
             }
             break;
         }
-        if (inside_other_block(cur_block)) {
+        // The pending address lies inside another row (free rows included:
+        // they hold start 0 and end 0).
+        if (other_block_contains(cur_addr, cur_block)) {
             reject_block(cur_block);
             continue;
         }
@@ -141,6 +132,7 @@ next_block_result take_next_block(int16_t& cur_block) {
 }  // namespace
 
 void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count) {
+    block_columns_scope columns;
     reset_start_index();
     for (;;) {
         cur_addr = file_pos + offset_addr;
@@ -159,13 +151,13 @@ void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count) {
                 console_line(MSG_EMPTY_INPUT);
                 return;
             }
-            row.end = cur_addr - 1;
+            set_block_end(cur_block, cur_addr - 1);
             row.status = row.end >= row.start ? BS_TRACED : BS_REJECTED;
             closed = true;
         } else {
             note_operands(r, next_free, label_count);
             if (opcode_table[r].ends_flow) {
-                row.end = cur_addr + insn_len - 1;
+                set_block_end(cur_block, cur_addr + insn_len - 1);
                 row.status = BS_TRACED;
                 closed = true;
             }
