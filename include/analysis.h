@@ -26,6 +26,10 @@ struct block_columns_scope {
     block_columns_scope& operator=(const block_columns_scope&) = delete;
 };
 
+// True when one of rows 0..limit-1 other than `except` (-1: none) starts
+// at address.
+bool block_starts_at(int32_t address, int limit, int16_t except);
+
 // True when a row other than `except`, free rows included, has
 // start <= address <= end.
 bool other_block_contains(int32_t address, int16_t except);

@@ -44,19 +44,6 @@ void hash_remove(int32_t start, int16_t row) {
     }
 }
 
-// True when one of rows 0..limit-1 starts at target.
-bool indexed_start_present(int32_t target, int limit) {
-    if (target == 0) {
-        for (int i = 0; i < limit; ++i) {
-            if (column_start[i] == 0) return true;
-        }
-        return false;
-    }
-    for (uint32_t slot = home_slot(target); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
-        if (slot_row[slot] >= 0 && slot_row[slot] < limit && slot_start[slot] == target) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -72,6 +59,20 @@ block_columns_scope::block_columns_scope() {
 }
 
 block_columns_scope::~block_columns_scope() { columns_open = false; }
+
+bool block_starts_at(int32_t address, int limit, int16_t except) {
+    if (!columns_open || address == 0) {
+        for (int i = 0; i < limit; ++i) {
+            if (i != except && block_table[i].start == address) return true;
+        }
+        return false;
+    }
+    for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
+        int16_t row = slot_row[slot];
+        if (row >= 0 && row < limit && row != except && slot_start[slot] == address) return true;
+    }
+    return false;
+}
 
 void set_block_start(int16_t row, int32_t start) {
     block_table[row].start = start;
@@ -132,13 +133,7 @@ int16_t add_data_label(uint16_t address, int16_t label_count) {
 
 int16_t add_pending_block(int32_t target, int16_t next_free) {
     if (next_free >= BLOCK_ROWS) return next_free;
-    if (columns_open) {
-        if (indexed_start_present(target, next_free)) return next_free;
-    } else {
-        for (int i = 0; i < next_free; ++i) {
-            if (block_table[i].start == target) return next_free;
-        }
-    }
+    if (block_starts_at(target, next_free, -1)) return next_free;
     set_block_start(next_free, target);
     block_table[next_free].status = BS_PENDING;
     ++next_free;

@@ -30,50 +30,21 @@ void note_operands(int16_t row, int16_t& next_free, int16_t& label_count) {
 
 namespace {
 
-// The straddle test asks, for every decoded instruction, whether a row in use
-// starts inside it. The plain form scans the rows in use; the indexed form
-// keeps their starts in a hash beside the table. Rows in use only ever grow
-// during a trace (a status never returns to BS_EMPTY) and their starts do
-// not change, so the index is extended, never rebuilt, while the pass runs.
-constexpr int START_SLOTS = 8192;  // power of two, more than twice BLOCK_ROWS
-int32_t slot_start[START_SLOTS];
-int16_t slot_row[START_SLOTS];     // -1: free slot
-int indexed_rows;                  // rows 0..indexed_rows-1 are in the index
+// Rows in use: the rows in front of the first free row. They only grow
+// while a trace runs, since no status returns to BS_EMPTY.
+int rows_in_use;
 
-uint32_t slot_of(int32_t start) {
-    return (static_cast<uint32_t>(start) * 2654435761u) >> (32 - 13);
-}
-
-void reset_start_index() {
-    for (int i = 0; i < START_SLOTS; ++i) slot_row[i] = -1;
-    indexed_rows = 0;
-}
-
-void extend_start_index() {
-    while (indexed_rows < BLOCK_ROWS && block_table[indexed_rows].status != BS_EMPTY) {
-        uint32_t slot = slot_of(block_table[indexed_rows].start);
-        while (slot_row[slot] >= 0) slot = (slot + 1) & (START_SLOTS - 1);
-        slot_start[slot] = block_table[indexed_rows].start;
-        slot_row[slot] = static_cast<int16_t>(indexed_rows);
-        ++indexed_rows;
-    }
-}
-
-// True when a row in use other than cur_block starts at `address`.
-bool indexed_start_at(int32_t address, int16_t cur_block) {
-    for (uint32_t slot = slot_of(address); slot_row[slot] >= 0; slot = (slot + 1) & (START_SLOTS - 1)) {
-        if (slot_start[slot] == address && slot_row[slot] != cur_block) return true;
-    }
-    return false;
+void count_rows_in_use() {
+    while (rows_in_use < BLOCK_ROWS && block_table[rows_in_use].status != BS_EMPTY) ++rows_in_use;
 }
 
 // True when another row in use starts strictly inside the instruction that
 // runs from cur_addr up to (not including) `following`.
 bool straddles_block_start(int16_t cur_block, int32_t following) {
     if (!use_plain_scans) {
-        extend_start_index();
+        count_rows_in_use();
         for (int32_t address = cur_addr + 1; address < following; ++address) {
-            if (indexed_start_at(address, cur_block)) return true;
+            if (block_starts_at(address, rows_in_use, cur_block)) return true;
         }
         return false;
     }
@@ -133,7 +104,7 @@ next_block_result take_next_block(int16_t& cur_block) {
 
 void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count) {
     block_columns_scope columns;
-    reset_start_index();
+    rows_in_use = 0;
     for (;;) {
         cur_addr = file_pos + offset_addr;
         int16_t r = decode_insn();
