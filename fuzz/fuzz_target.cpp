@@ -43,6 +43,7 @@
 
 #include "console.h"
 #include "run.h"
+#include "run_state.h"
 
 namespace {
 
@@ -302,6 +303,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      std::to_string(lines),
                  command);
         }
+    }
+
+    // The same run once more with the plain scans: the indexed look-ups must
+    // give every console and listing byte the same.
+    if (cl.list_name != cl.in_name) ::unlink(cl.list_name.c_str());
+    console_buf = nullptr;
+    console_size = 0;
+    console_out = ::open_memstream(&console_buf, &console_size);
+    if (console_out == nullptr) fail("open_memstream failed");
+    use_plain_scans = true;
+    int plain_status = tamarind_main(static_cast<int>(cl.words.size()), argv.data());
+    use_plain_scans = false;
+    std::fclose(console_out);
+    console_out = stdout;
+    std::string plain_console(console_buf, console_size);
+    std::free(console_buf);
+    std::string plain_listing;
+    bool plain_have_listing = cl.list_name != cl.in_name && read_whole(cl.list_name.c_str(), plain_listing);
+    if (plain_status != status || plain_console != console || plain_have_listing != have_listing ||
+        plain_listing != listing) {
+        fail("the plain scans and the indexed look-ups disagree", command);
     }
     return 0;
 }
