@@ -10,7 +10,9 @@
 //   - a run with exit status 0 left a listing whose every line ends in CR LF,
 //     holds at most 197 characters, and whose last line is END;
 //   - when the console reports " File out line -- [n]", n is the number of
-//     lines in the listing file.
+//     lines in the listing file;
+//   - the same run with the plain scans (use_plain_scans) gives the same
+//     exit status, console and listing as with the indexed look-ups.
 // A failed check prints what it found and aborts, so libFuzzer keeps the
 // input as a crash. With TAMARIND_FUZZ_VERBOSE set in the environment, each
 // run's command line, exit status and console go to standard error (the
