@@ -1,5 +1,7 @@
-// Insertions into the block and label tables. Rows are taken strictly in
-// index order and never removed; a value already present is not added again.
+// Insertions into the block and label tables, and the look-ups over the
+// block rows that the trace and re-scan passes make. Rows are taken strictly
+// in index order and never removed; a value already present is not added
+// again.
 
 #include "analysis.h"
 #include "console.h"
@@ -43,7 +45,6 @@ void hash_remove(int32_t start, int16_t row) {
         }
     }
 }
-
 
 }  // namespace
 
@@ -95,9 +96,8 @@ bool other_block_contains(int32_t address, int16_t except) {
         return false;
     }
     // The excepted row is taken out for the scan by an end in front of any
-    // address, and put back after it.
-    // Rows are compared a group at a time; the fixed inner loop lets the
-    // compiler compare the whole group at once.
+    // address, and put back after it. Rows are compared a group at a time:
+    // the fixed inner loop lets the compiler compare a whole group at once.
     int32_t saved_end = column_end[except];
     column_end[except] = INT32_MIN;
     int found = 0;
