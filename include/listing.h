@@ -16,6 +16,11 @@ inline int put_char(char c) {
     }
     return 0;
 }
+// Appends every character of a NUL-terminated text.
+inline void put_text(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) put_char(*p);
+}
+
 int end_line();
 int put_word(char prefix, uint16_t value, char suffix);
 int put_byte(char prefix, uint8_t value, char suffix);

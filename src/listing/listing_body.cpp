@@ -116,10 +116,6 @@ void place_label(int32_t address) {
 
 // ---- Instruction lines ----
 
-void put_text(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) put_char(*p);
-}
-
 // "+ 05H" / "- 80H" in the instruction text of an indexed operand.
 int put_displacement_text(uint8_t d) {
     put_char(d <= 0x7F ? '+' : '-');

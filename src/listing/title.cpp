@@ -9,10 +9,6 @@ namespace {
 constexpr int RULE_HYPHENS = 70;
 constexpr char START_LINE_TEXT[] = ";start_addles\t\t";
 
-void put_text(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) put_char(*p);
-}
-
 int write_semicolon_line() {
     put_char(';');
     return end_line();

@@ -24,10 +24,6 @@ int lowest_candidate(int rows) {
     return found;
 }
 
-void put_text(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) put_char(*p);
-}
-
 int write_equ_line(char letter, uint16_t value) {
     put_word(letter, value, '\t');
     put_text("EQU  ");
