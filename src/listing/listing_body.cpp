@@ -116,19 +116,19 @@ void place_label(int32_t address) {
 
 // ---- Instruction lines ----
 
+// A displacement byte read as signed: its sign and its magnitude.
+char displacement_sign(uint8_t d) { return d <= 0x7F ? '+' : '-'; }
+uint8_t displacement_magnitude(uint8_t d) { return d <= 0x7F ? d : static_cast<uint8_t>(0x100 - d); }
+
 // "+ 05H" / "- 80H" in the instruction text of an indexed operand.
 int put_displacement_text(uint8_t d) {
-    put_char(d <= 0x7F ? '+' : '-');
+    put_char(displacement_sign(d));
     put_char(' ');
-    uint8_t magnitude = d <= 0x7F ? d : static_cast<uint8_t>(0x100 - d);
-    return 2 + put_byte('0', magnitude, 'H');
+    return 2 + put_byte('0', displacement_magnitude(d), 'H');
 }
 
 // "+05H" / "-80H" in the value field of an indexed operand.
-void put_displacement_value(uint8_t d) {
-    uint8_t magnitude = d <= 0x7F ? d : static_cast<uint8_t>(0x100 - d);
-    put_byte(d <= 0x7F ? '+' : '-', magnitude, 'H');
-}
+void put_displacement_value(uint8_t d) { put_byte(displacement_sign(d), displacement_magnitude(d), 'H'); }
 
 uint16_t relative_target() {
     return static_cast<uint16_t>(cur_addr + 2 + static_cast<int8_t>(byte_operand));
@@ -165,16 +165,6 @@ void put_value_field(uint8_t kind) {
     case OPK_PORT:
         put_byte('\0', byte_operand, 'H');
         break;
-    case OPK_WORD:
-    case OPK_ADDR:
-        put_word('M', word_operand, '\0');
-        break;
-    case OPK_REL:
-        put_word('L', relative_target(), '\0');
-        break;
-    case OPK_JUMP:
-        put_word('L', word_operand, '\0');
-        break;
     case OPK_INDEX:
         put_displacement_value(byte_operand);
         break;
@@ -184,6 +174,8 @@ void put_value_field(uint8_t kind) {
         put_byte('\0', static_cast<uint8_t>(word_operand >> 8), 'H');
         break;
     default:
+        // Data addresses and targets: the same label name as in the text.
+        put_operand_text(kind, 0);
         break;
     }
     put_char('>');
