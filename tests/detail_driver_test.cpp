@@ -22,34 +22,6 @@
 
 namespace {
 
-struct Row {
-    int32_t start;
-    int32_t end;
-    uint8_t status;
-    int16_t next;
-    bool operator==(const Row&) const = default;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "{start %#x, end %#x, status %d, next %d}", r.start, r.end, r.status,
-                  r.next);
-    *os << buf;
-}
-
-struct Label {
-    uint16_t address;
-    uint8_t kind;
-    int16_t next;
-    bool operator==(const Label&) const = default;
-};
-
-void PrintTo(const Label& l, std::ostream* os) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "{address %#x, kind %d, next %d}", l.address, l.kind, l.next);
-    *os << buf;
-}
-
 std::vector<Row> rows_in_use() {
     std::vector<Row> out;
     for (int i = 0; i < BLOCK_ROWS && block_table[i].status != BS_EMPTY; ++i) {

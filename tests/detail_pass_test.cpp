@@ -23,34 +23,6 @@
 
 namespace {
 
-struct Row {
-    int32_t start;
-    int32_t end;
-    uint8_t status;
-    int16_t next;
-    bool operator==(const Row&) const = default;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "{start %#x, end %#x, status %d, next %d}", r.start, r.end, r.status,
-                  r.next);
-    *os << buf;
-}
-
-struct Label {
-    uint16_t address;
-    uint8_t kind;
-    int16_t next;
-    bool operator==(const Label&) const = default;
-};
-
-void PrintTo(const Label& l, std::ostream* os) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "{address %#x, kind %d, next %d}", l.address, l.kind, l.next);
-    *os << buf;
-}
-
 // Bytes of the input at consecutive addresses; the pieces of an image must
 // follow each other without a hole, so each case spells out every byte.
 struct Piece {

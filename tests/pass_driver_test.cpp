@@ -18,20 +18,6 @@
 
 namespace {
 
-// Bytes placed at an address of the image.
-struct Patch {
-    int32_t at;
-    Bytes bytes;
-};
-
-Bytes image(int32_t base, size_t size, const std::vector<Patch>& patches) {
-    Bytes out(size, 0x00);
-    for (const Patch& p : patches) {
-        for (size_t i = 0; i < p.bytes.size(); ++i) out.at(static_cast<size_t>(p.at - base) + i) = p.bytes[i];
-    }
-    return out;
-}
-
 std::string banner() {
     return to_cp932("Ｚ８０逆アセンブラ　    Ｖｒ１．０１") + "\n" + MSG_CREDIT + "\n";
 }

@@ -306,6 +306,27 @@ void RunStateTest::set_input(const Bytes& bytes) {
     in_file = open_bytes(bytes);
 }
 
+Bytes image(int32_t base, size_t size, const std::vector<Patch>& patches) {
+    Bytes out(size, 0x00);
+    for (const Patch& p : patches) {
+        for (size_t i = 0; i < p.bytes.size(); ++i) out.at(static_cast<size_t>(p.at - base) + i) = p.bytes[i];
+    }
+    return out;
+}
+
+void PrintTo(const Row& r, std::ostream* os) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "{start %#x, end %#x, status %d, next %d}", r.start, r.end, r.status,
+                  r.next);
+    *os << buf;
+}
+
+void PrintTo(const Label& l, std::ostream* os) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "{address %#x, kind %d, next %d}", l.address, l.kind, l.next);
+    *os << buf;
+}
+
 std::string escaped(const std::string& bytes) {
     std::string out;
     char buf[8];

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +127,35 @@ private:
     bool done_ = false;
     std::thread thread_;
 };
+
+// Bytes placed at an address of an image.
+struct Patch {
+    int32_t at;
+    Bytes bytes;
+};
+
+// An image loaded at `base`: `size` bytes of NOP (00) with the patches laid
+// over it.
+Bytes image(int32_t base, size_t size, const std::vector<Patch>& patches);
+
+// A block table row and a label table row as a test states them, compared
+// whole and printed readably when they differ.
+struct Row {
+    int32_t start;
+    int32_t end;
+    uint8_t status;
+    int16_t next;
+    bool operator==(const Row&) const = default;
+};
+void PrintTo(const Row& r, std::ostream* os);
+
+struct Label {
+    uint16_t address;
+    uint8_t kind;
+    int16_t next;
+    bool operator==(const Label&) const = default;
+};
+void PrintTo(const Label& l, std::ostream* os);
 
 // Shows bytes as a C-like escaped string, for readable assertion failures.
 std::string escaped(const std::string& bytes);

@@ -28,22 +28,6 @@ struct LabelRow {
     uint8_t kind;
 };
 
-// Bytes placed at an address of the image.
-struct Patch {
-    int32_t at;
-    Bytes bytes;
-};
-
-// An image loaded at `base`, `size` bytes of NOP (00) with the patches laid
-// over it.
-Bytes image(int32_t base, size_t size, const std::vector<Patch>& patches) {
-    Bytes out(size, 0x00);
-    for (const Patch& p : patches) {
-        for (size_t i = 0; i < p.bytes.size(); ++i) out.at(static_cast<size_t>(p.at - base) + i) = p.bytes[i];
-    }
-    return out;
-}
-
 // The rows in use are exactly `rows`, and the row behind them is free.
 void expect_blocks(const std::vector<BlockRow>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) {
