@@ -88,19 +88,6 @@ std::string summary(int progress) {
     return buf;
 }
 
-// A read stream over a pipe: it delivers the bytes but cannot seek.
-FILE* open_unseekable(const Bytes& bytes) {
-    int fd[2];
-    if (::pipe(fd) != 0) return nullptr;
-    ssize_t written = ::write(fd[1], bytes.data(), bytes.size());
-    ::close(fd[1]);
-    if (written != static_cast<ssize_t>(bytes.size())) {
-        ::close(fd[0]);
-        return nullptr;
-    }
-    return ::fdopen(fd[0], "rb");
-}
-
 class DetailPassTest : public RunStateTest {
 protected:
     void SetUp() override {

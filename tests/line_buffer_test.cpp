@@ -24,19 +24,12 @@ size_t count_of(const std::string& text, const std::string& part) {
 
 class LineBuffer : public RunStateTest {
 protected:
-    void open_sink(size_t accept = SIZE_MAX) {
-        out_file = open_memory_sink(sink_, accept);
-        reset_listing_output();
-        line_count = 0;
-    }
     std::string line_text() const { return std::string(line_buf, static_cast<size_t>(line_len)); }
     void put_text(const std::string& text) {
         for (char c : text) put_char(c);
     }
     const std::string& file() const { return sink_.bytes; }
 
-private:
-    MemorySink sink_;
 };
 
 struct hex_case {

@@ -31,24 +31,6 @@ int occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-// A stream that reads but cannot seek.
-ssize_t unseekable_read(void* cookie, char* buf, size_t size) {
-    auto* src = static_cast<std::pair<Bytes, size_t>*>(cookie);
-    if (size == 0 || src->second >= src->first.size()) return 0;
-    buf[0] = static_cast<char>(src->first[src->second++]);
-    return 1;
-}
-
-int unseekable_close(void* cookie) {
-    delete static_cast<std::pair<Bytes, size_t>*>(cookie);
-    return 0;
-}
-
-FILE* open_unseekable(const Bytes& bytes) {
-    cookie_io_functions_t io{unseekable_read, nullptr, nullptr, unseekable_close};
-    return fopencookie(new std::pair<Bytes, size_t>(bytes, 0), "rb", io);
-}
-
 // In-process runs of run_passes, in a directory of their own, so that a
 // listing written by mistake lands there and can be seen.
 class DriverTest : public RunStateTest {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "console.h"
+#include "listing.h"
 #include "run_state.h"
 
 extern char** environ;
@@ -228,6 +229,18 @@ FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at) {
     return ::fopencookie(src, "rb", io);
 }
 
+FILE* open_unseekable(const Bytes& bytes) {
+    int fd[2];
+    if (::pipe(fd) != 0) return nullptr;
+    ssize_t written = ::write(fd[1], bytes.data(), bytes.size());
+    ::close(fd[1]);
+    if (written != static_cast<ssize_t>(bytes.size())) {
+        ::close(fd[0]);
+        return nullptr;
+    }
+    return ::fdopen(fd[0], "rb");
+}
+
 FILE* open_bytes(const Bytes& bytes) { return open_failing_bytes(bytes, SIZE_MAX); }
 
 FILE* open_memory_sink(MemorySink& sink, size_t accept) {
@@ -299,6 +312,12 @@ std::string RunStateTest::take_console() {
     std::string part = all.substr(console_taken_);
     console_taken_ = all.size();
     return part;
+}
+
+void RunStateTest::open_sink(size_t accept) {
+    out_file = open_memory_sink(sink_, accept);
+    reset_listing_output();
+    line_count = 0;
 }
 
 void RunStateTest::set_input(const Bytes& bytes) {

@@ -60,6 +60,10 @@ ProcessResult run_shell(const std::string& command);
 // alive with the stream).
 FILE* open_bytes(const Bytes& bytes);
 
+// A read stream over a pipe: it delivers the bytes (a few KiB at most) but
+// every seek fails, as on a FIFO.
+FILE* open_unseekable(const Bytes& bytes);
+
 // A read stream that delivers `bytes` and fails with a read error at byte
 // index `fail_at` (when fail_at < bytes.size()).
 FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at);
@@ -91,6 +95,11 @@ protected:
     std::string take_console();
     // Points in_file at the given bytes, positioned at 0.
     void set_input(const Bytes& bytes);
+    // Points out_file at a memory sink that takes `accept` bytes, as the
+    // listing pass leaves it after opening its file; sink_.bytes holds what
+    // reached it.
+    void open_sink(size_t accept = SIZE_MAX);
+    MemorySink sink_;
 
 private:
     char* console_buf_ = nullptr;

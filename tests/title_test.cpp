@@ -28,18 +28,11 @@ std::string crlf_joined(const std::vector<std::string>& lines) {
 // What the title and preamble write is read back from the sink after a flush.
 class TitleBox : public RunStateTest {
 protected:
-    void open_sink(size_t accept = SIZE_MAX) {
-        out_file = open_memory_sink(sink_, accept);
-        reset_listing_output();
-        line_count = 0;
-    }
     std::string flushed() {
         EXPECT_EQ(flush_listing(), 1);
         return sink_.bytes;
     }
 
-private:
-    MemorySink sink_;
 };
 
 TEST_F(TitleBox, RuleLineIsASemicolonAndSeventyHyphens) {

@@ -336,23 +336,9 @@ TEST_F(TraceTest, ReadErrorStopsThePassAndLeavesTheRowAsItWas) {
     }
 }
 
-// A stream that reads but cannot seek.
-ssize_t unseekable_read(void* cookie, char* buf, size_t size) {
-    auto* src = static_cast<std::pair<Bytes, size_t>*>(cookie);
-    if (size == 0 || src->second >= src->first.size()) return 0;
-    buf[0] = static_cast<char>(src->first[src->second++]);
-    return 1;
-}
-
-int unseekable_close(void* cookie) {
-    delete static_cast<std::pair<Bytes, size_t>*>(cookie);
-    return 0;
-}
-
 TEST_F(TraceTest, BlockThatCannotBeSoughtIsRejectedSilently) {
-    cookie_io_functions_t io{unseekable_read, nullptr, nullptr, unseekable_close};
     // CALL 0005 / RET / 00 / RET
-    in_file = fopencookie(new std::pair<Bytes, size_t>({0xCD, 0x05, 0x00, 0xC9, 0x00, 0xC9}, 0), "rb", io);
+    in_file = open_unseekable({0xCD, 0x05, 0x00, 0xC9, 0x00, 0xC9});
     ASSERT_NE(in_file, nullptr);
     trace_pass(0, 1, 0);
     expect_blocks({{0x00, 0x03, BS_TRACED}, {0x05, 0x04, BS_REJECTED}});

@@ -62,15 +62,8 @@ protected:
         }
         take_console();
     }
-    void open_sink(size_t accept = SIZE_MAX) {
-        out_file = open_memory_sink(sink_, accept);
-        reset_listing_output();
-        line_count = 0;
-    }
     const std::string& file() const { return sink_.bytes; }
 
-private:
-    MemorySink sink_;
 };
 
 // Rows 4, 1 and 2 are the only rows of status 1 to 4; row 7 would be one too
