@@ -1,7 +1,6 @@
 // The pass driver in detail mode: the six passes, the counts handed to the
 // second trace, the resets before the second ordering, the stops after a
-// failing pass; then whole runs of the program with /d, among them a
-// listing compared with a golden file and assembled back to its input.
+// failing pass; then whole runs of the program with and without /d.
 
 #include <unistd.h>
 
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -225,73 +223,15 @@ TEST_F(DetailDriverTest, FailedSeekBeforePassThreeStopsTheRun) {
 
 // ---- Whole runs of the program ----
 
-std::string fixture(const std::string& name) { return read_file(std::string(TAMARIND_FIXTURES) + "/detail/" + name); }
-
-// Line by line, the lines that differ, so that a mismatch reads as a diff.
-std::string line_diff(const std::string& expected, const std::string& actual) {
-    auto split = [](const std::string& text) {
-        std::vector<std::string> lines;
-        size_t from = 0;
-        while (from < text.size()) {
-            size_t nl = text.find('\n', from);
-            size_t to = nl == std::string::npos ? text.size() : nl + 1;
-            lines.push_back(text.substr(from, to - from));
-            from = to;
-        }
-        return lines;
-    };
-    std::vector<std::string> e = split(expected);
-    std::vector<std::string> a = split(actual);
-    std::ostringstream out;
-    for (size_t i = 0; i < std::max(e.size(), a.size()); ++i) {
-        std::string el = i < e.size() ? e[i] : "<none>";
-        std::string al = i < a.size() ? a[i] : "<none>";
-        if (el != al) out << "line " << i + 1 << "\n  expected: " << escaped(el) << "\n  actual:   " << escaped(al) << "\n";
-    }
-    return out.str();
-}
-
-void expect_same_text(const std::string& what, const std::string& expected, const std::string& actual) {
-    EXPECT_TRUE(expected == actual) << what << " differs from the golden file:\n" << line_diff(expected, actual);
-}
-
-// The command routines of jumptab.asm are reached only through a table of
-// addresses and JP (HL); SHOW is called only from one of them.
-TEST(DetailGoldenRun, JumpTableProgramListsItsHiddenRoutines) {
-    const std::string bin = fixture("jumptab.bin");
-    ASSERT_EQ(bin.size(), 0x41u);
-    Bytes source_bytes = assemble_with_pasmo(fixture("jumptab.asm"));
-    EXPECT_TRUE(Bytes(bin.begin(), bin.end()) == source_bytes) << "jumptab.bin is not the assembled jumptab.asm";
-
-    TempDir dir;
-    write_file(dir.file("JUMPTAB.COM"), bin);
-    ProcessResult run = run_tamarind(dir.path(), {"/d", "/o100", "JUMPTAB.COM"});
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
-    EXPECT_LT(run.seconds, 20.0);
-
-    const std::string listing = read_file(dir.file("JUMPTAB.lst"));
-    expect_same_text("JUMPTAB.lst", fixture("jumptab.lst"), listing);
-
-    // The banner (title and the credit line with its empty line behind
-    // it), then everything the passes write.
-    const std::string title = to_cp932("Ｚ８０逆アセンブラ　    Ｖｒ１．０１") + "\n";
-    ASSERT_TRUE(run.console.starts_with(title)) << escaped(run.console.substr(0, 80));
-    size_t passes = run.console.find("* pass1 *\n");
-    ASSERT_NE(passes, std::string::npos);
-    std::string credit = run.console.substr(title.size(), passes - title.size());
-    EXPECT_TRUE(credit.ends_with("\n\n") && credit.find('\n') == credit.size() - 2) << escaped(credit);
-    expect_same_text("the console", fixture("jumptab.console"), run.console.substr(passes));
-
-    // The listing is source for the assembler again: the same bytes.
-    Bytes again = assemble_with_pasmo(listing);
-    EXPECT_TRUE(again == Bytes(bin.begin(), bin.end())) << "the listing assembles to " << again.size() << " other bytes";
-}
+// The program of the golden case jumptab, whose run with /d is compared in
+// golden_test.cpp.
+std::string jumptab_bin() { return read_file(std::string(TAMARIND_SOURCE_DIR) + "/tests/golden/jumptab.bin"); }
 
 // Without /d the same program shows the routines as data: the golden run
-// above depends on the detail mode.
+// depends on the detail mode.
 TEST(DetailGoldenRun, WithoutDetailModeTheRoutinesStayData) {
     TempDir dir;
-    write_file(dir.file("JUMPTAB.COM"), fixture("jumptab.bin"));
+    write_file(dir.file("JUMPTAB.COM"), jumptab_bin());
     ProcessResult run = run_tamarind(dir.path(), {"/o100", "JUMPTAB.COM"});
     EXPECT_EQ(run.exit_status, 0) << run.errors;
     const std::string listing = read_file(dir.file("JUMPTAB.lst"));

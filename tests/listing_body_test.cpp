@@ -1,6 +1,7 @@
-// The listing pass run as a whole: the golden listings under
-// fixtures/listing, small programs whose listings are worked out line by
-// line, and every way in which a run ends without a whole listing.
+// The listing pass run as a whole: the console of a complete run, small
+// programs whose listings are worked out line by line, and every way in
+// which a run ends without a whole listing. Golden listings are compared in
+// golden_test.cpp.
 
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,52 +135,6 @@ const std::string GAME_ANALYSIS =
     "* pass2 *\n"
     "P[0002]\rP[0001]\r Program block -- [   2/3000]\n"
     "A[0000]\r Address data --- [   1/1500]\n";
-
-// ---- Golden listings ----
-
-std::vector<std::string> split_words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
-// Each NAME.args holds the arguments of one run. NAME.bin is put in the run's
-// directory under the one argument that is not an option; NAME.lst is the
-// listing the run must leave as the one new file.
-TEST(ListingGolden, EveryFixtureListsByteForByte) {
-    const std::string dir = std::string(TAMARIND_FIXTURES) + "/listing";
-    int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".args") continue;
-        const std::string base = (entry.path().parent_path() / entry.path().stem()).string();
-        SCOPED_TRACE(base);
-        std::vector<std::string> args = split_words(read_file(entry.path().string()));
-        std::string input_name;
-        for (const std::string& a : args) {
-            if (a[0] != '/') input_name = a;
-        }
-        ASSERT_FALSE(input_name.empty());
-        std::string input = read_file(base + ".bin");
-        std::string expected = read_file(base + ".lst");
-
-        TempDir run_dir;
-        write_file(run_dir.file(input_name), input);
-        ProcessResult run = run_tamarind(run_dir.path(), args);
-        EXPECT_EQ(run.exit_status, 0);
-        std::vector<std::string> made;
-        for (const auto& f : std::filesystem::directory_iterator(run_dir.path())) {
-            if (f.path().filename() != input_name) made.push_back(f.path().string());
-        }
-        ASSERT_EQ(made.size(), 1u) << "the run must leave exactly one new file";
-        std::string actual = read_file(made[0]);
-        expect_lines(listing_lines(expected), listing_lines(actual), made[0]);
-        EXPECT_TRUE(actual == expected) << "bytes differ: " << escaped(actual);
-        EXPECT_EQ(read_file(run_dir.file(input_name)), input) << "the input is left as it was";
-        ++checked;
-    }
-    EXPECT_GE(checked, 1) << "no golden fixture found in " << dir;
-}
 
 // The complete console of the GAME.COM run: banner, the three passes, one
 // counter per listing line and the closing line.
