@@ -28,7 +28,7 @@ const std::string GOLDEN_DIR = std::string(TAMARIND_SOURCE_DIR) + "/tests/golden
 const std::string REASSEMBLE_MARK = "; golden: the listing reassembles";
 
 // The suffixes of the files of a case; every file of the folder but the
-// README carries one of them.
+// README and .gitattributes carries one of them.
 const std::set<std::string> CASE_SUFFIXES{".args", ".bin", ".lst", ".out", ".status", ".asm"};
 
 bool rebasing() {
@@ -230,7 +230,7 @@ TEST(GoldenFiles, EveryFileBelongsToACase) {
     const std::set<std::string> known(cases.begin(), cases.end());
     for (const auto& entry : fs::directory_iterator(GOLDEN_DIR)) {
         const std::string file = entry.path().filename().string();
-        if (file == "README.md") continue;
+        if (file == "README.md" || file == ".gitattributes") continue;
         EXPECT_TRUE(entry.is_regular_file()) << file;
         EXPECT_TRUE(CASE_SUFFIXES.count(entry.path().extension().string()) == 1)
             << file << ": not a file of a golden case";
