@@ -350,7 +350,7 @@ TEST(Reassembly, RelativeTargetOutsideTheAddressSpaceIsDetected) {
 
     TempDir dir;
     write_file(dir.file("in.asm"), l.listing);
-    ProcessResult pasmo = run_shell("cd '" + dir.path() + "' && /usr/bin/pasmo in.asm out.bin");
+    ProcessResult pasmo = run_shell("cd '" + dir.path() + "' && '" TAMARIND_PASMO "' in.asm out.bin");
     EXPECT_NE(pasmo.exit_status, 0) << pasmo.console;
 }
 

@@ -275,7 +275,7 @@ std::string to_cp932(const std::string& utf8) {
 Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
     TempDir dir;
     write_file(dir.file("in.asm"), source);
-    ProcessResult r = spawn_and_wait(dir.path(), {"/usr/bin/pasmo", "in.asm", "out.bin"}, 120);
+    ProcessResult r = spawn_and_wait(dir.path(), {TAMARIND_PASMO, "in.asm", "out.bin"}, 120);
     if (messages != nullptr) *messages = r.console + r.errors;
     EXPECT_EQ(r.exit_status, 0) << "pasmo failed:\n" << r.console << r.errors;
     if (r.exit_status != 0) return {};

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The manual page renders without a single warning, carries the project's
+# version, has every section and documents every option that the program's
+# usage text names, and its NAME line is one that whatis and apropos can read.
+#
+# Arguments: the page, the project version, the built program.
+set -euo pipefail
+page="$1"
+version="$2"
+program="$3"
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# -ww turns on every warning; any line on standard error fails the test.
+if ! groff -man -ww -Tutf8 "$page" >"$tmp/page.txt" 2>"$tmp/warnings.txt"; then
+  fail "groff failed"
+fi
+if [ -s "$tmp/warnings.txt" ]; then
+  fail "groff warns:"
+  cat "$tmp/warnings.txt" >&2
+fi
+# The same text without the overstriking, for the checks below.
+sed 's/.\x08//g' "$tmp/page.txt" >"$tmp/plain.txt"
+
+# The version in the footer is the project's.
+th="$(grep -m1 '^\.TH ' "$page" || true)"
+case "$th" in
+  *"\"tamarind $version\""*) ;;
+  *) fail "the .TH line does not name tamarind $version: $th" ;;
+esac
+
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "FILE NAMES" "EXIT STATUS" CONSOLE ENVIRONMENT \
+  "THE LISTING" REASSEMBLING EXAMPLES "SEE ALSO"; do
+  grep -qx "$section" "$tmp/plain.txt" || fail "no section $section in the rendered page"
+done
+
+# Every option of the usage text (its lines "  /wfilename ...", "  /d ...")
+# has an entry in OPTIONS.
+TAMARIND_CONSOLE=cp932 "$program" >"$tmp/usage.txt" || true
+options="$(LC_ALL=C grep -ao '^  /[a-z]' "$tmp/usage.txt" | LC_ALL=C tr -d ' ' | sort -u)"
+[ "$(echo "$options" | wc -l)" -ge 5 ] || fail "the usage text names too few options: $options"
+sed -n '/^OPTIONS$/,/^FILE NAMES$/p' "$tmp/plain.txt" >"$tmp/options.txt"
+for option in $options; do
+  grep -q "^       $option" "$tmp/options.txt" || fail "option $option has no entry in OPTIONS"
+done
+
+# man-db's parser of the NAME section, as mandb uses it for whatis.
+whatis_line="$(lexgrog "$page" 2>&1 || true)"
+case "$whatis_line" in
+  *'"tamarind - '*) ;;
+  *) fail "lexgrog cannot read the NAME section: $whatis_line" ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+  exit 1
+fi
+echo "man page: no warning, $(wc -l <"$tmp/plain.txt") lines, options: $(echo $options)"
