@@ -1,17 +1,53 @@
 #!/usr/bin/env bash
-# Builds tamarind and runs every test: the normal build and its suite, the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a bounded fuzz run (fuzz/run.sh). Stops at the first failure.
+# The test command. Installs the Debian packages of scripts/packages.txt that
+# are missing (as root, with apt-get), builds tamarind and runs every test:
+# the normal build and its suite (the package tests included), the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# bounded fuzz run (fuzz/run.sh). Stops at the first failure; a stage that
+# runs no test fails too.
 #
-# Build folders: build/ (RelWithDebInfo), build-asan/ (sanitizers),
-# build-fuzz/ (the fuzz target). Compiler output goes to a log in each
-# folder and is shown when a build fails or warns.
+# Build folders, under TAMARIND_BUILD_ROOT (default: the checkout):
+# build-test/ (RelWithDebInfo), build-asan/ (sanitizers), build-fuzz/ (the
+# fuzz target). They are configured here with the tests switched on, so a
+# build/ of the quick start, configured without tests, changes nothing.
+# Compiler output goes to a log in each folder and is shown when a build
+# fails or warns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+builds="${TAMARIND_BUILD_ROOT:-$PWD}"
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$SECONDS
 
 step() { printf '\n==== %s  [%ds]\n' "$*" $((SECONDS - started)); }
+
+# Installs the packages of scripts/packages.txt that dpkg does not list as
+# installed; stops with their names when it cannot.
+install_packages() {
+  local packages missing=() p status
+  read -r -a packages <<<"$(sed 's/#.*//' scripts/packages.txt | tr '\n' ' ')"
+  if ! command -v dpkg-query >/dev/null; then
+    echo "no dpkg-query: cannot check the Debian packages; the tests need: ${packages[*]}" >&2
+    return
+  fi
+  for p in "${packages[@]}"; do
+    status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
+    [[ "$status" == *" installed" ]] || missing+=("$p")
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    echo "all ${#packages[@]} packages installed"
+    return
+  fi
+  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+    echo "missing Debian packages: ${missing[*]}" >&2
+    echo "install them as root (apt-get update && apt-get install -y ${missing[*]})," >&2
+    echo "or run this script as root, which installs them" >&2
+    exit 1
+  fi
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q "${missing[@]}"
+}
 
 # build DIR CMAKE-OPTIONS...: configures and builds quietly, showing the log
 # on failure and every warning.
@@ -35,20 +71,39 @@ build() {
   echo "built in $dir"
 }
 
+step "packages (scripts/packages.txt)"
+install_packages
+
 step "normal build (RelWithDebInfo)"
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step "test suite"
-ctest --test-dir build --output-on-failure -j "$jobs"
+build "$builds/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=OFF
+step "test suite and package tests"
+ctest --test-dir "$builds/build-test" --output-on-failure --no-tests=error -j "$jobs"
 
 step "sanitizer build (ASan + UBSan)"
-build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARIND_SANITIZE=ON
+build "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=ON
 step "test suite under the sanitizers"
-# The suite's runs of the program inherit these settings.
+# The suite's runs of the program inherit these settings. The package tests
+# are left out: they package the normal build, not this one.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir "$builds/build-asan" --output-on-failure --no-tests=error -LE package -j "$jobs"
 
 step "fuzzing (60 s in all)"
-FUZZ_SECONDS=60 bash fuzz/run.sh
+mkdir -p "$builds/build-fuzz"
+fuzz_log="$builds/build-fuzz/run.log"
+FUZZ_SECONDS=60 FUZZ_BUILD="$builds/build-fuzz" bash fuzz/run.sh 2>&1 | tee "$fuzz_log"
+# fuzz/run.sh fails on a fault; a run that replayed or fuzzed nothing fails
+# here: the seeds must have been replayed and every job must have run inputs.
+fuzz_jobs="${FUZZ_JOBS:-2}"
+seeds=$(sed -n 's/^ *\([0-9]*\) seed inputs replayed$/\1/p' "$fuzz_log")
+if [ "${seeds:-0}" -eq 0 ]; then
+  echo "fuzz: no seed input was replayed" >&2
+  exit 1
+fi
+ran=$(grep -cE '^ *job [0-9]+: [1-9][0-9]* runs,' "$fuzz_log" || true)
+if [ "$ran" -ne "$fuzz_jobs" ]; then
+  echo "fuzz: $ran of $fuzz_jobs jobs ran inputs" >&2
+  exit 1
+fi
 
 step "all tests passed"
