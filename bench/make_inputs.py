@@ -24,15 +24,20 @@ Worst-case shapes, 64 KiB each
            rest one run of CB FF (SET 7,A) pairs ending in a RET, the targets
            on pair boundaries.
   CBFF     CB FF repeated over the whole image.
-  JRBACK   JR NZ back to the previous JR NZ, repeated over the image: one
-           block, and every JR queues a target inside it until the block
-           table is full.
-  RETD     C9 (RET) over the whole image; slow with /d, where every RET in
-           the gap becomes a block of its own.
-  Other shapes tried (written only when named): NOP64K (00 over the whole
-  image), JPTAB (a dispatcher of 2,999 CALLs into a table of JP entries, each
-  jumping to a RET), TINY (2,999 CALLs to three-byte blocks LD A,n / RET
-  spread over the image).
+
+Other shapes tried, written only when named; none was slower than RND64K by
+more than a factor of about two, with or without /d (callgrind Ir):
+  NOP64K   00 (NOP) over the whole image
+  RETD     C9 (RET) over the whole image (with /d every RET of the gap
+           becomes a block of its own, until the block table is full)
+  JRBACK   JR NZ back to the previous JR NZ over the whole image: one block,
+           every JR queues a target inside it until the block table is full
+  JPTAB    a dispatcher of 2,999 CALLs into a table of JP entries, each
+           jumping to a RET of its own
+  TINY     2,999 CALLs to three-byte blocks LD A,n / RET spread over the
+           image
+  DDCB     DD CB 00 FE (SET 7,(IX+0)) over the whole image
+  EDB0     ED B0 (LDIR) over the whole image
 
 Scaling: seeded random images R4K (4 KiB), R1M (1 MiB), R16M (16 MiB); the
 64 KiB point is RND64K.
@@ -138,18 +143,20 @@ IMAGES = {
     "LDCALL": ldcall,
     "CBCALL": cbcall,
     "CBFF": lambda: b"\xcb\xff" * (SIZE // 2),
-    "JRBACK": lambda: b"\x20\xfc" * (SIZE // 2),
-    "RETD": lambda: b"\xc9" * SIZE,
     "R4K": lambda: seeded(4096),
     "R1M": lambda: seeded(1 << 20),
     "R16M": lambda: seeded(1 << 24),
 }
 TRIED = {
     "NOP64K": lambda: b"\x00" * SIZE,
+    "RETD": lambda: b"\xc9" * SIZE,
+    "JRBACK": lambda: b"\x20\xfc" * (SIZE // 2),
     "JPTAB": jptab,
     "TINY": tiny,
+    "DDCB": lambda: b"\xdd\xcb\x00\xfe" * (SIZE // 4),
+    "EDB0": lambda: b"\xed\xb0" * (SIZE // 2),
 }
-DEFAULT = ["RND64K", "MONITOR", "LDCALL", "CBCALL", "CBFF", "JRBACK", "RETD", "R4K", "R1M", "R16M"]
+DEFAULT = ["RND64K", "MONITOR", "LDCALL", "CBCALL", "CBFF", "R4K", "R1M", "R16M"]
 
 
 def main(argv):

@@ -1,39 +1,118 @@
-"""Prints the table of bench/run.sh: per input and job the median wall time,
-the median peak memory and the instructions of one run, and the ratios
-tamarind/peer for each tamarind job against each peer."""
+#!/usr/bin/env python3
+"""Writes and reads the TSV files of bench/run.sh and renders them as
+markdown tables:
+
+    python3 bench/report.py WORK      prints the report of WORK's TSV files
+
+results.tsv  per input and job: runs, median wall time, median peak memory,
+             callgrind Ir of one run (empty where it was not counted)
+ratios.tsv   per input, tamarind job and other job: the median, lowest and
+             highest of the ratios tamarind/other taken within each round
+scaling.tsv  as results.tsv, for tamarind on the random images of 4 KiB to
+             16 MiB
+profile.tsv  per tamarind callgrind run: the share of the passes (inclusive)
+             and the functions of the highest self cost
+runs.tsv     every timed run
+"""
 
 import csv
+import os
 import sys
 
-PEERS = ("dz80 -t", "z80dasm -a -l -t")
+RESULT_FIELDS = ["input", "bytes", "job", "runs", "median_ms", "peak_kib", "ir"]
+RATIO_FIELDS = ["input", "job", "versus", "pairs", "median_ratio", "low", "high"]
+PROFILE_FIELDS = ["input", "job", "ir", "trace_pass", "order_pass", "detail_pass", "write_listing", "top"]
+RUN_FIELDS = ["input", "job", "round", "seconds", "peak_kib"]
+OTHERS = ["dz80 -t", "objdump", "z80dasm -a -l -t", "floor: start", "floor: write"]
 
 
-def main(path):
-    rows = list(csv.DictReader(open(path), delimiter="\t"))
-    by_input = {}
-    for r in rows:
-        by_input.setdefault(r["input"], []).append(r)
+def write_tsv(path, rows, fields):
+    with open(path, "w", newline="") as f:
+        w = csv.DictWriter(f, fieldnames=fields, delimiter="\t", extrasaction="ignore", lineterminator="\n")
+        w.writeheader()
+        for r in rows:
+            w.writerow({k: ("" if r.get(k) is None else
+                            f"{r[k]:.6g}" if isinstance(r[k], float) else r[k]) for k in fields})
 
-    print(f"{'input':<10} {'job':<18} {'median ms':>10} {'peak KiB':>9} {'Ir':>14} {'Ir/byte':>9}")
-    for name, group in by_input.items():
-        for r in group:
-            ms = float(r["median_s"]) * 1000
-            ir = int(r["ir"])
-            print(f"{name:<10} {r['job']:<18} {ms:>10.2f} {int(r['peak_kib']):>9} {ir:>14,} "
-                  f"{ir / int(r['bytes']):>9.1f}")
-    print()
-    print("ratios tamarind / peer (below 1: tamarind needs less)")
-    print(f"{'input':<10} {'tamarind job':<13} {'peer':<18} {'wall':>7} {'memory':>7} {'Ir':>7}")
-    for name, group in by_input.items():
-        jobs = {r["job"]: r for r in group}
-        for ours in ("tamarind", "tamarind /d"):
-            for peer in PEERS:
-                a, b = jobs[ours], jobs[peer]
-                wall = float(a["median_s"]) / float(b["median_s"])
-                mem = int(a["peak_kib"]) / int(b["peak_kib"])
-                ir = int(a["ir"]) / int(b["ir"])
-                print(f"{name:<10} {ours:<13} {peer:<18} {wall:>7.3f} {mem:>7.3f} {ir:>7.3f}")
+
+def read_tsv(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, newline="") as f:
+        return list(csv.DictReader(f, delimiter="\t"))
+
+
+def table(head, rows, right):
+    out = ["| " + " | ".join(head) + " |",
+           "|" + "|".join("---:" if i in right else "---" for i in range(len(head))) + "|"]
+    out += ["| " + " | ".join(r) + " |" for r in rows]
+    return "\n".join(out)
+
+
+def ir_cells(r):
+    if not r["ir"]:
+        return ["–", "–"]
+    ir = int(r["ir"])
+    return [f"{ir:,}", f"{ir / int(r['bytes']):,.1f}"]
+
+
+def size_name(n):
+    n = int(n)
+    return f"{n >> 20} MiB" if n >= 1 << 20 else f"{n >> 10} KiB"
+
+
+def render(work, mode=""):
+    results = read_tsv(os.path.join(work, "results.tsv"))
+    ratios = read_tsv(os.path.join(work, "ratios.tsv"))
+    scaling = read_tsv(os.path.join(work, "scaling.tsv"))
+    profile = read_tsv(os.path.join(work, "profile.tsv"))
+    parts = []
+
+    parts.append(f"### Wall time, memory, instructions{f' ({mode} mode)' if mode else ''}\n")
+    parts.append(table(
+        ["input", "job", "runs", "median ms", "peak KiB", "Ir", "Ir/byte"],
+        [[r["input"], r["job"], r["runs"], f"{float(r['median_ms']):.2f}", r["peak_kib"]] + ir_cells(r)
+         for r in results], {2, 3, 4, 5, 6}))
+    if any(not r["ir"] for r in results):
+        parts.append("\n–: not counted in this mode (too slow under callgrind); `--full` counts it.")
+
+    present = [o for o in OTHERS if any(r["versus"] == o for r in ratios)]
+    by = {(r["input"], r["job"], r["versus"]): r for r in ratios}
+    rows = []
+    for inp in dict.fromkeys(r["input"] for r in ratios):
+        for job in ("tamarind", "tamarind /d"):
+            cells = []
+            for o in present:
+                r = by.get((inp, job, o))
+                cells.append(f"{float(r['median_ratio']):.2f}" if r else "")
+            rows.append([inp, job] + cells)
+    parts.append("\n### Wall-time ratios tamarind / other (median of the per-round ratios; below 1: tamarind is faster)\n")
+    parts.append(table(["input", "tamarind job"] + present, rows, set(range(2, 2 + len(present)))))
+
+    if scaling:
+        by = {(r["input"], r["job"]): r for r in scaling}
+        rows = []
+        for inp in dict.fromkeys(r["input"] for r in scaling):
+            p, d = by.get((inp, "tamarind")), by.get((inp, "tamarind /d"))
+            cell = lambda r, k: (f"{int(r['ir']) / int(r['bytes']):,.1f}" if k == "irb" and r and r["ir"]
+                                 else f"{float(r['median_ms']):.1f}" if k == "ms" and r
+                                 else r["peak_kib"] if k == "kib" and r else "–")
+            rows.append([inp, size_name(p["bytes"])] + [cell(r, k) for k in ("irb", "ms", "kib") for r in (p, d)])
+        parts.append("\n### Scaling: tamarind on random images\n")
+        parts.append(table(["input", "size", "Ir/byte", "Ir/byte /d", "ms", "ms /d", "peak KiB", "peak KiB /d"],
+                           rows, set(range(2, 8))))
+
+    if profile:
+        pct = lambda v: f"{float(v):.0f}%" if v else "–"
+        parts.append("\n### Where tamarind spends its instructions (callgrind: passes inclusive, functions by self cost)\n")
+        parts.append(table(["input", "job", "Ir", "trace", "order", "detail", "listing", "top functions (self)"],
+                           [[p["input"], p["job"], f"{int(p['ir']):,}", pct(p["trace_pass"]), pct(p["order_pass"]),
+                             pct(p["detail_pass"]), pct(p["write_listing"]), p["top"]] for p in profile],
+                           {2, 3, 4, 5, 6}))
+    return "\n".join(parts) + "\n"
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    print(render(sys.argv[1]), end="")

@@ -1,156 +1,103 @@
 #!/usr/bin/env bash
-# Times tamarind side by side with two Z80 disassemblers from Debian that a
-# user would reach for: dz80 -t (package d52, tracing) and z80dasm -a -l -t
-# (package z80dasm, linear), each given the same job: load the image at 0,
-# start at 0, write the listing to a file. Inputs: a 64 KiB random image and
-# a 32 KiB ROM image of the C program bench/prog/monitor.c, compiled with
-# sdcc -mz80. tamarind runs with and without /d.
+# Times tamarind side by side with the Z80 disassemblers of Debian and with
+# two floors, on the same images, all loaded at 0 and started at 0:
 #
-# Measured per input and job: the median wall time (hyperfine), the median
-# peak memory (/usr/bin/time -f %M), and the instructions of one run
-# (callgrind, total Ir) and per input byte; then the ratios tamarind/peer,
-# and callgrind_annotate's list of the functions where tamarind spends its
-# instructions.
+#   tamarind /o0 NAME.bin, tamarind /o0 /d NAME.bin   (this checkout, Release)
+#   dz80 -t -d -b NAME          package d52: tracing, listing to NAME.z80
+#   z80-unknown-coff-objdump -D -b binary -m z80 NAME.bin
+#                               package binutils-z80: no analysis, the
+#                               yardstick for plain decoding and printing
+#   z80dasm -a -l -t            package z80dasm; full mode, RND64K only
+#                               (seconds a run)
+#   floor: start                bench/floor/start_exit.c: starts and exits
+#   floor: write                bench/floor/write_copy.c: writes the listing
+#                               and console bytes of tamarind's plain run
+#
+# Inputs (bench/make_inputs.py): RND64K (64 KiB random), MONITOR (32 KiB ROM
+# of bench/prog/monitor.c, sdcc -mz80), the worst-case shapes LDCALL, CBCALL
+# and CBFF, and the random images R4K, R1M and R16M for the scaling table.
+#
+# Measured (bench/pairs.py): per input and job the median wall time and peak
+# memory over rounds in which every job runs once, the median of the
+# per-round ratios tamarind/other, callgrind's instruction count of one run
+# and per input byte, and where tamarind spends its instructions. Written to
+# the work folder: results.tsv, ratios.tsv, scaling.tsv, profile.tsv,
+# runs.tsv, report.md (also printed), the callgrind files and the runs.
+#
+#   bash bench/run.sh           quick mode: 2 s of rounds per input (at most
+#                               15), no callgrind for jobs over 1 s a run
+#   bash bench/run.sh --full    40 s of rounds per input (at most 101),
+#                               z80dasm on RND64K, callgrind for every job
 #
 # Environment: BENCH_DIR (work folder, default build-bench/ in the checkout),
-# BENCH_MIN_RUNS (timed runs per job at least, default 10; hyperfine adds
-# runs while they fit in 3 s).
+# BENCH_SRC (the source tree to build, default this checkout),
+# BENCH_BUDGET (seconds of rounds per input), BENCH_WORKERS (parallel
+# callgrind runs, default the number of cores), CC (the C compiler for the
+# floors and the launcher, default gcc, the C side of the g++ that builds
+# tamarind).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 work="${BENCH_DIR:-$root/build-bench}"
-min_runs="${BENCH_MIN_RUNS:-10}"
+src="${BENCH_SRC:-$root}"
+cc="${CC:-gcc}"
+full=()
+case "${1:-}" in
+"") ;;
+--full) full=(--full) ;;
+*) echo "usage: bash bench/run.sh [--full]" >&2; exit 2 ;;
+esac
+began=$(date +%s.%N)
 
 # ---- Tools: installed from Debian's packages when missing ----
+objdump=z80-unknown-coff-objdump
 need=()
-for pair in cmake:cmake g++:g++ dz80:d52 z80dasm:z80dasm sdcc:sdcc makebin:sdcc hyperfine:hyperfine \
+for pair in cmake:cmake g++:g++ "$cc":gcc dz80:d52 "$objdump":binutils-z80 sdcc:sdcc makebin:sdcc \
             valgrind:valgrind callgrind_annotate:valgrind python3:python3; do
   command -v "${pair%%:*}" >/dev/null 2>&1 || need+=("${pair#*:}")
 done
-[ -x /usr/bin/time ] || need+=(time)
+[ ${#full[@]} -eq 0 ] || command -v z80dasm >/dev/null 2>&1 || need+=(z80dasm)
+[ -e /usr/lib/x86_64-linux-gnu/libc.a ] || [ -n "$(find /usr/lib -name libc.a -print -quit 2>/dev/null)" ] ||
+  need+=(libc6-dev)
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "== installing: ${need[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $(printf '%s\n' "${need[@]}" | sort -u)
 fi
 
-# ---- The optimised program ----
-echo "== build (Release, -O2) in $work/build"
-mkdir -p "$work"
-cmake -S "$root" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" \
+# ---- The optimised program, the floors, the launcher ----
+echo "== build of $src (Release, -O2) in $work/build"
+mkdir -p "$work/bin"
+# A build folder configured for another source tree starts afresh.
+if [ -f "$work/build/CMakeCache.txt" ] &&
+   ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(cd "$src" && pwd)" "$work/build/CMakeCache.txt"; then
+  rm -rf "$work/build"
+fi
+cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" \
   -DTAMARIND_TESTS=OFF >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log"; exit 1; }
-tam="$work/build/tamarind"
+# The floors as any small C program is built: -O2, linked dynamically to
+# libc like tamarind. The launcher is linked statically: see spawn.c.
+"$cc" -O2 -Wall -Wextra -Wpedantic -o "$work/bin/start_exit" "$here/floor/start_exit.c"
+"$cc" -O2 -Wall -Wextra -Wpedantic -o "$work/bin/write_copy" "$here/floor/write_copy.c"
+"$cc" -O2 -Wall -Wextra -Wpedantic -static -o "$work/bin/spawn" "$here/harness/spawn.c"
 
 # ---- Inputs ----
-inputs="$work/inputs"
-rm -rf "$inputs" "$work/runs" "$work/callgrind"
-mkdir -p "$inputs" "$work/runs" "$work/callgrind"
+echo "== inputs in $work/inputs"
+rm -rf "$work/inputs"
+python3 "$here/make_inputs.py" "$work/inputs"
+for f in "$work"/inputs/*.bin; do printf '   %-8s %9d bytes\n' "$(basename "$f" .bin)" "$(stat -c %s "$f")"; done
 
-# A 64 KiB image of seeded random bytes, the same on every machine.
-python3 -c '
-import random, sys
-random.seed(64)
-sys.stdout.buffer.write(bytes(random.getrandbits(8) for _ in range(65536)))' >"$inputs/RND64K.bin"
-
-# The monitor program: sdcc lays it out from 0 (start-up code and restart
-# vectors, code from 0x200), makebin writes the 32 KiB ROM image, unused
-# bytes FF.
-mkdir -p "$work/prog"
-sdcc -mz80 -o "$work/prog/monitor.ihx" "$here/prog/monitor.c" >"$work/prog/sdcc.log" 2>&1 ||
-  { cat "$work/prog/sdcc.log"; exit 1; }
-makebin "$work/prog/monitor.ihx" "$inputs/MONITOR.bin"
-used=$(python3 -c '
-import sys
-d = open(sys.argv[1], "rb").read().rstrip(b"\xff")
-print(len(d))' "$inputs/MONITOR.bin")
-echo "== inputs: RND64K.bin $(stat -c %s "$inputs/RND64K.bin") bytes;" \
-  "MONITOR.bin $(stat -c %s "$inputs/MONITOR.bin") bytes, of which $used up to the last byte not FF"
-
-# ---- Jobs ----
-jobs=("tamarind" "tamarind /d" "dz80 -t" "z80dasm -a -l -t")
-
-# Sets CMD to the command words of a job on the image BASE.bin. All jobs on
-# one image run in the same folder; each writes its listing to a file of its
-# own name there (tamarind BASE.lst, dz80 BASE.z80 and BASE.ctl, z80dasm
-# BASE.asm).
-job_command() {
-  local job="$1" base="$2"
-  case "$job" in
-  "tamarind") CMD=("$tam" "$base") ;;
-  "tamarind /d") CMD=("$tam" /d "$base") ;;
-  "dz80 -t") CMD=(dz80 -t -d -b "$base") ;;  # load 0 (no -x), listing to BASE.z80
-  "z80dasm -a -l -t") CMD=(z80dasm -a -l -t -g 0 -o "$base.asm" "$base.bin") ;;
-  esac
-}
-
-job_file() { echo "$1" | tr -c 'a-z0-9\n' '_'; }
-
-results="$work/results.tsv"
-printf 'input\tbytes\tjob\tmedian_s\tpeak_kib\tir\n' >"$results"
-
-for base in RND64K MONITOR; do
-  size=$(stat -c %s "$inputs/$base.bin")
-  d="$work/runs/$base"
-  mkdir -p "$d"
-  cp "$inputs/$base.bin" "$d/"
-  hf=()
-  for job in "${jobs[@]}"; do
-    job_command "$job" "$base"
-    hf+=(--command-name "$job" "$(printf '%q ' "${CMD[@]}")")
-  done
-
-  echo
-  echo "== $base: wall time, at least $min_runs runs each"
-  (cd "$d" && hyperfine --style basic -N --warmup 1 --min-runs "$min_runs" \
-    --export-json "$work/$base.hyperfine.json" "${hf[@]}")
-
-  for job in "${jobs[@]}"; do
-    job_command "$job" "$base"
-    # Peak memory: the median of three runs.
-    mem=()
-    for _ in 1 2 3; do
-      (cd "$d" && /usr/bin/time -f %M -o "$work/time.txt" "${CMD[@]}" >/dev/null 2>&1) || true
-      mem+=("$(tail -1 "$work/time.txt")")
-    done
-    peak=$(printf '%s\n' "${mem[@]}" | sort -n | sed -n 2p)
-    # Instructions of one run.
-    cg="$work/callgrind/$base.$(job_file "$job").out"
-    (cd "$d" && valgrind --tool=callgrind --callgrind-out-file="$cg" "${CMD[@]}" >/dev/null 2>&1) || true
-    ir=$(sed -n 's/^summary: *//p' "$cg")
-    median=$(python3 -c '
-import json, sys
-for r in json.load(open(sys.argv[1]))["results"]:
-    if r["command"] == sys.argv[2]:
-        print(r["median"])' "$work/$base.hyperfine.json" "$job")
-    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$base" "$size" "$job" "$median" "$peak" "$ir" >>"$results"
-  done
-done
+# ---- Measure and report ----
+python3 "$here/pairs.py" --work "$work" --inputs "$work/inputs" --tamarind "$work/build/tamarind" \
+  --spawn "$work/bin/spawn" --start-exit "$work/bin/start_exit" --write-copy "$work/bin/write_copy" \
+  --objdump "$(command -v "$objdump")" ${BENCH_BUDGET:+--budget "$BENCH_BUDGET"} \
+  ${BENCH_WORKERS:+--workers "$BENCH_WORKERS"} "${full[@]}"
 
 echo
-python3 "$here/report.py" "$results"
-
-echo
-echo "== where tamarind spends its instructions (callgrind)"
-for cg in "$work"/callgrind/*.tamarind*.out; do
-  name=$(basename "$cg" .out)
-  echo "-- $name: the passes, inclusive"
-  callgrind_annotate --auto=no --inclusive=yes --threshold=100 "$cg" 2>/dev/null |
-    grep -E 'src/[^:]*:(trace_pass|order_pass|detail_pass|write_listing)\(' |
-    sed -E 's# *\[[^]]*\]$##; s#[^ ]*/(src/)#\1#' | awk '!seen[$0]++' || true
-  echo "-- $name: functions by self cost"
-  callgrind_annotate --auto=no --threshold=98 "$cg" 2>/dev/null |
-    sed -n '/^Ir/,$p' | grep -v '^Ir\|^-\|^$\|PROGRAM TOTALS' | awk 'NR <= 12' |
-    sed -E 's# *\[[^]]*\]$##; s#[^ ]*/(src/|include/)#\1#; s#\./libio/\./libio/#libc:#' || true
-  echo "-- $name: source lines by self cost"
-  callgrind_annotate --auto=yes --show-percs=no --context=0 "$cg" 2>/dev/null |
-    awk '/^-- Auto-annotated source: / { file = $4; sub(".*/src/", "src/", file) }
-         /^ *[0-9][0-9,]* +[^ =]/ && file != "" && $2 != "=>" {
-           n = $1; gsub(",", "", n); text = $0; sub(/^ *[0-9,]+ +/, "", text)
-           if (n + 0 > 0 && text !~ /events annotated|PROGRAM TOTALS/) printf "%12d  %s: %s\n", n, file, text }' |
-    sort -rn | awk 'NR <= 8' || true
-done
-echo
-echo "Listings, hyperfine JSON and callgrind files are in $work"
+echo "Report, TSV files, callgrind files and runs are in $work"
+echo "== bench took $(python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.0f}')" \
+  "$began" "$(date +%s.%N)") s ($([ ${#full[@]} -eq 0 ] && echo quick || echo full) mode)"
