@@ -9,30 +9,62 @@ int16_t add_data_label(uint16_t address, int16_t label_count);
 int16_t add_pending_block(int32_t target, int16_t next_free);
 void reject_block(int16_t row);
 
-// Writes of a row's start and end. Every analysis pass writes them through
-// these, so that the column copies below stay equal to the table.
+// ---- The indexes behind the table questions (block_index.cpp) ----
+//
+// A trace or re-scan pass opens an analysis_index_scope for its run: the
+// indexes are built from the tables then, and every write of a row's start
+// and end goes through set_block_start and set_block_end, which keep them
+// equal to the tables. A question asked outside any scope builds them for
+// itself.
+struct analysis_index_scope {
+    analysis_index_scope();
+    ~analysis_index_scope();
+    analysis_index_scope(const analysis_index_scope&) = delete;
+    analysis_index_scope& operator=(const analysis_index_scope&) = delete;
+};
+
 void set_block_start(int16_t row, int32_t start);
 void set_block_end(int16_t row, int32_t end);
-
-// While a trace or re-scan pass runs, the starts and ends of all block rows
-// are also kept as two plain columns, so that the scans that compare an
-// address with every row can be done many rows at a time. The columns are
-// copied from the table when a pass opens them and are left when it ends;
-// outside a pass, and with use_plain_scans, the table itself is scanned.
-struct block_columns_scope {
-    block_columns_scope();
-    ~block_columns_scope();
-    block_columns_scope(const block_columns_scope&) = delete;
-    block_columns_scope& operator=(const block_columns_scope&) = delete;
-};
 
 // True when one of rows 0..limit-1 other than `except` (-1: none) starts
 // at address.
 bool block_starts_at(int32_t address, int limit, int16_t except);
 
+// True when one of rows 0..limit-1 other than `except` starts strictly
+// between `from` and `following`: inside the instruction that occupies them.
+bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t except);
+
 // True when a row other than `except`, free rows included, has
 // start <= address <= end.
 bool other_block_contains(int32_t address, int16_t except);
+
+// True when a data label of kind LK_MEM or LK_MEM_ORDERED among rows
+// 0..label_count-1 has this address; note_label tells the index of a row
+// just written.
+bool label_in_table(uint16_t address, int16_t label_count);
+void note_label(uint16_t address);
+
+// What a trace finds when it runs into the start of a block that the trace
+// pass traced before. From that start on it decodes the same instructions as
+// that block did: they queue no new block and no new label (their targets
+// and addresses are in the tables already), and it closes where the block
+// closed, unless a row that the block's trace did not check its
+// instructions against starts inside one of them. A record says, for a trace
+// that reaches the start with rows 0..checked_rows-1 in use and no later row
+// starting in (start, reach], what becomes of it: rejected, or closed at the
+// block's end. Any write of the row's start or end forgets the record.
+struct stretch_record {
+    int16_t checked_rows;  // -1: no record
+    bool rejects;
+    int32_t reach;         // last address whose bytes the decoding took
+};
+
+// A block traced by the trace pass that starts at address, other than
+// `except`, with a record: its row, or -1.
+int16_t traced_block_at(int32_t address, int16_t except);
+stretch_record& stretch_of(int16_t row);
+// Forgets every record; the driver calls it when a run begins.
+void forget_stretches();
 
 // What an analysis pass records for one decoded instruction: the jump target
 // as a pending block, the data address as a label.
@@ -40,6 +72,9 @@ void note_operands(int16_t row, int16_t& next_free, int16_t& label_count);
 
 void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count);
 void detail_pass();
+
+// Phase 1 of order_blocks over rows 0..rows-1 (nested_blocks.cpp).
+void reject_nested_blocks(int rows);
 
 void order_pass();
 void order_blocks();

@@ -1,4 +1,4 @@
-// Instruction decoding: the opcode table and the byte reader and decoder.
+// Instruction decoding: the opcode table, the input image and the decoder.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,39 @@
 // ascending order of its match bytes.
 extern const opcode_entry opcode_table[OPCODE_COUNT];
 
-// For each first byte, the index of the first row whose first match byte is
-// that byte. Every row in front of it has a smaller first byte, so a scan
-// for an instruction may begin there without changing what it finds.
-extern const int16_t first_row_of_byte[256];
+// Where the decoder finds the row of an instruction, derived from the table
+// at compile time. A first byte gives its row, or PREFIXED for CB, DD, ED
+// and FD; behind a prefix (prefix_group: CB 0, DD 1, ED 2, FD 3, else -1)
+// the second byte gives the row, or INDEXED_CB for DD CB and FD CB, whose
+// op byte behind the displacement (indexed_cb: DD 0, FD 1) gives the row.
+// NO_ROW: no instruction has those bytes.
+constexpr int16_t NO_ROW = -1;
+constexpr int16_t INDEXED_CB = -2;
+constexpr int16_t PREFIXED = -3;
+
+struct decode_index_t {
+    int16_t first[256];
+    int8_t prefix_group[256];
+    int16_t prefixed[4][256];
+    int16_t indexed_cb[2][256];
+};
+extern const decode_index_t decode_index;
+
+// Forgets the bytes held of the input: the next read takes in_file afresh.
+// Called whenever a new stream becomes in_file.
+void forget_input();
 
 // Reads the next input byte; 0 with eof_flag or read_error set when none.
 uint8_t read_byte();
+
+// Positions the input at file position `position` (file_pos is the caller's
+// to set). 0 on success; -1, with seek_failed set, when the input cannot be
+// positioned there.
+int seek_input(int32_t position);
+
+// The `count` input bytes from file_pos on, when they are at hand in memory
+// (no read needed, no end of input among them); nullptr otherwise.
+const uint8_t* input_bytes(int32_t count);
 
 // Decodes the instruction at file_pos: the row index, or -1 at end of input,
 // read error or when no row matches (the flags tell which).

@@ -38,6 +38,15 @@ int write_rule();
 int write_title();
 int write_preamble();
 
+// Label look-ups of the listing walk (label_lookup.cpp). The walk asks for
+// ascending addresses only, after start_label_lookups.
+void start_label_lookups();
+// The first row in index order whose start is `address`, or -1.
+int block_starting_at(int32_t address);
+// The label of the ordered list at `address` that still waits for its M
+// label (kind LK_MEM_ORDERED), or -1.
+int waiting_label_at(int32_t address);
+
 // Body and trailer.
 void write_listing();
 void order_equ_blocks();

@@ -1,7 +1,7 @@
 // Run-time checks of the opcode table where they say more than the
 // static_asserts in opcode_table.cpp: counts by prefix group, which rows end
 // the flow, the characters of the templates, the encodings that must have no
-// row, the FD group as the DD group with IY, and first_row_of_byte.
+// row, the FD group as the DD group with IY, and the decoder's first-byte index.
 
 #include <gtest/gtest.h>
 
@@ -169,18 +169,29 @@ TEST(OpcodeTable, FdGroupIsDdGroupWithIy) {
     }
 }
 
-TEST(OpcodeTable, FirstRowOfByteAgreesWithPlainScan) {
+// The decoder's first-level index against a scan of the table: a first byte
+// names its only row, or is one of the four prefixes.
+TEST(OpcodeTable, FirstByteIndexAgreesWithTheTable) {
     for (int b = 0; b < 256; ++b) {
         int first = -1;
-        for (int i = 0; i < OPCODE_COUNT && first < 0; ++i) {
-            if (opcode_table[i].match[0] == b) first = i;
+        int rows = 0;
+        for (int i = 0; i < OPCODE_COUNT; ++i) {
+            if (opcode_table[i].match[0] != b) continue;
+            if (first < 0) first = i;
+            ++rows;
         }
-        EXPECT_EQ(first_row_of_byte[b], first) << "byte " << b;
-        EXPECT_GE(first, 0) << "byte " << b;
+        const bool prefix = b == 0xCB || b == 0xDD || b == 0xED || b == 0xFD;
+        if (prefix) {
+            EXPECT_EQ(decode_index.first[b], PREFIXED) << "byte " << b;
+            EXPECT_GT(rows, 1) << "byte " << b;
+        } else {
+            EXPECT_EQ(decode_index.first[b], first) << "byte " << b;
+            EXPECT_EQ(rows, 1) << "byte " << b;
+        }
     }
-    EXPECT_EQ(first_row_of_byte[0x00], 0);
+    EXPECT_EQ(decode_index.first[0x00], 0);
     EXPECT_EQ(pattern_of(0), "NOP          ");
-    EXPECT_EQ(first_row_of_byte[0xFF], OPCODE_COUNT - 1);
+    EXPECT_EQ(decode_index.first[0xFF], OPCODE_COUNT - 1);
     EXPECT_EQ(pattern_of(OPCODE_COUNT - 1), "RST  38H     ");
 }
 

@@ -15,7 +15,9 @@
 #include <sstream>
 #include <thread>
 
+#include "analysis.h"
 #include "console.h"
+#include "decode.h"
 #include "listing.h"
 #include "run_state.h"
 
@@ -226,6 +228,7 @@ ssize_t memory_sink_write(void* cookie, const char* buf, size_t size) {
 FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at) {
     auto* src = new ByteSource{bytes, 0, fail_at};
     cookie_io_functions_t io{source_read, nullptr, source_seek, source_close};
+    forget_input();  // a new stream may take the address of a closed one
     return ::fopencookie(src, "rb", io);
 }
 
@@ -238,6 +241,7 @@ FILE* open_unseekable(const Bytes& bytes) {
         ::close(fd[0]);
         return nullptr;
     }
+    forget_input();
     return ::fdopen(fd[0], "rb");
 }
 
@@ -283,9 +287,15 @@ Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
     return Bytes(bin.begin(), bin.end());
 }
 
+// Interim: the plain forms move to the test tree.
+bool use_plain_scans;
+
 void RunStateTest::SetUp() {
     use_plain_scans = false;
     init_run_state();
+    reset_console();
+    forget_input();
+    forget_stretches();
     console_out = ::open_memstream(&console_buf_, &console_size_);
     console_taken_ = 0;
 }
@@ -303,7 +313,7 @@ void RunStateTest::TearDown() {
 }
 
 std::string RunStateTest::console() {
-    std::fflush(console_out);
+    console_flush();
     return std::string(console_buf_, console_size_);
 }
 

@@ -78,7 +78,7 @@ void load_bounds(detail_walk& w) {
 
 bool seek_to(int32_t address) {
     file_pos = address - offset_addr;
-    if (std::fseek(in_file, file_pos, SEEK_SET) != 0) {
+    if (seek_input(file_pos) != 0) {
         console_line(MSG_SEEK_ERROR);
         return false;
     }
@@ -185,7 +185,7 @@ step_result walk_step(detail_walk& w) {
 
 void detail_pass() {
     if (block_table[0].status == BS_REJECTED) return;
-    block_columns_scope columns;
+    analysis_index_scope index;
     detail_walk w;
     w.label_count = count_labels();
     if (!find_free_row(w)) return;

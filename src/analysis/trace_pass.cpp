@@ -2,8 +2,6 @@
 // jump and call targets as pending blocks and operand addresses as data
 // labels, and closes each block at its first end of flow.
 
-#include <cstdio>
-
 #include "analysis.h"
 #include "console.h"
 #include "decode.h"
@@ -34,26 +32,9 @@ namespace {
 // while a trace runs, since no status returns to BS_EMPTY.
 int rows_in_use;
 
-void count_rows_in_use() {
+int count_rows_in_use() {
     while (rows_in_use < BLOCK_ROWS && block_table[rows_in_use].status != BS_EMPTY) ++rows_in_use;
-}
-
-// True when another row in use starts strictly inside the instruction that
-// runs from cur_addr up to (not including) `following`.
-bool straddles_block_start(int16_t cur_block, int32_t following) {
-    if (!use_plain_scans) {
-        count_rows_in_use();
-        for (int32_t address = cur_addr + 1; address < following; ++address) {
-            if (block_starts_at(address, rows_in_use, cur_block)) return true;
-        }
-        return false;
-    }
-    for (int j = 0; j < BLOCK_ROWS && block_table[j].status != BS_EMPTY; ++j) {
-        if (j != cur_block && cur_addr < block_table[j].start && block_table[j].start < following) {
-            return true;
-        }
-    }
-    return false;
+    return rows_in_use;
 }
 
 void write_summary(int rows) { console_printf(" Check block ---- [%4d/%4d]\n", rows, BLOCK_ROWS); }
@@ -92,7 +73,7 @@ next_block_result take_next_block(int16_t& cur_block) {
         }
         file_pos = cur_addr - offset_addr;
         eof_flag = 0;
-        if (std::fseek(in_file, file_pos, SEEK_SET) != 0) {
+        if (seek_input(file_pos) != 0) {
             reject_block(cur_block);
             continue;
         }
@@ -100,40 +81,108 @@ next_block_result take_next_block(int16_t& cur_block) {
     }
 }
 
+// The trace of one block, as far as the stretch records are concerned.
+struct block_trace {
+    int16_t row = 0;
+    int checked_rows = 0;   // rows its instructions are all checked against
+    int16_t arrival = -1;   // traced block whose start it reached without a usable record
+    int arrival_rows = 0;   // rows in use then
+};
+
+// True when a row in [from, rows_in_use) other than `except` starts in
+// (address, reach].
+bool late_row_inside(int from, int32_t address, int32_t reach, int16_t except) {
+    int rows = count_rows_in_use();
+    for (int j = from; j < rows; ++j) {
+        if (j != except && address < block_table[j].start && block_table[j].start <= reach) return true;
+    }
+    return false;
+}
+
+enum class stretch_outcome { UNKNOWN, CLOSES, REJECTED };
+
+// What becomes of the trace at cur_addr, the start of the traced block
+// `known`, by that block's record.
+stretch_outcome follow_stretch(const block_trace& t, int16_t known) {
+    const stretch_record& record = stretch_of(known);
+    if (t.row == 0) return stretch_outcome::CLOSES;  // row 0's instructions are never checked
+    if (late_row_inside(record.checked_rows, cur_addr, record.reach, t.row)) return stretch_outcome::UNKNOWN;
+    return record.rejects ? stretch_outcome::REJECTED : stretch_outcome::CLOSES;
+}
+
+// Leaves the record of a block that closed, and tells the block whose start
+// the trace reached without a record what became of the trace from there.
+void keep_records(const block_trace& t, bool rejected, int32_t reach) {
+    if (!rejected) stretch_of(t.row) = {static_cast<int16_t>(t.checked_rows), false, reach};
+    if (t.arrival >= 0) stretch_of(t.arrival) = {static_cast<int16_t>(t.arrival_rows), rejected, reach};
+}
+
+void start_block_trace(block_trace& t, int16_t row) {
+    t.row = row;
+    t.checked_rows = row == 0 ? 0 : count_rows_in_use();
+    t.arrival = -1;
+}
+
 }  // namespace
 
 void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count) {
-    block_columns_scope columns;
+    analysis_index_scope index;
     rows_in_use = 0;
+    block_trace t;
+    start_block_trace(t, cur_block);
     for (;;) {
         cur_addr = file_pos + offset_addr;
-        int16_t r = decode_insn();
-        int32_t following = file_pos + offset_addr;
         block_entry& row = block_table[cur_block];
         bool closed = false;
+        bool rejected = false;
+        int32_t reach = 0;
 
-        if (cur_block != 0 && straddles_block_start(cur_block, following)) {
+        int16_t known = cur_addr != row.start ? traced_block_at(cur_addr, cur_block) : -1;
+        stretch_outcome outcome = known >= 0 ? follow_stretch(t, known) : stretch_outcome::UNKNOWN;
+        if (outcome == stretch_outcome::CLOSES) {
+            set_block_end(cur_block, block_table[known].end);
+            row.status = BS_TRACED;
+            reach = stretch_of(known).reach;
+            closed = true;
+        } else if (outcome == stretch_outcome::REJECTED) {
             reject_block(cur_block);
-            closed = true;
-        } else if (r == -1) {
-            if (read_error) return;
-            if (insn_len == 0 && cur_addr == 0 && eof_flag) {
-                empty_input = 1;
-                console_line(MSG_EMPTY_INPUT);
-                return;
-            }
-            set_block_end(cur_block, cur_addr - 1);
-            row.status = row.end >= row.start ? BS_TRACED : BS_REJECTED;
-            closed = true;
+            reach = stretch_of(known).reach;
+            closed = rejected = true;
         } else {
-            note_operands(r, next_free, label_count);
-            if (opcode_table[r].ends_flow) {
-                set_block_end(cur_block, cur_addr + insn_len - 1);
-                row.status = BS_TRACED;
+            if (known >= 0 && t.arrival < 0) {
+                t.arrival = known;
+                t.arrival_rows = count_rows_in_use();
+            }
+            int16_t r = decode_insn();
+            int32_t following = file_pos + offset_addr;
+            reach = following - 1;
+            if (cur_block != 0 && block_starts_inside(cur_addr, following, count_rows_in_use(), cur_block)) {
+                reject_block(cur_block);
+                closed = rejected = true;
+            } else if (r == -1) {
+                if (read_error) return;
+                if (insn_len == 0 && cur_addr == 0 && eof_flag) {
+                    empty_input = 1;
+                    console_line(MSG_EMPTY_INPUT);
+                    return;
+                }
+                set_block_end(cur_block, cur_addr - 1);
+                row.status = row.end >= row.start ? BS_TRACED : BS_REJECTED;
                 closed = true;
+                rejected = row.status == BS_REJECTED;
+            } else {
+                note_operands(r, next_free, label_count);
+                if (opcode_table[r].ends_flow) {
+                    set_block_end(cur_block, cur_addr + insn_len - 1);
+                    row.status = BS_TRACED;
+                    closed = true;
+                }
             }
         }
 
-        if (closed && take_next_block(cur_block) == next_block_result::DONE) return;
+        if (!closed) continue;
+        keep_records(t, rejected, reach);
+        if (take_next_block(cur_block) == next_block_result::DONE) return;
+        start_block_trace(t, cur_block);
     }
 }

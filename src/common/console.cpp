@@ -7,19 +7,92 @@
 #include "console.h"
 
 #include <cstdarg>
+#include <cstring>
+#include <ctime>
+
+#include "stream_io.h"
 
 FILE* console_out = stdout;
 
+namespace {
+
+// Console bytes are gathered here and written in large pieces. A line that
+// ends in a newline goes out at once; progress counters, which end in a
+// carriage return, go out when the buffer fills and at least every
+// FLUSH_INTERVAL_MS, so that a terminal shows them moving.
+constexpr size_t CONSOLE_BUF_SIZE = 1 << 15;
+constexpr unsigned COUNTERS_PER_CLOCK_LOOK = 256;
+constexpr long FLUSH_INTERVAL_MS = 25;
+
+char console_buf[CONSOLE_BUF_SIZE];
+size_t console_used;
+bool write_failed;               // a console write or flush failed
+unsigned counters_since_look;    // counters since the clock was last read
+long last_flush_ms;
+
+long now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void write_out(const char* bytes, size_t n) {
+    if (n != 0 && io_write(console_out, bytes, n) != n) write_failed = true;
+}
+
+void append(const char* bytes, size_t n) {
+    if (console_used + n > CONSOLE_BUF_SIZE) {
+        console_flush();
+        if (n > CONSOLE_BUF_SIZE) {
+            write_out(bytes, n);
+            return;
+        }
+    }
+    std::memcpy(console_buf + console_used, bytes, n);
+    console_used += n;
+}
+
+void counter_written() {
+    if (++counters_since_look < COUNTERS_PER_CLOCK_LOOK) return;
+    counters_since_look = 0;
+    if (now_ms() - last_flush_ms >= FLUSH_INTERVAL_MS) console_flush();
+}
+
+}  // namespace
+
+int console_flush() {
+    write_out(console_buf, console_used);
+    console_used = 0;
+    if (io_flush(console_out) != 0) write_failed = true;
+    last_flush_ms = now_ms();
+    return write_failed ? 0 : 1;
+}
+
+bool console_failed() { return write_failed; }
+
+void reset_console() {
+    console_used = 0;
+    write_failed = false;
+    counters_since_look = 0;
+    last_flush_ms = now_ms();
+}
+
 void console_line(const char* text) {
-    std::fputs(text, console_out);
-    std::fputc('\n', console_out);
+    append(text, std::strlen(text));
+    append("\n", 1);
+    console_flush();
 }
 
 void console_printf(const char* format, ...) {
+    char text[512];
     va_list args;
     va_start(args, format);
-    std::vfprintf(console_out, format, args);
+    int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (n < 0) return;
+    size_t length = static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1;
+    append(text, length);
+    if (length > 0 && text[length - 1] == '\n') console_flush();
 }
 
 namespace {
@@ -42,7 +115,8 @@ void write_counter(char letter, unsigned value, unsigned base, char pad) {
     while (count > 0) text[n++] = digits[--count];
     text[n++] = ']';
     text[n++] = '\r';
-    fwrite_unlocked(text, 1, static_cast<size_t>(n), console_out);
+    append(text, static_cast<size_t>(n));
+    counter_written();
 }
 
 }  // namespace

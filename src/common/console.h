@@ -1,6 +1,7 @@
-// The console: every text the program shows goes out through these two
+// The console: every text the program shows goes out through these
 // functions, to one stream (standard output unless a test points it
-// elsewhere). The texts are code page 932 byte strings.
+// elsewhere), gathered in a buffer that console_flush empties. The texts are
+// code page 932 byte strings.
 #pragma once
 
 #include <cstdio>
@@ -18,6 +19,14 @@ void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // console_hex_count what "%c[%4x]\r" gives.
 void console_count(char letter, int value);
 void console_hex_count(char letter, unsigned value);
+
+// Writes out what the buffer holds and flushes the stream: 1 on success, 0
+// when this or any earlier console write failed.
+int console_flush();
+// True when a console write or flush has failed since reset_console.
+bool console_failed();
+// Drops what the buffer holds and forgets earlier failures: a new run.
+void reset_console();
 
 // The message texts, as code page 932 bytes (the UTF-8 text stands beside
 // each definition in console.cpp).

@@ -2,8 +2,6 @@
 
 #include "run_state.h"
 
-#include "listing.h"
-
 #include <cstring>
 
 int32_t start_addr;
@@ -24,6 +22,7 @@ uint8_t empty_input;
 uint8_t option_error;
 uint8_t detail_mode;
 uint8_t listing_complete;
+uint8_t seek_failed;
 
 char in_name[NAME_MAX_CHARS + 1];
 char out_name[NAME_MAX_CHARS + 1];
@@ -41,7 +40,6 @@ char line_buf[LINE_BUF_SIZE];
 int16_t line_len;
 int32_t line_count;
 
-bool use_plain_scans;  // kept across init_run_state: a test sets it around whole runs
 
 
 
@@ -62,6 +60,7 @@ void init_run_state() {
     option_error = 0;
     detail_mode = 0;
     listing_complete = 0;
+    seek_failed = 0;
     std::memset(in_name, 0, sizeof in_name);
     std::memset(out_name, 0, sizeof out_name);
     in_file = nullptr;
@@ -74,5 +73,16 @@ void init_run_state() {
     std::memset(line_buf, 0, sizeof line_buf);
     line_len = 0;
     line_count = 0;
-    reset_listing_output();
+}
+
+int block_rows_in_use() {
+    int n = 0;
+    while (n < BLOCK_ROWS && block_table[n].status != BS_EMPTY) ++n;
+    return n;
+}
+
+int label_rows_in_use() {
+    int n = 0;
+    while (n < LABEL_ROWS && label_table[n].kind != LK_EMPTY) ++n;
+    return n;
 }

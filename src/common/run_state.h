@@ -34,6 +34,7 @@ extern uint8_t empty_input;   // pass 1 found an input without a single byte
 extern uint8_t option_error;  // an error on the command line
 extern uint8_t detail_mode;   // /d: re-scan the gaps between traced blocks
 extern uint8_t listing_complete;  // the listing was written to its END line
+extern uint8_t seek_failed;       // a positioning of the input failed somewhere in the run
 
 // ---- Names and streams ----
 extern char in_name[NAME_MAX_CHARS + 1];   // input file name
@@ -57,9 +58,8 @@ extern int16_t line_len;              // text characters in line_buf, 0..197
 // input of more than 64 KB, which lists more than 32767 lines, shows right.
 extern int32_t line_count;
 
-// Selects the plain linear scans of the analysis and listing passes instead
-// of the indexed forms that give the same results faster; set only by the
-// differential tests that compare the two. init_run_state leaves it as it is.
-extern bool use_plain_scans;
+// Rows in use: the rows in front of the first free row of each table.
+int block_rows_in_use();
+int label_rows_in_use();
 
 void init_run_state();

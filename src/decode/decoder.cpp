@@ -1,133 +1,102 @@
-// The byte reader and the instruction decoder.
+// The instruction decoder: finds the row of the instruction at file_pos
+// through the decoder's index, reading only the bytes the match needs, then
+// captures the operand.
 
-#include <cstdio>
-
-#include "console.h"
 #include "decode.h"
 #include "run_state.h"
 
 namespace {
 
-// File positions stop short of the point where file_pos + offset_addr, or
-// an address a few bytes past it, would leave the signed 32-bit range. An
-// input that long is treated as ending there.
-constexpr int32_t FILE_POS_LIMIT = 0x7FFFFFFF - 0x100000 - 0x100;
-
-}  // namespace
-
-uint8_t read_byte() {
-    if (file_pos >= FILE_POS_LIMIT) {
-        eof_flag = 1;
-        return 0;
-    }
-    int c = getc_unlocked(in_file);
-    if (c == EOF) {
-        if (std::feof(in_file)) {
-            eof_flag = 1;
-        } else {
-            read_error = 1;
-            console_line(MSG_READ_ERROR);
-        }
-        return 0;
-    }
-    ++file_pos;
-    ++insn_len;
-    return static_cast<uint8_t>(c);
-}
-
-namespace {
-
-// The bytes of the instruction in hand that a row comparison needs; each is
-// read from the input at most once per decode_insn.
-struct insn_reader {
-    bool have_second = false;
-    bool have_third_fourth = false;
-
-    bool read_into(int index) {
-        uint8_t b = read_byte();
+// Bytes through read_byte, which may meet the end of the input or a read
+// error at any of them.
+struct stream_bytes {
+    bool take(int index, uint8_t& b) {
+        b = read_byte();
         if (eof_flag || read_error) return false;
         insn_bytes[index] = b;
         return true;
     }
-    bool need_second() {
-        if (!have_second) {
-            if (!read_into(1)) return false;
-            have_second = true;
-        }
+    void finish() {}
+};
+
+// Bytes straight from memory, when the four that an instruction can need are
+// at hand: the same bytes, counted in one step at the end.
+struct memory_bytes {
+    const uint8_t* at;
+    uint8_t taken = 0;
+    bool take(int index, uint8_t& b) {
+        b = at[index];
+        insn_bytes[index] = b;
+        ++taken;
         return true;
     }
-    bool need_third_fourth() {
-        if (!have_third_fourth) {
-            if (!read_into(2) || !read_into(3)) return false;
-            have_third_fourth = true;
-        }
-        return true;
+    void finish() {
+        file_pos += taken;
+        insn_len = taken;
     }
 };
 
-// Match states of a row against the instruction in hand.
-constexpr int NO_MATCH = 0;     // go on with the next row
-constexpr int BEYOND = 9;       // this row and every later one lie beyond
-constexpr int READ_FAILED = -1; // end of input or read error
-
-int compare_byte(uint8_t row_byte, uint8_t insn_byte, int matched) {
-    if (row_byte > insn_byte) return BEYOND;
-    if (row_byte < insn_byte) return NO_MATCH;
-    return matched;
-}
-
-int match_row(const opcode_entry& row, insn_reader& reader) {
-    int state = compare_byte(row.match[0], insn_bytes[0], 1);
-    if (state != 1 || row.match_count == 1) return state;
-    if (!reader.need_second()) return READ_FAILED;
-    state = compare_byte(row.match[1], insn_bytes[1], 2);
-    if (state != 2 || row.match_count == 2) return state;
-    // DD CB d op / FD CB d op: the op byte stands behind the displacement.
-    if (!reader.need_third_fourth()) return READ_FAILED;
-    return compare_byte(row.match[2], insn_bytes[3], 3);
-}
-
-bool capture_operand(const opcode_entry& row, int matched) {
+// Captures the operand bytes that follow `matched` opcode bytes.
+template <class Bytes>
+bool capture_operand(Bytes& in, const opcode_entry& row, int matched) {
     int operand_bytes = row.length - row.match_count;
     if (operand_bytes == 1) {
         if (matched == 3) {
-            byte_operand = insn_bytes[2];  // the displacement, already read
+            byte_operand = insn_bytes[2];  // DD CB d op: the displacement, already read
             return true;
         }
-        uint8_t b = read_byte();
-        if (eof_flag || read_error) return false;
-        insn_bytes[matched] = b;
+        uint8_t b;
+        if (!in.take(matched, b)) return false;
         byte_operand = b;
     } else if (operand_bytes == 2) {
-        uint8_t low = read_byte();
-        if (eof_flag || read_error) return false;
-        insn_bytes[matched] = low;
+        uint8_t low;
+        uint8_t high;
+        if (!in.take(matched, low)) return false;
         word_operand = low;
-        uint8_t high = read_byte();
-        if (eof_flag || read_error) return false;
-        insn_bytes[matched + 1] = high;
+        if (!in.take(matched + 1, high)) return false;
         word_operand = static_cast<uint16_t>(low + 256 * high);
     }
     return true;
 }
 
+template <class Bytes>
+int16_t decode_from(Bytes& in) {
+    uint8_t first;
+    if (!in.take(0, first)) return -1;
+    int16_t row = decode_index.first[first];
+    int matched = 1;
+    if (row == PREFIXED) {
+        int group = decode_index.prefix_group[first];
+        uint8_t second;
+        if (!in.take(1, second)) return -1;
+        row = decode_index.prefixed[group][second];
+        matched = 2;
+        if (row == INDEXED_CB) {
+            // DD CB d op / FD CB d op: the op byte stands behind the displacement.
+            uint8_t displacement;
+            uint8_t op;
+            if (!in.take(2, displacement) || !in.take(3, op)) return -1;
+            row = decode_index.indexed_cb[group == 1 ? 0 : 1][op];
+            matched = 3;
+        }
+    }
+    if (row < 0) return -1;
+    if (!capture_operand(in, opcode_table[row], matched)) return -1;
+    return row;
+}
+
+constexpr int32_t LONGEST_INSN = 4;
+
 }  // namespace
 
 int16_t decode_insn() {
     insn_len = 0;
-    uint8_t first = read_byte();
-    if (eof_flag || read_error) return -1;
-    insn_bytes[0] = first;
-
-    insn_reader reader;
-    int row = use_plain_scans ? 0 : first_row_of_byte[first];
-    for (; row < OPCODE_COUNT; ++row) {
-        int state = match_row(opcode_table[row], reader);
-        if (state == READ_FAILED || state == BEYOND) return -1;
-        if (state != NO_MATCH) {
-            if (!capture_operand(opcode_table[row], state)) return -1;
-            return static_cast<int16_t>(row);
-        }
+    if (const uint8_t* at = input_bytes(LONGEST_INSN)) {
+        memory_bytes in{at};
+        int16_t row = decode_from(in);
+        in.finish();
+        return row;
     }
-    return -1;
+    stream_bytes in;
+    return decode_from(in);
 }

@@ -724,36 +724,54 @@ constexpr opcode_entry opcode_table[OPCODE_COUNT] = {
     {{0xFF, 0x00, 0x00}, 1, 1, OPK_NONE,       0, "RST  38H     "},  // FF
 };
 
+// ---- The decoder's index ---------------------------------------------------
+//
+// Derived from the table at compile time: the row of every unprefixed first
+// byte, of every second byte behind CB, DD, ED and FD, and of every op byte
+// of DD CB d op and FD CB d op.
+
 namespace {
 
-// The index of the first row whose first match byte is b, or -1 when no row
-// begins with b.
-constexpr int16_t first_row_with(int b) {
-    for (int i = 0; i < OPCODE_COUNT; ++i) {
-        if (opcode_table[i].match[0] == b) return static_cast<int16_t>(i);
+constexpr int prefix_group_of(int b) {
+    switch (b) {
+        case 0xCB: return 0;
+        case 0xDD: return 1;
+        case 0xED: return 2;
+        case 0xFD: return 3;
+        default: return -1;
     }
-    return -1;
+}
+
+constexpr decode_index_t build_decode_index() {
+    decode_index_t index{};
+    for (auto& row : index.first) row = NO_ROW;
+    for (int b = 0; b < 256; ++b) index.prefix_group[b] = static_cast<int8_t>(prefix_group_of(b));
+    for (auto& group : index.prefixed) {
+        for (auto& row : group) row = NO_ROW;
+    }
+    for (auto& group : index.indexed_cb) {
+        for (auto& row : group) row = NO_ROW;
+    }
+    for (int i = 0; i < OPCODE_COUNT; ++i) {
+        const opcode_entry& row = opcode_table[i];
+        int group = prefix_group_of(row.match[0]);
+        if (row.match_count == 1) {
+            index.first[row.match[0]] = static_cast<int16_t>(i);
+        } else if (row.match_count == 2) {
+            index.first[row.match[0]] = PREFIXED;
+            index.prefixed[group][row.match[1]] = static_cast<int16_t>(i);
+        } else {
+            index.first[row.match[0]] = PREFIXED;
+            index.prefixed[group][row.match[1]] = INDEXED_CB;
+            index.indexed_cb[group == 1 ? 0 : 1][row.match[2]] = static_cast<int16_t>(i);
+        }
+    }
+    return index;
 }
 
 }  // namespace
 
-// Sixteen entries of first_row_of_byte, for the first bytes h to h + 15.
-#define FIRST_ROWS_16(h)                                                           \
-    first_row_with(h + 0x0), first_row_with(h + 0x1), first_row_with(h + 0x2),    \
-        first_row_with(h + 0x3), first_row_with(h + 0x4), first_row_with(h + 0x5), \
-        first_row_with(h + 0x6), first_row_with(h + 0x7), first_row_with(h + 0x8), \
-        first_row_with(h + 0x9), first_row_with(h + 0xA), first_row_with(h + 0xB), \
-        first_row_with(h + 0xC), first_row_with(h + 0xD), first_row_with(h + 0xE), \
-        first_row_with(h + 0xF)
-
-constexpr int16_t first_row_of_byte[256] = {
-    FIRST_ROWS_16(0x00), FIRST_ROWS_16(0x10), FIRST_ROWS_16(0x20), FIRST_ROWS_16(0x30),
-    FIRST_ROWS_16(0x40), FIRST_ROWS_16(0x50), FIRST_ROWS_16(0x60), FIRST_ROWS_16(0x70),
-    FIRST_ROWS_16(0x80), FIRST_ROWS_16(0x90), FIRST_ROWS_16(0xA0), FIRST_ROWS_16(0xB0),
-    FIRST_ROWS_16(0xC0), FIRST_ROWS_16(0xD0), FIRST_ROWS_16(0xE0), FIRST_ROWS_16(0xF0),
-};
-
-#undef FIRST_ROWS_16
+constexpr decode_index_t decode_index = build_decode_index();
 
 // ---- Compile-time checks of the table ----------------------------------------
 
@@ -868,9 +886,37 @@ constexpr int rows_ending_flow() {
 
 constexpr bool every_first_byte_begins_a_row() {
     for (int b = 0; b < 256; ++b) {
-        if (first_row_of_byte[b] < 0) return false;
+        if (decode_index.first[b] == NO_ROW) return false;
     }
     return true;
+}
+
+// The index gives back every row from its own match bytes, and holds no
+// entry that is not a row (or the way to one).
+constexpr bool index_finds_every_row() {
+    int entries = 0;
+    for (int i = 0; i < OPCODE_COUNT; ++i) {
+        const opcode_entry& row = opcode_table[i];
+        int group = prefix_group_of(row.match[0]);
+        int16_t found = decode_index.first[row.match[0]];
+        if (row.match_count >= 2) {
+            if (found != PREFIXED) return false;
+            found = decode_index.prefixed[group][row.match[1]];
+        }
+        if (row.match_count == 3) {
+            if (found != INDEXED_CB) return false;
+            found = decode_index.indexed_cb[group == 1 ? 0 : 1][row.match[2]];
+        }
+        if (found != i) return false;
+    }
+    for (int16_t row : decode_index.first) entries += row >= 0;
+    for (const auto& group : decode_index.prefixed) {
+        for (int16_t row : group) entries += row >= 0;
+    }
+    for (const auto& group : decode_index.indexed_cb) {
+        for (int16_t row : group) entries += row >= 0;
+    }
+    return entries == OPCODE_COUNT;
 }
 
 constexpr bool same_text(const char* a, const char* b) {
@@ -900,8 +946,9 @@ static_assert(rows_of_kind(OPK_INDEX_BYTE) == 2);
 static_assert(rows_of_kind(OPK_ADDR) == 14);
 static_assert(rows_of_kind(OPK_PORT) == 2);
 static_assert(ends_flow_is_flag() && rows_ending_flow() == 8, "eight rows end the flow");
-static_assert(every_first_byte_begins_a_row(), "the decoder's scan always finds a first row");
-static_assert(first_row_of_byte[0x00] == 0, "NOP is the first row");
+static_assert(every_first_byte_begins_a_row(), "every first byte is an instruction or a prefix");
+static_assert(index_finds_every_row(), "the index finds every row and nothing else");
+static_assert(decode_index.first[0x00] == 0, "NOP is the first row");
 static_assert(last_row_is_rst_38h(), "the last row is FF RST 38H");
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "console.h"
 #include "listing.h"
 #include "run_state.h"
+#include "stream_io.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ bool write_through;       // write each line at once (first line, after a failur
 // file whole are taken off line_count, and the buffer is dropped.
 bool write_buffer() {
     if (out_used == 0) return true;
-    size_t written = out_file != nullptr ? std::fwrite(out_buf, 1, out_used, out_file) : 0;
-    if (written == out_used && std::fflush(out_file) == 0 && !std::ferror(out_file)) {
+    size_t written = out_file != nullptr ? io_write(out_file, out_buf, out_used) : 0;
+    if (written == out_used && io_flush(out_file) == 0) {
         out_used = 0;
         lines_buffered = 0;
         return true;

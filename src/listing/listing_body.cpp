@@ -4,13 +4,13 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "console.h"
 #include "decode.h"
 #include "listing.h"
 #include "run_state.h"
+#include "stream_io.h"
 
 namespace {
 
@@ -39,62 +39,7 @@ void load_block(walk_state& w) {
     w.next_start = w.next >= 0 ? block_table[w.next].start : NO_NEXT_START;
 }
 
-// ---- Label look-ups ----
-//
-// The walk only moves forward, so every look-up asks for an address at or
-// behind the one before. The indexed form keeps a cursor into the block
-// starts in ascending order and one into the label list, and gives the same
-// answers as the plain scans from the first row that it replaces.
-
-int16_t sorted_blocks[BLOCK_ROWS];  // rows in use by (start, row)
-int sorted_block_count;
-int block_cursor;
-int16_t label_cursor;
-
-void build_label_indexes() {
-    sorted_block_count = 0;
-    while (sorted_block_count < BLOCK_ROWS && block_table[sorted_block_count].status != BS_EMPTY) {
-        sorted_blocks[sorted_block_count] = static_cast<int16_t>(sorted_block_count);
-        ++sorted_block_count;
-    }
-    std::sort(sorted_blocks, sorted_blocks + sorted_block_count, [](int16_t a, int16_t b) {
-        if (block_table[a].start != block_table[b].start) return block_table[a].start < block_table[b].start;
-        return a < b;
-    });
-    block_cursor = 0;
-    label_cursor = label_head;
-}
-
-// The first row in index order whose start is `address`, or -1.
-int block_starting_at(int32_t address) {
-    if (use_plain_scans) {
-        for (int i = 0; i < BLOCK_ROWS && block_table[i].status != BS_EMPTY; ++i) {
-            if (block_table[i].start == address) return i;
-        }
-        return -1;
-    }
-    while (block_cursor < sorted_block_count && block_table[sorted_blocks[block_cursor]].start < address) {
-        ++block_cursor;
-    }
-    if (block_cursor < sorted_block_count && block_table[sorted_blocks[block_cursor]].start == address) {
-        return sorted_blocks[block_cursor];
-    }
-    return -1;
-}
-
-// The label of the list at `address` that still waits for its M label, or -1.
-int waiting_label_at(int32_t address) {
-    int16_t i = use_plain_scans ? label_head : label_cursor;
-    for (int steps = 0; i >= 0 && steps < LABEL_ROWS; ++steps) {
-        const label_entry& label = label_table[i];
-        int32_t label_address = label.address;
-        if (label_address > address) break;
-        if (label_address < address && !use_plain_scans) label_cursor = label.next;
-        if (label_address == address && label.kind == LK_MEM_ORDERED) return i;
-        i = label.next;
-    }
-    return -1;
-}
+// ---- Labels ----
 
 void place_data_label(int32_t address) {
     int label = waiting_label_at(address);
@@ -299,13 +244,13 @@ bool output_is_input() {
 
 void close_every_stream() {
     if (in_file != nullptr) {
-        std::fclose(in_file);
+        io_close(in_file);
         in_file = nullptr;
     }
 }
 
 bool open_listing_file() {
-    if (!output_is_input()) out_file = std::fopen(out_name, "wb");
+    if (!output_is_input()) out_file = io_open(out_name, "wb");
     if (out_file == nullptr) {
         console_line(MSG_OUTPUT_OPEN);
         close_every_stream();
@@ -330,7 +275,7 @@ void write_listing() {
     if (!write_title()) return;
     write_preamble();
 
-    build_label_indexes();
+    start_label_lookups();
     walk_end end = walk_body();
     if (end == walk_end::COMPLETE) {
         order_equ_blocks();

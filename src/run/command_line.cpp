@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "console.h"
+#include "decode.h"
 #include "listing.h"
 #include "run.h"
 #include "run_state.h"
+#include "stream_io.h"
 
 namespace {
 
@@ -143,16 +145,36 @@ bool addresses_are_consistent() {
 void close_streams() {
     if (out_file != nullptr) {
         bool written = flush_listing() != 0;
-        if (std::fclose(out_file) != 0 && written) {
+        if (io_close(out_file) != 0 && written) {
             write_error = 1;
             console_line(MSG_WRITE_ERROR);
         }
         out_file = nullptr;
     }
     if (in_file != nullptr) {
-        std::fclose(in_file);
+        io_close(in_file);
         in_file = nullptr;
     }
+}
+
+// The run after init: returns the exit status.
+int run_program(int argc, char** argv) {
+    if (argc < 2 || argc > 7) {
+        write_usage();
+        return 1;
+    }
+    read_arguments(argc, argv);
+    if (option_error || !addresses_are_consistent()) return 1;
+    in_file = io_open(in_name, "rb");
+    forget_input();
+    if (in_file == nullptr) {
+        console_line(MSG_INPUT_OPEN);
+        return 1;
+    }
+    write_banner();
+    run_passes();
+    close_streams();
+    return listing_complete && !write_error && !read_error && !seek_failed ? 0 : 1;
 }
 
 }  // namespace
@@ -178,25 +200,8 @@ int32_t parse_hex_option(const char* arg) {
 
 int tamarind_main(int argc, char** argv) {
     init_run_state();
-    if (argc < 2 || argc > 7) {
-        write_usage();
-        std::fflush(console_out);
-        return 1;
-    }
-    read_arguments(argc, argv);
-    if (option_error || !addresses_are_consistent()) {
-        std::fflush(console_out);
-        return 1;
-    }
-    in_file = std::fopen(in_name, "rb");
-    if (in_file == nullptr) {
-        console_line(MSG_INPUT_OPEN);
-        std::fflush(console_out);
-        return 1;
-    }
-    write_banner();
-    run_passes();
-    close_streams();
-    std::fflush(console_out);
-    return listing_complete && !write_error && !read_error ? 0 : 1;
+    reset_console();
+    int status = run_program(argc, argv);
+    if (console_flush() == 0) status = 1;
+    return status;
 }

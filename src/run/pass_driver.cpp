@@ -6,6 +6,7 @@
 
 #include "analysis.h"
 #include "console.h"
+#include "decode.h"
 #include "listing.h"
 #include "run.h"
 #include "run_state.h"
@@ -17,7 +18,7 @@ void announce_pass() { console_printf("* pass%1d *\n", pass_no); }
 // Sets file_pos to the file position of the start address and seeks there.
 bool position_input() {
     file_pos = start_addr - offset_addr;
-    if (std::fseek(in_file, file_pos, SEEK_SET) != 0) {
+    if (seek_input(file_pos) != 0) {
         console_line(MSG_SEEK_ERROR);
         return false;
     }
@@ -78,6 +79,7 @@ bool run_detail_passes() {
 }  // namespace
 
 void run_passes() {
+    forget_stretches();
     pass_no = 1;
     eof_flag = 0;
     if (start_addr > offset_addr) {

@@ -1,0 +1,308 @@
+// The indexes behind the questions that the trace and re-scan passes ask of
+// the tables, so that none of them scans every row:
+//   - which rows start at an address (a hash by start, with a bitmap of the
+//     low addresses in front of it that answers most "none" at once);
+//   - whether another row contains an address (a treap of the rows by start,
+//     each node holding the largest end below it);
+//   - whether a data address is in the label table (a bitmap of all 65536);
+//   - what a trace finds when it runs into a block traced before it (the
+//     stretch record of that block, see below).
+// The indexes are built from the tables when a pass opens its scope and are
+// kept equal to them by set_block_start and set_block_end, the only writers
+// of a row's start and end while a pass runs.
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis.h"
+#include "run_state.h"
+
+namespace {
+
+// ---- Starts: hash and bitmap -------------------------------------------------
+
+constexpr int HASH_BITS = 13;
+constexpr int HASH_SLOTS = 1 << HASH_BITS;  // more than twice BLOCK_ROWS
+static_assert(HASH_SLOTS > 2 * BLOCK_ROWS);
+constexpr int16_t SLOT_FREE = -1;
+constexpr int16_t SLOT_REMOVED = -2;
+int32_t slot_start[HASH_SLOTS];
+int16_t slot_row[HASH_SLOTS];
+
+// A bit for every address below START_MAP_LIMIT that some row has held as
+// its start since the scope opened. Bits are never cleared: a set bit only
+// sends the question on to the hash.
+constexpr int32_t START_MAP_LIMIT = 1 << 17;
+uint64_t start_map[START_MAP_LIMIT / 64];
+
+int32_t column_start[BLOCK_ROWS];
+int32_t column_end[BLOCK_ROWS];
+int scopes_open;
+
+uint32_t home_slot(int32_t start) {
+    return (static_cast<uint32_t>(start) * 2654435761u) >> (32 - HASH_BITS);
+}
+uint32_t next_slot(uint32_t slot) { return (slot + 1) & (HASH_SLOTS - 1); }
+
+void hash_insert(int32_t start, int16_t row) {
+    uint32_t slot = home_slot(start);
+    while (slot_row[slot] >= 0) slot = next_slot(slot);
+    slot_start[slot] = start;
+    slot_row[slot] = row;
+    if (start >= 0 && start < START_MAP_LIMIT) start_map[start / 64] |= uint64_t{1} << (start % 64);
+}
+
+void hash_remove(int32_t start, int16_t row) {
+    for (uint32_t slot = home_slot(start); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
+        if (slot_row[slot] == row && slot_start[slot] == start) {
+            slot_row[slot] = SLOT_REMOVED;
+            return;
+        }
+    }
+}
+
+// False when no row can start at any of the `count` addresses from `from` on.
+bool may_start_in(int32_t from, int32_t count) {
+    if (from < 0 || from > START_MAP_LIMIT - 64) return true;
+    uint64_t word = start_map[from / 64] >> (from % 64);
+    if (from % 64 + count > 64) word |= start_map[from / 64 + 1] << (64 - from % 64);
+    return (word & ((uint64_t{1} << count) - 1)) != 0;
+}
+
+// ---- Containment: a treap of the rows with a real interval ------------------
+//
+// Rows with start <= end are nodes, ordered by (start, row); each node keeps
+// the largest end of its subtree. Rows holding start 0 and end 0 (every free
+// row among them) are only counted: they contain address 0 alone.
+
+constexpr int16_t NIL = -1;
+int16_t node_left[BLOCK_ROWS];
+int16_t node_right[BLOCK_ROWS];
+int32_t subtree_max_end[BLOCK_ROWS];
+bool in_tree[BLOCK_ROWS];
+int16_t tree_root;
+int zero_rows;  // rows with start 0 and end 0
+
+uint32_t priority(int16_t row) { return static_cast<uint32_t>(row + 1) * 2246822519u; }
+
+bool key_less(int16_t a, int16_t b) {
+    return column_start[a] < column_start[b] || (column_start[a] == column_start[b] && a < b);
+}
+
+void refresh(int16_t n) {
+    int32_t m = column_end[n];
+    if (node_left[n] != NIL) m = std::max(m, subtree_max_end[node_left[n]]);
+    if (node_right[n] != NIL) m = std::max(m, subtree_max_end[node_right[n]]);
+    subtree_max_end[n] = m;
+}
+
+// Splits the subtree at n into the nodes ordered before `key` (with `key`
+// itself when `with_key`) and the rest.
+void split(int16_t n, int16_t key, bool with_key, int16_t& before, int16_t& rest) {
+    if (n == NIL) {
+        before = rest = NIL;
+        return;
+    }
+    if (key_less(n, key) || (with_key && n == key)) {
+        split(node_right[n], key, with_key, node_right[n], rest);
+        before = n;
+    } else {
+        split(node_left[n], key, with_key, before, node_left[n]);
+        rest = n;
+    }
+    refresh(n);
+}
+
+int16_t merge(int16_t a, int16_t b) {
+    if (a == NIL) return b;
+    if (b == NIL) return a;
+    if (priority(a) > priority(b)) {
+        node_right[a] = merge(node_right[a], b);
+        refresh(a);
+        return a;
+    }
+    node_left[b] = merge(a, node_left[b]);
+    refresh(b);
+    return b;
+}
+
+bool is_zero_interval(int16_t row) { return column_start[row] == 0 && column_end[row] == 0; }
+
+void take_in(int16_t row) {
+    if (is_zero_interval(row)) {
+        ++zero_rows;
+    } else if (column_start[row] <= column_end[row]) {
+        node_left[row] = node_right[row] = NIL;
+        subtree_max_end[row] = column_end[row];
+        in_tree[row] = true;
+        int16_t before;
+        int16_t rest;
+        split(tree_root, row, false, before, rest);
+        tree_root = merge(merge(before, row), rest);
+    }
+}
+
+void take_out(int16_t row) {
+    if (is_zero_interval(row)) {
+        --zero_rows;
+    } else if (in_tree[row]) {
+        in_tree[row] = false;
+        int16_t before;
+        int16_t rest;
+        int16_t alone;
+        int16_t after;
+        split(tree_root, row, false, before, rest);
+        split(rest, row, true, alone, after);
+        tree_root = merge(before, after);
+    }
+}
+
+// True when a node of the subtree at n other than `except` contains address.
+bool subtree_contains(int16_t n, int32_t address, int16_t except) {
+    while (n != NIL && subtree_max_end[n] >= address) {
+        if (column_start[n] > address) {
+            n = node_left[n];
+            continue;
+        }
+        if (n != except && column_end[n] >= address) return true;
+        if (subtree_contains(node_left[n], address, except)) return true;
+        n = node_right[n];
+    }
+    return false;
+}
+
+// ---- Data labels --------------------------------------------------------------
+
+uint64_t label_map[65536 / 64];
+
+bool label_mapped(uint16_t address) { return (label_map[address / 64] >> (address % 64)) & 1; }
+void map_label(uint16_t address) { label_map[address / 64] |= uint64_t{1} << (address % 64); }
+
+// ---- Stretch records ----------------------------------------------------------
+
+stretch_record stretches[BLOCK_ROWS];
+
+void forget_stretch(int16_t row) { stretches[row].checked_rows = -1; }
+
+void build_indexes() {
+    std::fill(slot_row, slot_row + HASH_SLOTS, SLOT_FREE);
+    std::memset(start_map, 0, sizeof start_map);
+    tree_root = NIL;
+    zero_rows = 0;
+    for (int16_t i = 0; i < BLOCK_ROWS; ++i) {
+        column_start[i] = block_table[i].start;
+        column_end[i] = block_table[i].end;
+        in_tree[i] = false;
+        if (column_start[i] != 0) hash_insert(column_start[i], i);
+        take_in(i);
+    }
+    std::memset(label_map, 0, sizeof label_map);
+    for (int i = 0; i < LABEL_ROWS && label_table[i].kind != LK_EMPTY; ++i) {
+        if (label_table[i].kind == LK_MEM || label_table[i].kind == LK_MEM_ORDERED) map_label(label_table[i].address);
+    }
+}
+
+// Opens a scope of its own for a question asked outside any pass.
+struct scope_for_question {
+    bool own = scopes_open == 0;
+    scope_for_question() {
+        if (own) {
+            ++scopes_open;
+            build_indexes();
+        }
+    }
+    ~scope_for_question() {
+        if (own) --scopes_open;
+    }
+};
+
+}  // namespace
+
+analysis_index_scope::analysis_index_scope() {
+    if (scopes_open++ == 0) build_indexes();
+}
+
+analysis_index_scope::~analysis_index_scope() { --scopes_open; }
+
+void forget_stretches() {
+    for (int16_t i = 0; i < BLOCK_ROWS; ++i) forget_stretch(i);
+}
+
+bool block_starts_at(int32_t address, int limit, int16_t except) {
+    scope_for_question scope;
+    if (address == 0) {
+        // Every free row holds start 0: the hash leaves them out.
+        for (int i = 0; i < limit; ++i) {
+            if (i != except && column_start[i] == 0) return true;
+        }
+        return false;
+    }
+    if (!may_start_in(address, 1)) return false;
+    for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
+        int16_t row = slot_row[slot];
+        if (row >= 0 && row < limit && row != except && slot_start[slot] == address) return true;
+    }
+    return false;
+}
+
+bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t except) {
+    scope_for_question scope;
+    int32_t count = following - from - 1;
+    if (count <= 0 || !may_start_in(from + 1, count)) return false;
+    for (int32_t address = from + 1; address < following; ++address) {
+        if (block_starts_at(address, limit, except)) return true;
+    }
+    return false;
+}
+
+void set_block_start(int16_t row, int32_t start) {
+    scope_for_question scope;
+    forget_stretch(row);
+    block_table[row].start = start;
+    if (column_start[row] == start) return;
+    take_out(row);
+    if (column_start[row] != 0) hash_remove(column_start[row], row);
+    if (start != 0) hash_insert(start, row);
+    column_start[row] = start;
+    take_in(row);
+}
+
+void set_block_end(int16_t row, int32_t end) {
+    scope_for_question scope;
+    forget_stretch(row);
+    block_table[row].end = end;
+    if (column_end[row] == end) return;
+    take_out(row);
+    column_end[row] = end;
+    take_in(row);
+}
+
+bool other_block_contains(int32_t address, int16_t except) {
+    scope_for_question scope;
+    if (address == 0 && zero_rows - (except >= 0 && is_zero_interval(except) ? 1 : 0) > 0) return true;
+    return subtree_contains(tree_root, address, except);
+}
+
+bool label_in_table(uint16_t address, int16_t label_count) {
+    scope_for_question scope;
+    (void)label_count;
+    return label_mapped(address);
+}
+
+void note_label(uint16_t address) {
+    scope_for_question scope;
+    map_label(address);
+}
+
+int16_t traced_block_at(int32_t address, int16_t except) {
+    if (!may_start_in(address, 1)) return -1;
+    for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
+        int16_t row = slot_row[slot];
+        if (row < 0 || row == except || slot_start[slot] != address) continue;
+        uint8_t status = block_table[row].status;
+        if (stretches[row].checked_rows >= 0 && (status == BS_TRACED || status == BS_ORDERED)) return row;
+    }
+    return -1;
+}
+
+stretch_record& stretch_of(int16_t row) { return stretches[row]; }

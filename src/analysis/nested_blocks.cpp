@@ -1,0 +1,75 @@
+// Phase 1 of the block ordering: a row whose start lies inside another traced
+// block is rejected, in row order, so that a row rejected here no longer
+// contains the rows after it. The traced rows are sorted by start once; the
+// question "does a traced row that starts at or before this start end at or
+// behind it" is then a maximum of ends over a prefix of that order, kept in a
+// segment tree from which each row takes itself out while it is examined.
+
+#include <algorithm>
+
+#include "analysis.h"
+#include "console.h"
+#include "row_order.h"
+#include "run_state.h"
+
+namespace {
+
+int16_t sorted_rows[BLOCK_ROWS];
+
+// Maximum of the ends of the traced rows in sorted positions [0, k); a row
+// that is no longer traced holds INT32_MIN.
+constexpr int TREE_LEAVES = 4096;  // a power of two of at least BLOCK_ROWS
+int32_t end_tree[2 * TREE_LEAVES];
+int16_t traced_position[BLOCK_ROWS];  // position of a traced row, -1 otherwise
+
+void set_tree_leaf(int position, int32_t value) {
+    int node = position + TREE_LEAVES;
+    end_tree[node] = value;
+    for (node /= 2; node >= 1; node /= 2) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
+}
+
+int32_t tree_prefix_max(int k) {
+    int32_t best = INT32_MIN;
+    for (int lo = TREE_LEAVES, hi = TREE_LEAVES + k; lo < hi; lo /= 2, hi /= 2) {
+        if (lo & 1) best = std::max(best, end_tree[lo++]);
+        if (hi & 1) best = std::max(best, end_tree[--hi]);
+    }
+    return best;
+}
+
+}  // namespace
+
+void reject_nested_blocks(int rows) {
+    int traced = 0;
+    for (int i = 0; i < rows; ++i) {
+        traced_position[i] = -1;
+        if (block_table[i].status == BS_TRACED) sorted_rows[traced++] = static_cast<int16_t>(i);
+    }
+    sort_blocks_by_start(sorted_rows, traced);
+    std::fill(end_tree, end_tree + 2 * TREE_LEAVES, INT32_MIN);
+    for (int p = 0; p < traced; ++p) {
+        traced_position[sorted_rows[p]] = static_cast<int16_t>(p);
+        end_tree[TREE_LEAVES + p] = block_table[sorted_rows[p]].end;
+    }
+    for (int node = TREE_LEAVES - 1; node >= 1; --node) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
+
+    for (int i = 1; i < rows; ++i) {
+        block_entry& row = block_table[i];
+        if (row.status != BS_REJECTED) {
+            // Traced rows that start at or before this row's start.
+            int k = static_cast<int>(std::upper_bound(sorted_rows, sorted_rows + traced, row.start,
+                                                      [](int32_t start, int16_t r) { return start < block_table[r].start; }) -
+                                     sorted_rows);
+            int own = traced_position[i];
+            if (own >= 0) set_tree_leaf(own, INT32_MIN);
+            bool nested = tree_prefix_max(k) >= row.start;
+            if (own >= 0 && !nested) set_tree_leaf(own, row.end);
+            if (nested) {
+                row.status = BS_REJECTED;
+                traced_position[i] = -1;
+            }
+        }
+        console_count('P', i + 1);
+    }
+}
+

@@ -1,0 +1,125 @@
+// The input image as the passes see it: the byte reader and the positioning
+// of the input.
+//
+// The bytes are served from a window held in memory. A file that fits the
+// window is read once, whatever the passes do; a larger one is read in
+// window-sized pieces, so memory stays the same for any size of input.
+// Positioning only moves file_pos: the stream itself is positioned when the
+// window has to be refilled. An input that cannot be positioned (a pipe, a
+// FIFO) is read from front to back, and every positioning of it fails, as it
+// would on the stream.
+
+#include "console.h"
+#include "decode.h"
+#include "run_state.h"
+#include "stream_io.h"
+
+namespace {
+
+// File positions stop short of the point where file_pos + offset_addr, or
+// an address a few bytes past it, would leave the signed 32-bit range. An
+// input that long is treated as ending there.
+constexpr int32_t FILE_POS_LIMIT = 0x7FFFFFFF - 0x100000 - 0x100;
+
+constexpr int32_t WINDOW_SIZE = 1 << 18;
+constexpr int32_t WINDOW_ALIGN = 1 << 12;  // a refill starts on this boundary
+
+uint8_t window[WINDOW_SIZE];
+FILE* window_file;       // the stream the window holds bytes of
+int32_t window_base;     // file position of window[0]
+int32_t window_len;      // bytes held, 0..WINDOW_SIZE
+int32_t stream_pos;      // where the stream stands; -1 after a failed positioning
+bool stream_ended;       // the stream ended right behind the window
+bool stream_failed;      // a read error stands right behind the window
+bool seekable;           // the stream can be positioned
+
+// Takes in_file as the stream behind the window. A stream that can be
+// positioned to its beginning can be positioned anywhere.
+void attach_input() {
+    window_file = in_file;
+    window_base = 0;
+    window_len = 0;
+    stream_pos = 0;
+    stream_ended = false;
+    stream_failed = false;
+    seekable = in_file != nullptr && io_seek(in_file, 0) == 0;
+}
+
+void report_read_error() {
+    read_error = 1;
+    console_line(MSG_READ_ERROR);
+}
+
+// Fills the window so that it holds file_pos. False, with eof_flag or
+// read_error set, when there is no byte there.
+bool fill_window() {
+    if (in_file != window_file) attach_input();
+    int32_t behind = window_base + window_len;
+    if (!seekable || file_pos == behind) {
+        // Reading on from the end of the window.
+        if (stream_failed) {
+            report_read_error();
+            return false;
+        }
+        if (stream_ended) {
+            eof_flag = 1;
+            return false;
+        }
+    }
+    int32_t base = seekable ? file_pos - file_pos % WINDOW_ALIGN : behind;
+    if (seekable && stream_pos != base) {
+        if (io_seek(in_file, base) != 0) {
+            stream_pos = -1;
+            report_read_error();
+            return false;
+        }
+        stream_pos = base;
+    }
+    bool failed = false;
+    size_t got = in_file != nullptr ? io_read(in_file, window, WINDOW_SIZE, failed) : 0;
+    window_base = base;
+    window_len = static_cast<int32_t>(got);
+    stream_pos = base + window_len;
+    stream_failed = failed;
+    stream_ended = !failed && window_len < WINDOW_SIZE;
+    int32_t offset = file_pos - window_base;
+    if (offset >= 0 && offset < window_len) return true;
+    if (stream_failed) report_read_error();
+    else eof_flag = 1;
+    return false;
+}
+
+}  // namespace
+
+void forget_input() { window_file = nullptr; }
+
+int seek_input(int32_t position) {
+    if (in_file != window_file) attach_input();
+    if (!seekable || position < 0) {
+        seek_failed = 1;
+        return -1;
+    }
+    return 0;
+}
+
+const uint8_t* input_bytes(int32_t count) {
+    if (in_file != window_file || file_pos > FILE_POS_LIMIT - count) return nullptr;
+    int32_t offset = file_pos - window_base;
+    if (offset < 0 || offset > window_len - count) return nullptr;
+    return window + offset;
+}
+
+uint8_t read_byte() {
+    if (file_pos >= FILE_POS_LIMIT) {
+        eof_flag = 1;
+        return 0;
+    }
+    const uint8_t* p = input_bytes(1);
+    if (p == nullptr) {
+        if (!fill_window()) return 0;
+        p = window + (file_pos - window_base);
+    }
+    ++file_pos;
+    ++insn_len;
+    return *p;
+}

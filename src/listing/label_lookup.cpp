@@ -1,0 +1,52 @@
+// The label look-ups of the listing walk: which block row starts at an
+// address, and which data label of the ordered list waits there.
+//
+// The walk only moves forward, so every look-up asks for an address at or
+// behind the one before. The indexed form keeps a cursor into the block
+// starts in ascending order and one into the label list, and gives the same
+// answers as scans of the whole tables would.
+
+#include "listing.h"
+#include "row_order.h"
+#include "run_state.h"
+
+namespace {
+
+int16_t sorted_blocks[BLOCK_ROWS];  // rows in use by (start, row)
+int sorted_block_count;
+int block_cursor;
+int16_t label_cursor;
+
+}  // namespace
+
+void start_label_lookups() {
+    sorted_block_count = block_rows_in_use();
+    for (int i = 0; i < sorted_block_count; ++i) sorted_blocks[i] = static_cast<int16_t>(i);
+    sort_blocks_by_start(sorted_blocks, sorted_block_count);
+    block_cursor = 0;
+    label_cursor = label_head;
+}
+
+int block_starting_at(int32_t address) {
+    while (block_cursor < sorted_block_count && block_table[sorted_blocks[block_cursor]].start < address) {
+        ++block_cursor;
+    }
+    if (block_cursor < sorted_block_count && block_table[sorted_blocks[block_cursor]].start == address) {
+        return sorted_blocks[block_cursor];
+    }
+    return -1;
+}
+
+int waiting_label_at(int32_t address) {
+    int16_t i = label_cursor;
+    for (int steps = 0; i >= 0 && steps < LABEL_ROWS; ++steps) {
+        const label_entry& label = label_table[i];
+        int32_t label_address = label.address;
+        if (label_address > address) break;
+        if (label_address < address) label_cursor = label.next;
+        if (label_address == address && label.kind == LK_MEM_ORDERED) return i;
+        i = label.next;
+    }
+    return -1;
+}
+
