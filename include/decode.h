@@ -46,3 +46,7 @@ const uint8_t* input_bytes(int32_t count);
 // Decodes the instruction at file_pos: the row index, or -1 at end of input,
 // read error or when no row matches (the flags tell which).
 int16_t decode_insn();
+
+// Calls of decode_insn since the process started: the work a run did, which
+// the tests count where they guard against a cost that grows too fast.
+extern uint64_t insns_decoded;

@@ -89,7 +89,10 @@ constexpr int32_t LONGEST_INSN = 4;
 
 }  // namespace
 
+uint64_t insns_decoded;
+
 int16_t decode_insn() {
+    ++insns_decoded;
     insn_len = 0;
     if (const uint8_t* at = input_bytes(LONGEST_INSN)) {
         memory_bytes in{at};
