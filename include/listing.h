@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "run_state.h"
 
@@ -16,9 +17,31 @@ inline int put_char(char c) {
     }
     return 0;
 }
+// Appends n characters, as n calls of put_char would: the ones that do
+// not fit the line are dropped.
+inline void put_chars(const char* text, int n) {
+    int room = LINE_TEXT_MAX - line_len;
+    if (n > room) n = room;
+    std::memcpy(line_buf + line_len, text, static_cast<size_t>(n));
+    line_len = static_cast<int16_t>(line_len + n);
+}
+// The same for at most 16 characters from a source that can be read 16
+// bytes far: one fixed copy while the line has room for 16 bytes more (the
+// bytes behind the n taken are overwritten by the next append or end_line).
+constexpr int WIDE_COPY = 16;
+inline void put_chars_wide(const char* text, int n) {
+    if (line_len + WIDE_COPY > LINE_TEXT_MAX) {
+        put_chars(text, n);
+        return;
+    }
+    std::memcpy(line_buf + line_len, text, WIDE_COPY);
+    line_len = static_cast<int16_t>(line_len + n);
+}
 // Appends every character of a NUL-terminated text.
 inline void put_text(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) put_char(*p);
+    int n = 0;
+    while (text[n] != '\0') ++n;
+    put_chars(text, n);
 }
 
 int end_line();

@@ -83,7 +83,14 @@ bool in_tree[BLOCK_ROWS];
 int16_t tree_root;
 int zero_rows;  // rows with start 0 and end 0
 
-uint32_t priority(int16_t row) { return static_cast<uint32_t>(row + 1) * 2246822519u; }
+// A fixed pseudo-random priority per row (a 32-bit mix of the row number),
+// which keeps the treap balanced in expectation whatever the starts are.
+uint32_t priority(int16_t row) {
+    uint32_t x = static_cast<uint32_t>(row) + 0x9E3779B9u;
+    x = (x ^ (x >> 16)) * 0x85EBCA6Bu;
+    x = (x ^ (x >> 13)) * 0xC2B2AE35u;
+    return x ^ (x >> 16);
+}
 
 bool key_less(int16_t a, int16_t b) {
     return column_start[a] < column_start[b] || (column_start[a] == column_start[b] && a < b);
@@ -251,6 +258,35 @@ bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t exc
     if (count <= 0 || !may_start_in(from + 1, count)) return false;
     for (int32_t address = from + 1; address < following; ++address) {
         if (block_starts_at(address, limit, except)) return true;
+    }
+    return false;
+}
+
+bool row_starts_between(int32_t after, int32_t through, int first_row, int limit, int16_t except) {
+    scope_for_question scope;
+    if (first_row >= limit || through <= after) return false;
+    // Either every row of the range, or every address that some row starts
+    // at: whichever is fewer.
+    int64_t addresses = static_cast<int64_t>(through) - after;
+    if (after < 0 || through >= START_MAP_LIMIT || addresses / 64 >= limit - first_row) {
+        for (int j = first_row; j < limit; ++j) {
+            if (j != except && after < column_start[j] && column_start[j] <= through) return true;
+        }
+        return false;
+    }
+    for (int32_t address = after + 1; address <= through;) {
+        uint64_t word = start_map[address / 64] >> (address % 64);
+        if (word == 0) {
+            address += 64 - address % 64;
+            continue;
+        }
+        address += __builtin_ctzll(word);
+        if (address > through) break;
+        for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
+            int16_t row = slot_row[slot];
+            if (row >= first_row && row < limit && row != except && slot_start[slot] == address) return true;
+        }
+        ++address;
     }
     return false;
 }

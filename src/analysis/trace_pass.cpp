@@ -89,16 +89,6 @@ struct block_trace {
     int arrival_rows = 0;   // rows in use then
 };
 
-// True when a row in [from, rows_in_use) other than `except` starts in
-// (address, reach].
-bool late_row_inside(int from, int32_t address, int32_t reach, int16_t except) {
-    int rows = count_rows_in_use();
-    for (int j = from; j < rows; ++j) {
-        if (j != except && address < block_table[j].start && block_table[j].start <= reach) return true;
-    }
-    return false;
-}
-
 enum class stretch_outcome { UNKNOWN, CLOSES, REJECTED };
 
 // What becomes of the trace at cur_addr, the start of the traced block
@@ -106,7 +96,9 @@ enum class stretch_outcome { UNKNOWN, CLOSES, REJECTED };
 stretch_outcome follow_stretch(const block_trace& t, int16_t known) {
     const stretch_record& record = stretch_of(known);
     if (t.row == 0) return stretch_outcome::CLOSES;  // row 0's instructions are never checked
-    if (late_row_inside(record.checked_rows, cur_addr, record.reach, t.row)) return stretch_outcome::UNKNOWN;
+    if (row_starts_between(cur_addr, record.reach, record.checked_rows, count_rows_in_use(), t.row)) {
+        return stretch_outcome::UNKNOWN;
+    }
     return record.rejects ? stretch_outcome::REJECTED : stretch_outcome::CLOSES;
 }
 

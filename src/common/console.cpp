@@ -30,6 +30,16 @@ bool write_failed;               // a console write or flush failed
 unsigned counters_since_look;    // counters since the clock was last read
 long last_flush_ms;
 
+// The decimal counter written last, kept as text: most counters count up by
+// one, and the next text is then this one with its last digits carried.
+struct last_decimal_counter {
+    char letter = 0;
+    int value = -1;
+    size_t length = 0;
+    char text[24] = {};
+};
+last_decimal_counter last_decimal;
+
 long now_ms() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
@@ -71,6 +81,7 @@ int console_flush() {
 bool console_failed() { return write_failed; }
 
 void reset_console() {
+    last_decimal = last_decimal_counter{};
     console_used = 0;
     write_failed = false;
     counters_since_look = 0;
@@ -97,39 +108,75 @@ void console_printf(const char* format, ...) {
 
 namespace {
 
-// Writes "<letter>[<digits>]\r": the digits of value in the given base,
-// right-aligned in four columns (wider when they need more), padded with pad.
-void write_counter(char letter, unsigned value, unsigned base, char pad) {
-    static const char DIGITS[] = "0123456789abcdef";
-    char digits[16];
-    int count = 0;
-    do {
-        digits[count++] = DIGITS[value % base];
-        value /= base;
-    } while (value != 0);
-    char text[24];
-    int n = 0;
-    text[n++] = letter;
-    text[n++] = '[';
-    for (int i = count; i < 4; ++i) text[n++] = pad;
-    while (count > 0) text[n++] = digits[--count];
-    text[n++] = ']';
-    text[n++] = '\r';
-    append(text, static_cast<size_t>(n));
+// Appends a counter's text: one fixed copy of 16 bytes while the buffer has
+// room for them.
+constexpr size_t COUNTER_COPY = 16;
+void append_counter(const char* text, size_t n) {
+    if (console_used + COUNTER_COPY > CONSOLE_BUF_SIZE) {
+        append(text, n);
+    } else {
+        std::memcpy(console_buf + console_used, text, COUNTER_COPY);
+        console_used += n;
+    }
     counter_written();
 }
+
+// Formats "<letter>[<digits>]\r" into text: the digits of value in BASE,
+// right-aligned in four columns (wider when they need more), padded with
+// pad. Returns the length.
+template <unsigned BASE>
+size_t format_counter(char (&text)[24], char letter, unsigned value, char pad) {
+    static const char DIGITS[] = "0123456789abcdef";
+    int digits = 1;
+    for (unsigned rest = value / BASE; rest != 0; rest /= BASE) ++digits;
+    int width = digits > 4 ? digits : 4;
+    text[0] = letter;
+    text[1] = '[';
+    char* p = text + 2 + width;
+    p[0] = ']';
+    p[1] = '\r';
+    for (int i = 0; i < digits; ++i) {
+        *--p = DIGITS[value % BASE];
+        value /= BASE;
+    }
+    while (p > text + 2) *--p = pad;
+    return static_cast<size_t>(width + 4);
+}
+
 
 }  // namespace
 
 void console_count(char letter, int value) {
+    last_decimal_counter& last = last_decimal;
+    if (letter == last.letter && last.value >= 0 && value == last.value + 1) {
+        // Counted up by one: carry through the digits, unless they are all
+        // nines and the text grows a column.
+        int at = static_cast<int>(last.length) - 3;
+        while (at >= 2 && last.text[at] == '9') last.text[at--] = '0';
+        if (at >= 2) {
+            ++last.text[at];
+            last.value = value;
+            append_counter(last.text, last.length);
+            return;
+        }
+    }
     if (value < 0) {
         console_printf("%c[%04d]\r", letter, value);
         return;
     }
-    write_counter(letter, static_cast<unsigned>(value), 10, '0');
+    char text[24];
+    size_t n = format_counter<10>(text, letter, static_cast<unsigned>(value), '0');
+    last.letter = letter;
+    last.value = value;
+    last.length = n;
+    std::memcpy(last.text, text, sizeof text);
+    append_counter(text, n);
 }
 
-void console_hex_count(char letter, unsigned value) { write_counter(letter, value, 16, ' '); }
+void console_hex_count(char letter, unsigned value) {
+    char text[24];
+    append_counter(text, format_counter<16>(text, letter, value, ' '));
+}
 
 // ｄオプションが重複しています！
 extern const char MSG_DUP_D[] = "\x82\x84\x83I\x83v\x83V\x83\x87\x83\x93\x82\xAA\x8F""d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81I";

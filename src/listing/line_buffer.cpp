@@ -88,21 +88,22 @@ namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
-// Appends `count` hex digits of value (most significant first) with their
+// Appends the COUNT hex digits of value (most significant first) with their
 // prefix and suffix; the prefix "0" is written only in front of a letter
-// digit. Returns the number of characters handed to put_char.
-int put_hex(char prefix, unsigned value, int count, char suffix) {
-    char text[8];
+// digit, and '\0' stands for no prefix or suffix. Returns the number of
+// characters handed to put_chars.
+template <int COUNT>
+int put_hex(char prefix, unsigned value, char suffix) {
+    char text[WIDE_COPY];
     int n = 0;
-    char first = HEX_DIGITS[(value >> (4 * (count - 1))) & 0xF];
     if (prefix == '0') {
-        if (first >= 'A') text[n++] = '0';
+        if (((value >> (4 * (COUNT - 1))) & 0xF) >= 10) text[n++] = '0';
     } else if (prefix != '\0') {
         text[n++] = prefix;
     }
-    for (int shift = 4 * (count - 1); shift >= 0; shift -= 4) text[n++] = HEX_DIGITS[(value >> shift) & 0xF];
+    for (int shift = 4 * (COUNT - 1); shift >= 0; shift -= 4) text[n++] = HEX_DIGITS[(value >> shift) & 0xF];
     if (suffix != '\0') text[n++] = suffix;
-    for (int i = 0; i < n; ++i) put_char(text[i]);
+    put_chars_wide(text, n);
     return n;
 }
 
@@ -113,6 +114,6 @@ void word_hex(uint16_t value, char digits[5]) {
     digits[4] = '\0';
 }
 
-int put_word(char prefix, uint16_t value, char suffix) { return put_hex(prefix, value, 4, suffix); }
+int put_word(char prefix, uint16_t value, char suffix) { return put_hex<4>(prefix, value, suffix); }
 
-int put_byte(char prefix, uint8_t value, char suffix) { return put_hex(prefix, value, 2, suffix); }
+int put_byte(char prefix, uint8_t value, char suffix) { return put_hex<2>(prefix, value, suffix); }

@@ -131,23 +131,54 @@ void put_comment_field(int32_t address, const uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i) put_byte('\0', bytes[i], '\0');
 }
 
+// The templates laid out for put_chars_wide: each in a slot that can be read
+// 16 bytes far from any of its characters, with the places of its asterisks.
+constexpr int PATTERN_SLOT = 32;
+static_assert(PATTERN_SLOT >= PATTERN_WIDTH + WIDE_COPY);
+struct pattern_layout {
+    char text[OPCODE_COUNT][PATTERN_SLOT];
+    uint8_t star[OPCODE_COUNT][2];  // positions of the asterisks; PATTERN_WIDTH where there are fewer
+    bool ready = false;
+};
+pattern_layout patterns;
+
+void lay_out_patterns() {
+    if (patterns.ready) return;
+    for (int r = 0; r < OPCODE_COUNT; ++r) {
+        int stars = 0;
+        patterns.star[r][0] = patterns.star[r][1] = PATTERN_WIDTH;
+        for (int k = 0; k < PATTERN_WIDTH; ++k) {
+            char c = opcode_table[r].pattern[k];
+            patterns.text[r][k] = c;
+            if (c == '*' && stars < 2) patterns.star[r][stars++] = static_cast<uint8_t>(k);
+        }
+    }
+    patterns.ready = true;
+}
+
+// The template of row r with the operand text at each asterisk; returns the
+// width of the text.
+int put_instruction_text(int16_t r) {
+    const char* text = patterns.text[r];
+    const uint8_t* star = patterns.star[r];
+    uint8_t kind = opcode_table[r].kind;
+    int width = 0;
+    int from = 0;
+    for (int which = 0; which < 2 && star[which] < PATTERN_WIDTH; ++which) {
+        put_chars_wide(text + from, star[which] - from);
+        width += star[which] - from + put_operand_text(kind, which);
+        from = star[which] + 1;
+    }
+    put_chars_wide(text + from, PATTERN_WIDTH - from);
+    return width + PATTERN_WIDTH - from;
+}
+
 void write_instruction(walk_state& w) {
     put_char('\t');
     int16_t r = decode_insn();
     uint8_t length = insn_len;
     w.text_width = 0;
-    if (r >= 0) {
-        const opcode_entry& row = opcode_table[r];
-        int asterisk = 0;
-        for (const char* p = row.pattern; *p != '\0'; ++p) {
-            if (*p == '*') {
-                w.text_width += put_operand_text(row.kind, asterisk++);
-            } else {
-                put_char(*p);
-                ++w.text_width;
-            }
-        }
-    }
+    if (r >= 0) w.text_width = put_instruction_text(r);
     if (w.text_width < 16) put_char('\t');
     put_text("\t\t");
     put_comment_field(cur_addr, insn_bytes, length);
@@ -276,6 +307,7 @@ void write_listing() {
     write_preamble();
 
     start_label_lookups();
+    lay_out_patterns();
     walk_end end = walk_body();
     if (end == walk_end::COMPLETE) {
         order_equ_blocks();

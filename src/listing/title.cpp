@@ -24,8 +24,9 @@ int write_name_line() {
 }  // namespace
 
 int write_rule() {
-    put_char(';');
-    for (int i = 0; i < RULE_HYPHENS; ++i) put_char('-');
+    static constexpr char RULE[] = ";----------------------------------------------------------------------";
+    static_assert(sizeof RULE == RULE_HYPHENS + 2, "a semicolon and the hyphens");
+    put_chars(RULE, RULE_HYPHENS + 1);
     return end_line();
 }
 
