@@ -34,6 +34,9 @@ bool block_starts_at(int32_t address, int limit, int16_t except);
 // between `from` and `following`: inside the instruction that occupies them.
 bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t except);
 
+// The lowest of rows 0..limit-1 that starts at address, or -1.
+int16_t first_row_starting_at(int32_t address, int limit);
+
 // True when one of rows first_row..limit-1 other than `except` starts in
 // (after, through].
 bool row_starts_between(int32_t after, int32_t through, int first_row, int limit, int16_t except);

@@ -37,11 +37,10 @@ inline void put_chars_wide(const char* text, int n) {
     std::memcpy(line_buf + line_len, text, WIDE_COPY);
     line_len = static_cast<int16_t>(line_len + n);
 }
-// Appends every character of a NUL-terminated text.
-inline void put_text(const char* text) {
-    int n = 0;
-    while (text[n] != '\0') ++n;
-    put_chars(text, n);
+// Appends every character of a text constant.
+template <size_t N>
+inline void put_text(const char (&text)[N]) {
+    put_chars(text, static_cast<int>(N - 1));
 }
 
 int end_line();

@@ -252,6 +252,23 @@ bool block_starts_at(int32_t address, int limit, int16_t except) {
     return false;
 }
 
+int16_t first_row_starting_at(int32_t address, int limit) {
+    scope_for_question scope;
+    if (address == 0) {
+        for (int16_t i = 0; i < limit; ++i) {
+            if (column_start[i] == 0) return i;
+        }
+        return -1;
+    }
+    int16_t lowest = -1;
+    if (!may_start_in(address, 1)) return lowest;
+    for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
+        int16_t row = slot_row[slot];
+        if (row >= 0 && row < limit && slot_start[slot] == address && (lowest < 0 || row < lowest)) lowest = row;
+    }
+    return lowest;
+}
+
 bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t except) {
     scope_for_question scope;
     int32_t count = following - from - 1;

@@ -88,12 +88,10 @@ bool seek_to(int32_t address) {
 // Reuses an existing row with the same start as the gap block, whatever its
 // status, so that no two rows share a start.
 void open_gap_block(detail_walk& w) {
-    for (int16_t j = 0; j < w.cur_block; ++j) {
-        if (block_table[j].start == cur_addr) {
-            w.next_free = w.cur_block;
-            w.cur_block = j;
-            break;
-        }
+    int16_t same_start = first_row_starting_at(cur_addr, w.cur_block);
+    if (same_start >= 0) {
+        w.next_free = w.cur_block;
+        w.cur_block = same_start;
     }
     set_block_start(w.cur_block, cur_addr);
     block_table[w.cur_block].status = BS_PENDING;

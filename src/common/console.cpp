@@ -127,6 +127,19 @@ void append_counter(const char* text, size_t n) {
 template <unsigned BASE>
 size_t format_counter(char (&text)[24], char letter, unsigned value, char pad) {
     static const char DIGITS[] = "0123456789abcdef";
+    constexpr unsigned FOUR_COLUMNS = BASE * BASE * BASE * BASE;
+    text[0] = letter;
+    text[1] = '[';
+    if (value < FOUR_COLUMNS) {
+        // The common case, with constant divisors.
+        text[2] = value >= BASE * BASE * BASE ? DIGITS[value / (BASE * BASE * BASE)] : pad;
+        text[3] = value >= BASE * BASE ? DIGITS[value / (BASE * BASE) % BASE] : pad;
+        text[4] = value >= BASE ? DIGITS[value / BASE % BASE] : pad;
+        text[5] = DIGITS[value % BASE];
+        text[6] = ']';
+        text[7] = '\r';
+        return 8;
+    }
     int digits = 1;
     for (unsigned rest = value / BASE; rest != 0; rest /= BASE) ++digits;
     int width = digits > 4 ? digits : 4;

@@ -88,20 +88,38 @@ namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
-// Appends the COUNT hex digits of value (most significant first) with their
-// prefix and suffix; the prefix "0" is written only in front of a letter
-// digit, and '\0' stands for no prefix or suffix. Returns the number of
-// characters handed to put_chars.
-template <int COUNT>
+// The two hex digits of every byte value.
+struct byte_digits_table {
+    char digits[256][2];
+};
+constexpr byte_digits_table make_byte_digits() {
+    byte_digits_table t{};
+    for (int b = 0; b < 256; ++b) {
+        t.digits[b][0] = HEX_DIGITS[b >> 4];
+        t.digits[b][1] = HEX_DIGITS[b & 0xF];
+    }
+    return t;
+}
+constexpr byte_digits_table BYTE_DIGITS = make_byte_digits();
+
+// Appends the BYTES bytes of value as hex digits (most significant first)
+// with their prefix and suffix; the prefix "0" is written only in front of a
+// letter digit, and '\0' stands for no prefix or suffix. Returns the number
+// of characters appended to the line (before any cut at its end).
+template <int BYTES>
 int put_hex(char prefix, unsigned value, char suffix) {
     char text[WIDE_COPY];
     int n = 0;
+    unsigned top = (value >> (8 * BYTES - 4)) & 0xF;
     if (prefix == '0') {
-        if (((value >> (4 * (COUNT - 1))) & 0xF) >= 10) text[n++] = '0';
+        if (top >= 10) text[n++] = '0';
     } else if (prefix != '\0') {
         text[n++] = prefix;
     }
-    for (int shift = 4 * (COUNT - 1); shift >= 0; shift -= 4) text[n++] = HEX_DIGITS[(value >> shift) & 0xF];
+    for (int shift = 8 * (BYTES - 1); shift >= 0; shift -= 8) {
+        std::memcpy(text + n, BYTE_DIGITS.digits[(value >> shift) & 0xFF], 2);
+        n += 2;
+    }
     if (suffix != '\0') text[n++] = suffix;
     put_chars_wide(text, n);
     return n;
@@ -114,6 +132,6 @@ void word_hex(uint16_t value, char digits[5]) {
     digits[4] = '\0';
 }
 
-int put_word(char prefix, uint16_t value, char suffix) { return put_hex<4>(prefix, value, suffix); }
+int put_word(char prefix, uint16_t value, char suffix) { return put_hex<2>(prefix, value, suffix); }
 
-int put_byte(char prefix, uint8_t value, char suffix) { return put_hex<2>(prefix, value, suffix); }
+int put_byte(char prefix, uint8_t value, char suffix) { return put_hex<1>(prefix, value, suffix); }
