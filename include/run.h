@@ -8,5 +8,9 @@
 // written whole, 1 for every failure (the usage text included).
 int tamarind_main(int argc, char** argv);
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
+// no file the program opens can take the place of standard output.
+void keep_standard_streams_open();
+
 int32_t parse_hex_option(const char* arg);
 void run_passes();

@@ -258,19 +258,32 @@ walk_end walk_body() {
         if (eof_flag || cur_addr > end_addr || file_pos + offset_addr > end_addr) return walk_end::COMPLETE;
         // Every cycle of a consistent walk consumes input; one that does not
         // means the input no longer matches what the analysis read.
-        if (file_pos == pos_before) return walk_end::INPUT_FAILED;
+        if (file_pos == pos_before) {
+            read_error = 1;
+            console_line(MSG_READ_ERROR);
+            return walk_end::INPUT_FAILED;
+        }
     }
 }
 
-// True when out_name names the input file itself (the same device and
-// inode, whatever the names): opening it for writing would empty the input.
-bool output_is_input() {
-    struct stat in_stat;
+// True when out_name names the file open on the stream (the same device and
+// inode, whatever the names).
+bool output_is_open_as(FILE* stream) {
+    struct stat open_stat;
     struct stat out_stat;
-    int fd = in_file != nullptr ? fileno(in_file) : -1;
-    if (fd < 0 || fstat(fd, &in_stat) != 0) return false;
+    int fd = stream != nullptr ? fileno(stream) : -1;
+    if (fd < 0 || fstat(fd, &open_stat) != 0) return false;
     if (stat(out_name, &out_stat) != 0) return false;
-    return in_stat.st_dev == out_stat.st_dev && in_stat.st_ino == out_stat.st_ino;
+    return open_stat.st_dev == out_stat.st_dev && open_stat.st_ino == out_stat.st_ino;
+}
+
+// Opening the input for writing would empty it. A regular file that is
+// also standard output would take the console's bytes over the listing's
+// (a device such as /dev/null can be shared).
+bool listing_would_clobber() {
+    if (output_is_open_as(in_file)) return true;
+    struct stat console_stat;
+    return output_is_open_as(stdout) && fstat(fileno(stdout), &console_stat) == 0 && S_ISREG(console_stat.st_mode);
 }
 
 void close_every_stream() {
@@ -281,7 +294,7 @@ void close_every_stream() {
 }
 
 bool open_listing_file() {
-    if (!output_is_input()) out_file = io_open(out_name, "wb");
+    if (!listing_would_clobber()) out_file = io_open(out_name, "wb");
     if (out_file == nullptr) {
         console_line(MSG_OUTPUT_OPEN);
         close_every_stream();

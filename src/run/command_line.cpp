@@ -2,7 +2,11 @@
 // three addresses, the input file, the banner, and the hand-over to the
 // pass driver.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -179,6 +183,15 @@ int run_program(int argc, char** argv) {
 
 }  // namespace
 
+void keep_standard_streams_open() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // open takes the lowest free descriptor: fd itself.
+        if (opened >= 0 && opened != fd) close(opened);
+    }
+}
+
 int32_t parse_hex_option(const char* arg) {
     int32_t value = 0;
     int digits = 0;
@@ -200,6 +213,9 @@ int32_t parse_hex_option(const char* arg) {
 
 int tamarind_main(int argc, char** argv) {
     init_run_state();
+    // The console gathers its bytes itself; standard output only passes
+    // them on.
+    if (console_out == stdout) std::setvbuf(stdout, nullptr, _IONBF, 0);
     reset_console();
     int status = run_program(argc, argv);
     if (console_flush() == 0) status = 1;

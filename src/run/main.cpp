@@ -1,3 +1,6 @@
 #include "run.h"
 
-int main(int argc, char** argv) { return tamarind_main(argc, argv); }
+int main(int argc, char** argv) {
+    keep_standard_streams_open();
+    return tamarind_main(argc, argv);
+}
