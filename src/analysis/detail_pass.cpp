@@ -45,7 +45,7 @@ bool ends_flow(int16_t r) { return r >= 0 && opcode_table[r].ends_flow; }
 int16_t count_labels() {
     int16_t i = 0;
     for (;;) {
-        console_printf("M[%4d]\r", i);
+        console_spaced_count('M', i);
         if (label_table[i].kind == LK_EMPTY) break;
         if (++i == LABEL_ROWS) break;
     }
@@ -58,7 +58,7 @@ bool find_free_row(detail_walk& w) {
     int16_t i = 0;
     for (;;) {
         ++w.progress;
-        console_printf("P[%4d]\r", w.progress);
+        console_spaced_count('P', w.progress);
         if (block_table[i].status == BS_EMPTY) break;
         if (i + 1 == BLOCK_ROWS) return false;
         ++i;
@@ -193,6 +193,6 @@ void detail_pass() {
         result = walk_step(w);
     } while (result == step_result::GO_ON);
     if (result == step_result::FINISH) {
-        console_printf(" Check block ---- [%4d/%4d]\n", w.progress, BLOCK_ROWS);
+        console_printf(FMT_CHECK_BLOCK, w.progress, BLOCK_ROWS);
     }
 }

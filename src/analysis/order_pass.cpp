@@ -35,7 +35,7 @@ void order_blocks() {
         last = found;
     }
     block_table[last].next = -1;
-    console_printf(" Program block -- [%4d/%4d]\n", linked, BLOCK_ROWS);
+    console_printf(FMT_PROGRAM_BLOCK, linked, BLOCK_ROWS);
 }
 
 void order_labels() {
@@ -63,7 +63,7 @@ void order_labels() {
         last = found;
     }
     if (last >= 0) label_table[last].next = -1;
-    console_printf(" Address data --- [%4d/%4d]\n", linked, LABEL_ROWS);
+    console_printf(FMT_ADDRESS_DATA, linked, LABEL_ROWS);
 }
 
 void order_pass() {

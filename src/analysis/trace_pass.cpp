@@ -37,7 +37,7 @@ int count_rows_in_use() {
     return rows_in_use;
 }
 
-void write_summary(int rows) { console_printf(" Check block ---- [%4d/%4d]\n", rows, BLOCK_ROWS); }
+void write_summary(int rows) { console_printf(FMT_CHECK_BLOCK, rows, BLOCK_ROWS); }
 
 enum class next_block_result { TRACE, DONE };
 

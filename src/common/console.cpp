@@ -10,6 +10,11 @@
 #include <cstring>
 #include <ctime>
 
+#include <langinfo.h>
+#include <clocale>
+#include <cstdlib>
+#include <unistd.h>
+
 #include "stream_io.h"
 
 FILE* console_out = stdout;
@@ -39,6 +44,16 @@ struct last_decimal_counter {
     char text[24] = {};
 };
 last_decimal_counter last_decimal;
+
+console_encoding encoding = console_encoding::CP932;
+
+// The text as the console shows it: its UTF-8 twin when the console is in
+// UTF-8 and the text has one.
+const char* shown_text(const char* text) {
+    if (encoding != console_encoding::UTF8) return text;
+    const char* twin = utf8_twin(text);
+    return twin != nullptr ? twin : text;
+}
 
 long now_ms() {
     timespec t;
@@ -80,6 +95,22 @@ int console_flush() {
 
 bool console_failed() { return write_failed; }
 
+void set_console_encoding(console_encoding chosen) { encoding = chosen; }
+
+console_encoding choose_console_encoding() {
+    const char* forced = std::getenv("TAMARIND_CONSOLE");
+    if (forced != nullptr && std::strcmp(forced, "cp932") == 0) return console_encoding::CP932;
+    if (forced != nullptr && std::strcmp(forced, "utf-8") == 0) return console_encoding::UTF8;
+    int fd = console_out != nullptr ? fileno(console_out) : -1;
+    if (fd < 0 || !isatty(fd)) return console_encoding::CP932;
+    // The locale's character set, read once; the program itself runs in the
+    // C locale.
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");
+    return utf8 ? console_encoding::UTF8 : console_encoding::CP932;
+}
+
 void reset_console() {
     last_decimal = last_decimal_counter{};
     console_used = 0;
@@ -89,6 +120,7 @@ void reset_console() {
 }
 
 void console_line(const char* text) {
+    text = shown_text(text);
     append(text, std::strlen(text));
     append("\n", 1);
     console_flush();
@@ -98,7 +130,7 @@ void console_printf(const char* format, ...) {
     char text[512];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(text, sizeof text, format, args);
+    int n = std::vsnprintf(text, sizeof text, shown_text(format), args);
     va_end(args);
     if (n < 0) return;
     size_t length = static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1;
@@ -184,6 +216,15 @@ void console_count(char letter, int value) {
     last.length = n;
     std::memcpy(last.text, text, sizeof text);
     append_counter(text, n);
+}
+
+void console_spaced_count(char letter, int value) {
+    if (value < 0) {
+        console_printf("%c[%4d]\r", letter, value);
+        return;
+    }
+    char text[24];
+    append_counter(text, format_counter<10>(text, letter, static_cast<unsigned>(value), ' '));
 }
 
 void console_hex_count(char letter, unsigned value) {
@@ -282,3 +323,66 @@ extern const char* const USAGE_LINES[16] = {
     MSG_USAGE_15,
     USAGE_RULE,
 };
+
+// ---- Formats of the formatted output ----
+
+extern const char FMT_PASS[] = "* pass%1d *\n";
+extern const char FMT_CHECK_BLOCK[] = " Check block ---- [%4d/%4d]\n";
+extern const char FMT_PROGRAM_BLOCK[] = " Program block -- [%4d/%4d]\n";
+extern const char FMT_ADDRESS_DATA[] = " Address data --- [%4d/%4d]\n";
+extern const char FMT_FILE_OUT_LINE[] = " File out line -- [%6d]\n";
+
+// ---- The texts in UTF-8 ----
+
+namespace {
+
+struct console_twin {
+    const char* cp932;
+    const char* utf8;
+};
+
+// Every text that is not plain ASCII, beside the same characters in UTF-8.
+const console_twin UTF8_TWINS[] = {
+    {MSG_DUP_D, "ｄオプションが重複しています！"},
+    {MSG_DUP_E, "ｅオプションが重複しています！"},
+    {MSG_DUP_O, "ｏオプションが重複しています！"},
+    {MSG_DUP_S, "ｓオプションが重複しています！"},
+    {MSG_DUP_W, "ｗオプションが重複しています！"},
+    {MSG_BAD_OPTION, "無効なオプションが有ります！"},
+    {MSG_TOO_MANY_DIGITS, "オプションの桁数が大きすぎます。"},
+    {MSG_BAD_FILE_NAME, "ファイル名に誤りが有ります！"},
+    {MSG_END_NOT_AFTER_START, "エンドアドレスがスタートアドレスと同じか前です！"},
+    {MSG_START_BEFORE_OFFSET, "スタートアドレスがオフセットアドレスの前です！"},
+    {MSG_INPUT_OPEN, "入力ファイルがオープンできません！"},
+    {MSG_TITLE, "Ｚ８０逆アセンブラ　    Ｖｒ１．０１"},
+    {MSG_SEEK_ERROR, "ファイルシークエラー！"},
+    {MSG_READ_ERROR, "ファイルリードエラー！"},
+    {MSG_WRITE_ERROR, "ファイルライトエラー！"},
+    {MSG_EMPTY_INPUT, "容量が０Ｂｙｔのファイルです！"},
+    {MSG_BLOCK_TABLE_FULL, "ＢＬテーブルオーバー！"},
+    {MSG_LABEL_TABLE_FULL, "Ｍテーブルオーバー！"},
+    {MSG_NOT_ANALYSED_FMT, "[%s]のデータ解析ができませんでした！\n"},
+    {MSG_FIND_START, "スタートアドレスを探して下さい。"},
+    {MSG_OUTPUT_OPEN, "出力ファイルがオープンできません！"},
+    {MSG_USAGE_4, "C:>tamarind [ｵﾌﾟｼｮﾝ] filename"},
+    {MSG_USAGE_6, "（デホルトの入力ファイル名は [XXXXXXXX.bin] です）"},
+    {MSG_USAGE_7, "（デホルトの出力ファイル名は [XXXXXXXX.lst] です）"},
+    {MSG_USAGE_8, "（！ファイルは カレントディレクトリ 内のみです！）"},
+    {MSG_USAGE_9, "  　------[ ｵﾌﾟｼｮﾝ ]------"},
+    {MSG_USAGE_10, "  /wfilename   出力ファイル名 [XXXXXXXX.XXX]"},
+    {MSG_USAGE_11, "  /d           精細モード　ＯＮ"},
+    {MSG_USAGE_12, "  /s1a0        スタートアドレス１６進数"},
+    {MSG_USAGE_13, "  /ef00        エンドアドレス１６進数"},
+    {MSG_USAGE_14, "  /o100        オフセットアドレス１６進数"},
+    {MSG_USAGE_15, "（[XXXXXXXX.com]ファイルはオフセットが 100h です）"},
+    {MSG_USAGE_HEADING, "\n ******* 書式 ******* \n"},
+};
+
+}  // namespace
+
+const char* utf8_twin(const char* text) {
+    for (const console_twin& twin : UTF8_TWINS) {
+        if (twin.cp932 == text) return twin.utf8;
+    }
+    return nullptr;
+}

@@ -19,6 +19,8 @@ void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)
 // console_hex_count what "%c[%4x]\r" gives.
 void console_count(char letter, int value);
 void console_hex_count(char letter, unsigned value);
+// console_spaced_count writes what "%c[%4d]\r" gives.
+void console_spaced_count(char letter, int value);
 
 // Writes out what the buffer holds and flushes the stream: 1 on success, 0
 // when this or any earlier console write failed.
@@ -27,6 +29,25 @@ int console_flush();
 bool console_failed();
 // Drops what the buffer holds and forgets earlier failures: a new run.
 void reset_console();
+
+// What the console writes its texts in. Code page 932 is what the texts
+// are; UTF-8, the same characters, is for a terminal that shows UTF-8.
+enum class console_encoding { CP932, UTF8 };
+void set_console_encoding(console_encoding chosen);
+// TAMARIND_CONSOLE=cp932 or =utf-8 in the environment decides; without it,
+// UTF-8 when the console is a terminal and the locale's character set is
+// UTF-8, code page 932 in every other case.
+console_encoding choose_console_encoding();
+// The UTF-8 form of one of the texts below, or nullptr for a text that is
+// plain ASCII.
+const char* utf8_twin(const char* text);
+
+// Formats of the formatted output.
+extern const char FMT_PASS[];
+extern const char FMT_CHECK_BLOCK[];
+extern const char FMT_PROGRAM_BLOCK[];
+extern const char FMT_ADDRESS_DATA[];
+extern const char FMT_FILE_OUT_LINE[];
 
 // The message texts, as code page 932 bytes (the UTF-8 text stands beside
 // each definition in console.cpp).

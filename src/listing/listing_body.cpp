@@ -328,5 +328,5 @@ void write_listing() {
     }
     bool flushed = flush_listing() != 0;
     listing_complete = end == walk_end::COMPLETE && flushed && !write_error;
-    console_printf(" File out line -- [%6d]\n", line_count);
+    console_printf(FMT_FILE_OUT_LINE, line_count);
 }

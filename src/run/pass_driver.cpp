@@ -13,7 +13,7 @@
 
 namespace {
 
-void announce_pass() { console_printf("* pass%1d *\n", pass_no); }
+void announce_pass() { console_printf(FMT_PASS, pass_no); }
 
 // Sets file_pos to the file position of the start address and seeks there.
 bool position_input() {
