@@ -1,25 +1,23 @@
 // The block and label tables: de-duplication of insertions, the table-full
-// warnings, and rejection of a block row.
+// warnings, rejection of a block row, and the indexed table questions
+// against the plain scans of the reference library on random tables.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis.h"
+#include "differential.h"
 #include "run_state.h"
 #include "test_support.h"
 
 namespace {
 
-class AnalysisTablesTest : public RunStateTest {
-protected:
-    void SetUp() override {
-        RunStateTest::SetUp();
-        use_plain_scans = false;  // the scan form outlives init_run_state
-    }
-};
+class AnalysisTablesTest : public RunStateTest {};
 
 void expect_block_row(int index, int32_t start, int32_t end, uint8_t status, int16_t next) {
     SCOPED_TRACE("block row " + std::to_string(index));
@@ -165,5 +163,212 @@ TEST_F(AnalysisTablesTest, RejectedRowEndsJustBeforeItsStart) {
         expect_block_row(5, c.start, c.end, BS_REJECTED, 9);
     }
 }
+
+// ---- The indexed questions against the plain scans ---------------------------
+//
+// Random tables, the same on both sides, then random writes of starts and
+// ends (through set_block_start and set_block_end, as the passes make them),
+// insertions and rejections; after every step the same questions go to the
+// indexes and to the reference's plain scans, and must get the same answers.
+
+class TableQuestionsTest : public RunStateTest {
+protected:
+    ReferenceState ref_;
+    std::mt19937 rng_{20261221};
+    std::vector<int32_t> pool_;  // addresses the rows are drawn from, so that starts repeat
+
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool chance(int percent) { return pick(0, 99) < percent; }
+
+    void make_pool() {
+        pool_ = {0, 1, 2, -1, -110, 0xFF, 0x100, 0x101, 0xFFFF, 0x10000, 0x10010, 0x7FFFFFFF, INT32_MIN};
+        for (int i = 0; i < 40; ++i) pool_.push_back(pick(-8, 300));
+        for (int i = 0; i < 10; ++i) pool_.push_back(pick(0x1FF00, 0x20100));  // around the bitmap's edge
+    }
+    int32_t address() { return chance(90) ? pool_[static_cast<size_t>(pick(0, static_cast<int>(pool_.size()) - 1))] : static_cast<int32_t>(rng_()); }
+    int32_t end_for(int32_t start) {
+        switch (pick(0, 5)) {
+        case 0: return start - 1;  // rejected
+        case 1: return start;      // one byte
+        case 2: return start < INT32_MAX - 40 ? start + pick(1, 40) : start;
+        case 3: return start > INT32_MIN + 40 ? start - pick(2, 40) : start;  // end in front of the start
+        case 4: return address();
+        default: return 0;  // stale, as a pending row holds
+        }
+    }
+
+    // A random state of both tables: `rows` rows in use (some of status 0,
+    // as row 0 during pass 1), free rows behind them with start 0 and end 0
+    // or a stale end, and `labels` label rows.
+    void random_tables(int rows, int labels) {
+        init_run_state();
+        for (int i = 0; i < BLOCK_ROWS; ++i) {
+            block_entry& row = block_table[i];
+            if (i < rows) {
+                row.start = chance(5) ? 0 : address();
+                row.end = end_for(row.start);
+                row.status = static_cast<uint8_t>(chance(5) ? BS_EMPTY : pick(BS_PENDING, BS_EQU));
+            } else if (chance(2)) {
+                row.end = address();
+            }
+            row.next = static_cast<int16_t>(pick(-1, 5));
+        }
+        for (int i = 0; i < labels; ++i) {
+            label_table[i].address = static_cast<uint16_t>(chance(80) ? address() : pick(0, 300));
+            const uint8_t kinds[] = {LK_MEM, LK_MEM_ORDERED, LK_PLACED};
+            label_table[i].kind = kinds[pick(0, 2)];
+            label_table[i].next = static_cast<int16_t>(pick(-1, 5));
+        }
+        std::memcpy(ref_.api.block_table, block_table, sizeof block_table);
+        std::memcpy(ref_.api.label_table, label_table, sizeof label_table);
+    }
+
+    // The same questions to both sides; returns false at the first
+    // disagreement, with what was asked in `what`.
+    bool same_answers(int rows, int16_t label_count, std::string& what) {
+        auto row = [&] { return static_cast<int16_t>(pick(-1, rows < BLOCK_ROWS ? rows : BLOCK_ROWS - 1)); };
+        std::vector<int32_t> asked;
+        for (int k = 0; k < 6; ++k) {
+            const block_entry& r = block_table[pick(0, rows > 0 ? rows - 1 : 0)];
+            for (int32_t a : {r.start, r.end}) {
+                asked.push_back(a);
+                if (a > INT32_MIN) asked.push_back(a - 1);
+                if (a < INT32_MAX) asked.push_back(a + 1);
+            }
+        }
+        for (int k = 0; k < 8; ++k) asked.push_back(address());
+        auto disagree = [&](const char* question) {
+            what = question;
+            return false;
+        };
+        for (int32_t a : asked) {
+            int16_t except = row();
+            char text[160];
+            std::snprintf(text, sizeof text, "other_block_contains(%#x, %d)", a, except);
+            if (other_block_contains(a, except) != ref_.api.other_block_contains(a, except)) return disagree(text);
+            int limit = chance(70) ? rows : pick(0, BLOCK_ROWS);
+            std::snprintf(text, sizeof text, "block_starts_at(%#x, %d, %d)", a, limit, except);
+            if (block_starts_at(a, limit, except) != ref_.api.block_starts_at(a, limit, except)) return disagree(text);
+            // An instruction's span: the passes decode at addresses of 0 and
+            // above only (file position plus offset).
+            if (a >= 0) {
+                int32_t following = a < INT32_MAX - 8 ? a + pick(1, 6) : a;
+                std::snprintf(text, sizeof text, "block_starts_inside(%#x, %#x, %d, %d)", a, following, limit, except);
+                if (block_starts_inside(a, following, limit, except) !=
+                    ref_.api.block_starts_inside(a, following, limit, except)) {
+                    return disagree(text);
+                }
+            }
+            std::snprintf(text, sizeof text, "first_row_starting_at(%#x, %d)", a, limit);
+            if (first_row_starting_at(a, limit) != ref_.api.first_row_starting_at(a, limit)) return disagree(text);
+            // The span of a traced stretch: up to a few hundred bytes, from
+            // a row given on, or one far wider.
+            int32_t through = a < INT32_MAX - 70000 ? a + (chance(80) ? pick(-2, 300) : pick(300, 70000)) : a;
+            int first_row = chance(30) ? 0 : pick(0, rows);
+            std::snprintf(text, sizeof text, "row_starts_between(%#x, %#x, %d, %d, %d)", a, through, first_row, limit,
+                          except);
+            if (row_starts_between(a, through, first_row, limit, except) !=
+                ref_.api.row_starts_between(a, through, first_row, limit, except)) {
+                return disagree(text);
+            }
+            uint16_t label = static_cast<uint16_t>(chance(50) ? a : label_table[pick(0, label_count > 0 ? label_count - 1 : 0)].address);
+            std::snprintf(text, sizeof text, "label_in_table(%#x, %d)", label, label_count);
+            if (label_in_table(label, label_count) != ref_.api.label_in_table(label, label_count)) return disagree(text);
+        }
+        return true;
+    }
+
+    // One random write, the same on both sides. Returns false when the
+    // writes left the two sides apart (return values, tables or console).
+    bool random_step(int& rows, int16_t& label_count, std::string& what) {
+        int16_t row = static_cast<int16_t>(pick(0, rows < BLOCK_ROWS ? rows : BLOCK_ROWS - 1));
+        int32_t value = address();
+        switch (pick(0, 5)) {
+        case 0:
+            set_block_start(row, value);
+            ref_.api.set_block_start(row, value);
+            what = "set_block_start";
+            break;
+        case 1:
+            value = chance(50) ? end_for(block_table[row].start) : value;
+            set_block_end(row, value);
+            ref_.api.set_block_end(row, value);
+            what = "set_block_end";
+            break;
+        case 2: {
+            int16_t next_free = static_cast<int16_t>(rows);
+            int16_t fast = add_pending_block(value, next_free);
+            int16_t plain = ref_.api.add_pending_block(value, next_free);
+            what = "add_pending_block";
+            if (fast != plain) return false;
+            rows = fast;
+            break;
+        }
+        case 3:
+            reject_block(row);
+            ref_.api.reject_block(row);
+            what = "reject_block";
+            break;
+        case 4: {
+            uint16_t label = static_cast<uint16_t>(chance(70) ? value : pick(0, 300));
+            int16_t fast = add_data_label(label, label_count);
+            int16_t plain = ref_.api.add_data_label(label, label_count);
+            what = "add_data_label";
+            if (fast != plain) return false;
+            label_count = fast;
+            break;
+        }
+        default: {
+            // Statuses are no part of the indexes: the passes write them straight.
+            uint8_t status = static_cast<uint8_t>(pick(BS_PENDING, BS_EQU));
+            block_table[row].status = status;
+            ref_.api.block_table[row].status = status;
+            what = "status";
+            break;
+        }
+        }
+        std::string diff = first_block_difference(block_table, ref_.api.block_table);
+        if (diff.empty()) diff = first_label_difference(label_table, ref_.api.label_table);
+        if (diff.empty() && take_console() != ref_.take_console()) diff = "console";
+        if (!diff.empty()) {
+            what += ": " + diff;
+            return false;
+        }
+        return true;
+    }
+
+    void run_rounds(int rounds, int steps, bool in_scope, int max_rows) {
+        for (int round = 0; round < rounds; ++round) {
+            make_pool();
+            int rows = round == 0 ? max_rows : pick(1, max_rows);
+            int16_t label_count = static_cast<int16_t>(round % 5 == 1 ? pick(LABEL_ROWS - 12, LABEL_ROWS) : pick(0, 60));
+            random_tables(rows, label_count);
+            SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(rows) + " rows, " +
+                         std::to_string(label_count) + " labels" + (in_scope ? "" : ", no scope"));
+            std::string what;
+            if (in_scope) {
+                analysis_index_scope scope;
+                ASSERT_TRUE(same_answers(rows, label_count, what)) << "before any write: " << what;
+                for (int step = 0; step < steps; ++step) {
+                    ASSERT_TRUE(random_step(rows, label_count, what)) << "step " << step << ": " << what;
+                    ASSERT_TRUE(same_answers(rows, label_count, what)) << "after step " << step << ": " << what;
+                }
+            } else {
+                for (int step = 0; step < steps; ++step) {
+                    ASSERT_TRUE(random_step(rows, label_count, what)) << "step " << step << ": " << what;
+                    ASSERT_TRUE(same_answers(rows, label_count, what)) << "after step " << step << ": " << what;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(TableQuestionsTest, IndexesAnswerAsThePlainScansInsideAScope) { run_rounds(40, 120, true, 200); }
+
+// Many rows, and a table filled up by the insertions.
+TEST_F(TableQuestionsTest, IndexesAnswerAsThePlainScansWithManyRows) { run_rounds(4, 150, true, BLOCK_ROWS - 40); }
+
+// Outside a scope every question builds the indexes for itself.
+TEST_F(TableQuestionsTest, QuestionsOutsideAScopeAnswerAsThePlainScans) { run_rounds(6, 25, false, 120); }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // The byte reader and decoder, in process: one table of small
 // byte inputs with what one call of decode_insn must leave behind (the row,
 // found by its template text, the byte count, the file position, the
-// operands, the flags and the console), and a differential check of the
-// indexed first-byte start against the plain scan of the whole table.
+// operands, the flags and the console), and differential checks of the
+// decoder's index against the plain scan of the whole table that the
+// reference library decodes with.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "console.h"
 #include "decode.h"
+#include "differential.h"
 #include "run_state.h"
 #include "test_support.h"
 
@@ -278,40 +283,119 @@ std::string describe(const DecodeOutcome& o) {
     return buf;
 }
 
-// The indexed start (first_row_of_byte) finds what the plain scan from row
-// 0 finds, for every first and second byte, followed by two fixed bytes.
-// Behind DD CB or FD CB the fixed bytes read as displacement 46 and op 9C
-// (RES 3,(IX*) / (IY*)), so the three-byte matches are exercised as well.
-TEST_F(DecoderTest, IndexedStartMatchesPlainScan) {
+// ---- The index against the plain scan of the reference library -------------
+
+class DecoderAgainstPlainTest : public DecoderTest {
+protected:
+    ReferenceState ref_;
+    int16_t last_row_ = -1;  // the row of the last same_decode
+
+    // The same start on the reference's side as prepare_decode makes here.
+    void prepare_reference_decode() {
+        const reference_api& r = ref_.api;
+        *r.file_pos = 0;
+        *r.eof_flag = 0;
+        *r.read_error = 0;
+        *r.byte_operand = BYTE_BEFORE;
+        *r.word_operand = WORD_BEFORE;
+        std::memset(r.insn_bytes, INSN_BYTE_BEFORE, 4);
+        *r.insn_len = 0x55;
+    }
+    DecodeOutcome outcome(int16_t row) {
+        DecodeOutcome o{row, insn_len, {}, byte_operand, word_operand, eof_flag, read_error, file_pos};
+        std::memcpy(o.insn_bytes, insn_bytes, sizeof o.insn_bytes);
+        return o;
+    }
+    DecodeOutcome reference_outcome(int16_t row) {
+        const reference_api& r = ref_.api;
+        DecodeOutcome o{row, *r.insn_len, {}, *r.byte_operand, *r.word_operand, *r.eof_flag, *r.read_error, *r.file_pos};
+        std::memcpy(o.insn_bytes, r.insn_bytes, sizeof o.insn_bytes);
+        return o;
+    }
+
+    // Decodes `input` from its first byte on both sides; false, with both
+    // outcomes in `report`, when they differ in anything the decoder leaves.
+    bool same_decode(const Bytes& input, std::string& report) {
+        set_input(input);
+        prepare_decode();
+        DecodeOutcome fast = outcome(decode_insn());
+        ref_.set_input(input);
+        prepare_reference_decode();
+        DecodeOutcome plain = reference_outcome(ref_.api.decode_insn());
+        last_row_ = fast.row;
+        if (fast == plain) return true;
+        report = "bytes " + escaped(std::string(input.begin(), input.end())) + "\n  index: " + describe(fast) +
+                 "\n  plain: " + describe(plain);
+        return false;
+    }
+};
+
+// Every byte pattern the index tells apart: every first byte; every second
+// byte behind CB, DD, ED and FD; every op byte behind DD CB d and FD CB d for
+// a few displacements. Each is followed by operand bytes (so that the index
+// reads from memory), and cut short at every length (so that it reads
+// through the byte reader and meets the end of the input at each byte).
+TEST_F(DecoderAgainstPlainTest, EveryBytePatternAndEveryCutDecodeAlike) {
+    const Bytes operands = {0x34, 0x12, 0x9C, 0x46};  // behind a prefix: INC (HL) / LD (HL),n ...
+    std::vector<Bytes> patterns;
+    for (int b0 = 0; b0 < 256; ++b0) patterns.push_back({static_cast<uint8_t>(b0)});
+    for (uint8_t prefix : {0xCB, 0xDD, 0xED, 0xFD}) {
+        for (int b1 = 0; b1 < 256; ++b1) patterns.push_back({prefix, static_cast<uint8_t>(b1)});
+    }
+    for (uint8_t prefix : {0xDD, 0xFD}) {
+        for (uint8_t d : {0x00, 0x46, 0x7F, 0x80, 0xFF}) {
+            for (int op = 0; op < 256; ++op) patterns.push_back({prefix, 0xCB, d, static_cast<uint8_t>(op)});
+        }
+    }
     int mismatches = 0;
-    for (int b0 = 0; b0 < 256; ++b0) {
-        for (int b1 = 0; b1 < 256; ++b1) {
-            const Bytes input = {static_cast<uint8_t>(b0), static_cast<uint8_t>(b1), 0x46, 0x9C};
-            DecodeOutcome outcome[2];
-            for (int plain = 0; plain < 2; ++plain) {
-                use_plain_scans = plain == 1;
-                set_input(input);
-                prepare_decode();
-                DecodeOutcome& o = outcome[plain];
-                o.row = decode_insn();
-                o.insn_len = insn_len;
-                std::memcpy(o.insn_bytes, insn_bytes, sizeof o.insn_bytes);
-                o.byte_operand = byte_operand;
-                o.word_operand = word_operand;
-                o.eof_flag = eof_flag;
-                o.read_error = read_error;
-                o.file_pos = file_pos;
-            }
-            use_plain_scans = false;
-            if (!(outcome[0] == outcome[1]) && ++mismatches <= 20) {
-                ADD_FAILURE() << "bytes " << escaped(std::string(input.begin(), input.end()))
-                              << "\n  indexed: " << describe(outcome[0])
-                              << "\n  plain:   " << describe(outcome[1]);
-            }
+    std::vector<bool> found(OPCODE_COUNT);
+    std::string report;
+    for (const Bytes& pattern : patterns) {
+        Bytes whole = pattern;
+        whole.insert(whole.end(), operands.begin(), operands.end());
+        for (size_t length = 0; length <= whole.size(); ++length) {
+            if (length == 0 && &pattern != &patterns.front()) continue;  // the empty input once
+            Bytes input(whole.begin(), whole.begin() + static_cast<long>(length));
+            if (!same_decode(input, report) && ++mismatches <= 20) ADD_FAILURE() << report;
+            if (last_row_ >= 0) found[static_cast<size_t>(last_row_)] = true;
         }
     }
     EXPECT_EQ(mismatches, 0);
+    // The patterns reach every row of the table.
+    for (int16_t row = 0; row < OPCODE_COUNT; ++row) {
+        EXPECT_TRUE(found[static_cast<size_t>(row)]) << "row " << row << " " << template_text(opcode_table[row].pattern);
+    }
     EXPECT_EQ(take_console(), "");
+    EXPECT_EQ(ref_.take_console(), "");
+}
+
+// Instruction after instruction through a long random image, across the
+// refills of the input window, and a read error inside it: the decoder's
+// results after every call, and the console, are the same on both sides.
+TEST_F(DecoderAgainstPlainTest, LongRandomStreamDecodesAlike) {
+    std::mt19937 rng(4242);
+    Bytes image(700000);
+    for (auto& b : image) b = static_cast<uint8_t>(rng());
+    for (size_t fail_at : {SIZE_MAX, static_cast<size_t>(600001)}) {
+        SCOPED_TRACE(fail_at == SIZE_MAX ? "to the end" : "to a read error");
+        if (in_file != nullptr) std::fclose(in_file);
+        in_file = open_failing_bytes(image, fail_at);
+        prepare_decode();
+        ref_.set_input(open_failing_bytes(image, fail_at));
+        prepare_reference_decode();
+        long calls = 0;
+        for (;;) {
+            DecodeOutcome fast = outcome(decode_insn());
+            DecodeOutcome plain = reference_outcome(ref_.api.decode_insn());
+            ++calls;
+            ASSERT_EQ(fast, plain) << "call " << calls << "\n  index: " << describe(fast) << "\n  plain: " << describe(plain);
+            if (eof_flag || read_error) break;
+        }
+        EXPECT_GT(calls, static_cast<long>(std::min(fail_at, image.size()) / 4));
+        EXPECT_EQ(fail_at == SIZE_MAX ? 1 : 0, eof_flag);
+        EXPECT_EQ(fail_at == SIZE_MAX ? 0 : 1, read_error);
+        EXPECT_EQ(escaped(take_console()), escaped(ref_.take_console()));
+    }
 }
 
 }  // namespace

@@ -1,54 +1,20 @@
-// The indexed look-ups of the analysis and listing passes must give exactly
-// what the plain scans give: the same console bytes and the same listing,
-// on random images and on random programs that fill the tables.
-
-#include <unistd.h>
+// The program's fast look-ups (decoder index, table indexes, stretch
+// records, sorted orders, listing cursors) must give exactly what the plain
+// forms of the reference library give: whole runs, side by side in this
+// process, with the same exit status, console bytes and listing, on random
+// images, on random programs that fill the tables, and on the fuzz corpus.
 
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "decode.h"
-#include "run.h"
+#include "differential.h"
 #include "run_state.h"
 #include "test_support.h"
 
 namespace {
-
-struct RunOutput {
-    int status;
-    std::string console;
-    std::string listing;
-};
-
-// One whole run in-process in `dir`, with the console captured.
-RunOutput run_in_process(const std::string& dir, std::vector<std::string> args, bool plain) {
-    char* buf = nullptr;
-    size_t size = 0;
-    FILE* captured = open_memstream(&buf, &size);
-    std::string cwd = std::filesystem::current_path().string();
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-    std::filesystem::remove("IMAGE.lst");
-
-    args.insert(args.begin(), "tamarind");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    use_plain_scans = plain;
-    console_out = captured;
-    int status = tamarind_main(static_cast<int>(args.size()), argv.data());
-    console_out = stdout;
-    use_plain_scans = false;
-
-    std::fclose(captured);
-    RunOutput out{status, std::string(buf, size), ""};
-    std::free(buf);
-    if (file_exists("IMAGE.lst")) out.listing = read_file("IMAGE.lst");
-    EXPECT_EQ(chdir(cwd.c_str()), 0);
-    return out;
-}
 
 // A random program: instructions of the table with random operands, whose
 // jumps and data addresses point into the image, so that the trace finds
@@ -84,19 +50,6 @@ Bytes random_image(std::mt19937& rng, size_t size) {
     Bytes out(size);
     for (auto& b : out) b = static_cast<uint8_t>(rng());
     return out;
-}
-
-void expect_same_runs(const Bytes& image, const std::vector<std::string>& args, const std::string& what) {
-    TempDir dir;
-    write_file(dir.file("IMAGE.bin"), image);
-    std::vector<std::string> full = args;
-    full.push_back("IMAGE.bin");
-    RunOutput plain = run_in_process(dir.path(), full, true);
-    RunOutput fast = run_in_process(dir.path(), full, false);
-    EXPECT_EQ(plain.status, fast.status) << what;
-    EXPECT_TRUE(plain.console == fast.console) << what << ": console differs";
-    EXPECT_TRUE(plain.listing == fast.listing) << what << ": listing differs";
-    EXPECT_FALSE(plain.console.empty()) << what;
 }
 
 const std::vector<std::vector<std::string>> OPTION_SETS = {

@@ -1,5 +1,6 @@
 // The ordering passes: nested blocks rejected, the program-order list from
-// row 0, the address-ordered label list, and their console output.
+// row 0, the address-ordered label list, and their console output; each case
+// also run through the reference library's plain forms.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "differential.h"
 #include "run_state.h"
 #include "test_support.h"
 
@@ -29,36 +31,60 @@ struct LabelRow {
     int16_t next = UNTOUCHED;
 };
 
-void seed_blocks(const std::vector<BlockRow>& rows) {
+// The tables of one side: the program's own, or the reference library's.
+struct Tables {
+    block_entry* blocks;
+    label_entry* labels;
+    int16_t* label_head;
+};
+
+void seed_blocks(const std::vector<BlockRow>& rows, block_entry* table = block_table) {
     for (size_t i = 0; i < rows.size(); ++i) {
-        block_table[i] = {rows[i].start, rows[i].end, rows[i].status, rows[i].next};
+        table[i] = {rows[i].start, rows[i].end, rows[i].status, rows[i].next};
     }
 }
 
-void seed_labels(const std::vector<LabelRow>& rows) {
-    for (size_t i = 0; i < rows.size(); ++i) label_table[i] = {rows[i].address, rows[i].kind, rows[i].next};
+void seed_labels(const std::vector<LabelRow>& rows, label_entry* table = label_table) {
+    for (size_t i = 0; i < rows.size(); ++i) table[i] = {rows[i].address, rows[i].kind, rows[i].next};
 }
 
-void expect_blocks(const std::vector<BlockRow>& rows) {
+void expect_blocks(const std::vector<BlockRow>& rows, const block_entry* table = block_table) {
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("block row " + std::to_string(i));
-        EXPECT_EQ(block_table[i].start, rows[i].start);
-        EXPECT_EQ(block_table[i].end, rows[i].end);
-        EXPECT_EQ(block_table[i].status, rows[i].status);
-        EXPECT_EQ(block_table[i].next, rows[i].next);
+        EXPECT_EQ(table[i].start, rows[i].start);
+        EXPECT_EQ(table[i].end, rows[i].end);
+        EXPECT_EQ(table[i].status, rows[i].status);
+        EXPECT_EQ(table[i].next, rows[i].next);
     }
 }
 
-void expect_labels(const std::vector<LabelRow>& rows) {
+void expect_labels(const std::vector<LabelRow>& rows, const label_entry* table = label_table) {
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("label row " + std::to_string(i));
-        EXPECT_EQ(label_table[i].address, rows[i].address);
-        EXPECT_EQ(label_table[i].kind, rows[i].kind);
-        EXPECT_EQ(label_table[i].next, rows[i].next);
+        EXPECT_EQ(table[i].address, rows[i].address);
+        EXPECT_EQ(table[i].kind, rows[i].kind);
+        EXPECT_EQ(table[i].next, rows[i].next);
     }
 }
 
+// Each case runs on both sides: `plain` picks the reference library's
+// tables, functions and console instead of the program's.
 class OrderTest : public RunStateTest {
+protected:
+    ReferenceState ref_;
+
+    Tables tables(bool plain) {
+        if (plain) return {ref_.api.block_table, ref_.api.label_table, ref_.api.label_head};
+        return {block_table, label_table, &label_head};
+    }
+    void reset(bool plain) {
+        if (plain) ref_.reset();
+        else init_run_state();
+        take(plain);
+    }
+    std::string take(bool plain) { return plain ? ref_.take_console() : take_console(); }
+    void order_blocks_of(bool plain) { plain ? ref_.api.order_blocks() : order_blocks(); }
+    void order_labels_of(bool plain) { plain ? ref_.api.order_labels() : order_labels(); }
 };
 
 struct BlockCase {
@@ -128,15 +154,14 @@ TEST_F(OrderTest, BlocksAreUnnestedAndLinkedFromRowZero) {
     };
     for (bool plain : {false, true}) {
         for (const BlockCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (plain ? " (plain scans)" : " (indexed scans)"));
-            init_run_state();
-            use_plain_scans = plain;
-            take_console();
-            seed_blocks(c.seed);
-            order_blocks();
-            expect_blocks(c.rows);
-            EXPECT_EQ(block_table[c.rows.size()].status, BS_EMPTY);
-            EXPECT_EQ(escaped(take_console()), escaped(c.console));
+            SCOPED_TRACE(std::string(c.name) + (plain ? " (reference)" : " (program)"));
+            reset(plain);
+            Tables t = tables(plain);
+            seed_blocks(c.seed, t.blocks);
+            order_blocks_of(plain);
+            expect_blocks(c.rows, t.blocks);
+            EXPECT_EQ(t.blocks[c.rows.size()].status, BS_EMPTY);
+            EXPECT_EQ(escaped(take(plain)), escaped(c.console));
         }
     }
 }
@@ -157,22 +182,21 @@ TEST_F(OrderTest, FullBlockTable) {
     expected += " Program block -- [3000/3000]\n";
 
     for (bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "plain scans" : "indexed scans");
-        init_run_state();
-        use_plain_scans = plain;
-        take_console();
-        block_table[0] = {0, 0x0F, BS_TRACED, 0};
+        SCOPED_TRACE(plain ? "reference" : "program");
+        reset(plain);
+        block_entry* blocks = tables(plain).blocks;
+        blocks[0] = {0, 0x0F, BS_TRACED, 0};
         for (int i = 1; i < BLOCK_ROWS; ++i) {
             int32_t start = 0x10000 + (BLOCK_ROWS - i) * 4;
-            block_table[i] = {start, start + 1, BS_TRACED, 0};
+            blocks[i] = {start, start + 1, BS_TRACED, 0};
         }
-        order_blocks();
+        order_blocks_of(plain);
 
-        EXPECT_EQ(block_table[0].next, BLOCK_ROWS - 1);
-        for (int i = 2; i < BLOCK_ROWS; ++i) ASSERT_EQ(block_table[i].next, i - 1) << "row " << i;
-        EXPECT_EQ(block_table[1].next, -1);
-        for (int i = 0; i < BLOCK_ROWS; ++i) ASSERT_EQ(block_table[i].status, BS_ORDERED) << "row " << i;
-        EXPECT_EQ(take_console(), expected);
+        EXPECT_EQ(blocks[0].next, BLOCK_ROWS - 1);
+        for (int i = 2; i < BLOCK_ROWS; ++i) ASSERT_EQ(blocks[i].next, i - 1) << "row " << i;
+        EXPECT_EQ(blocks[1].next, -1);
+        for (int i = 0; i < BLOCK_ROWS; ++i) ASSERT_EQ(blocks[i].status, BS_ORDERED) << "row " << i;
+        EXPECT_EQ(take(plain), expected);
     }
 }
 
@@ -214,16 +238,15 @@ TEST_F(OrderTest, LabelsAreLinkedInAddressOrder) {
     };
     for (bool plain : {false, true}) {
         for (const LabelCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (plain ? " (plain scans)" : " (indexed scans)"));
-            init_run_state();
-            use_plain_scans = plain;
-            take_console();
-            label_head = 7;
-            seed_labels(c.seed);
-            order_labels();
-            EXPECT_EQ(label_head, c.head);
-            expect_labels(c.rows);
-            EXPECT_EQ(escaped(take_console()), escaped(c.console));
+            SCOPED_TRACE(std::string(c.name) + (plain ? " (reference)" : " (program)"));
+            reset(plain);
+            Tables t = tables(plain);
+            *t.label_head = 7;
+            seed_labels(c.seed, t.labels);
+            order_labels_of(plain);
+            EXPECT_EQ(*t.label_head, c.head);
+            expect_labels(c.rows, t.labels);
+            EXPECT_EQ(escaped(take(plain)), escaped(c.console));
         }
     }
 }
@@ -238,18 +261,17 @@ TEST_F(OrderTest, FullLabelTable) {
     expected += " Address data --- [1500/1500]\n";
 
     for (bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "plain scans" : "indexed scans");
-        init_run_state();
-        use_plain_scans = plain;
-        take_console();
-        for (int i = 0; i < LABEL_ROWS; ++i) label_table[i] = {static_cast<uint16_t>(0xFFFF - i * 7), LK_MEM, 0};
-        order_labels();
+        SCOPED_TRACE(plain ? "reference" : "program");
+        reset(plain);
+        Tables t = tables(plain);
+        for (int i = 0; i < LABEL_ROWS; ++i) t.labels[i] = {static_cast<uint16_t>(0xFFFF - i * 7), LK_MEM, 0};
+        order_labels_of(plain);
 
-        EXPECT_EQ(label_head, LABEL_ROWS - 1);
-        for (int i = 1; i < LABEL_ROWS; ++i) ASSERT_EQ(label_table[i].next, i - 1) << "row " << i;
-        EXPECT_EQ(label_table[0].next, -1);
-        for (int i = 0; i < LABEL_ROWS; ++i) ASSERT_EQ(label_table[i].kind, LK_MEM_ORDERED) << "row " << i;
-        EXPECT_EQ(take_console(), expected);
+        EXPECT_EQ(*t.label_head, LABEL_ROWS - 1);
+        for (int i = 1; i < LABEL_ROWS; ++i) ASSERT_EQ(t.labels[i].next, i - 1) << "row " << i;
+        EXPECT_EQ(t.labels[0].next, -1);
+        for (int i = 0; i < LABEL_ROWS; ++i) ASSERT_EQ(t.labels[i].kind, LK_MEM_ORDERED) << "row " << i;
+        EXPECT_EQ(take(plain), expected);
     }
 }
 

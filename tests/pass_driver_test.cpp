@@ -37,7 +37,6 @@ class DriverTest : public RunStateTest {
 protected:
     void SetUp() override {
         RunStateTest::SetUp();
-        use_plain_scans = false;  // the scan form outlives init_run_state
         ASSERT_NE(::getcwd(saved_cwd_, sizeof saved_cwd_), nullptr);
         ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
         std::strcpy(in_name, "PROG.BIN");

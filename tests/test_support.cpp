@@ -287,11 +287,7 @@ Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
     return Bytes(bin.begin(), bin.end());
 }
 
-// Interim: the plain forms move to the test tree.
-bool use_plain_scans;
-
 void RunStateTest::SetUp() {
-    use_plain_scans = false;
     init_run_state();
     reset_console();
     forget_input();
@@ -301,7 +297,6 @@ void RunStateTest::SetUp() {
 }
 
 void RunStateTest::TearDown() {
-    use_plain_scans = false;
     if (in_file != nullptr) std::fclose(in_file);
     if (out_file != nullptr) std::fclose(out_file);
     in_file = nullptr;

@@ -16,9 +16,6 @@
 #include <thread>
 #include <vector>
 
-// Interim, until the plain forms live in the test tree.
-extern bool use_plain_scans;
-
 using Bytes = std::vector<uint8_t>;
 
 // Reads a whole file; fails the test when it cannot be read.

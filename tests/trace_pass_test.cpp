@@ -1,6 +1,7 @@
 // The flow-tracing pass on small hand-assembled images: which rows it adds,
 // how it closes or rejects each one, the labels it records, and its console
-// output byte for byte.
+// output byte for byte; the same of the reference library's pass, and the
+// two passes side by side on random images.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "differential.h"
 #include "run_state.h"
 #include "test_support.h"
 
@@ -28,29 +30,30 @@ struct LabelRow {
     uint8_t kind;
 };
 
-// The rows in use are exactly `rows`, and the row behind them is free.
-void expect_blocks(const std::vector<BlockRow>& rows) {
+// The rows in use are exactly `rows`, and the row behind them is free (in
+// the program's table, or in the one given).
+void expect_blocks(const std::vector<BlockRow>& rows, const block_entry* table = block_table) {
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("block row " + std::to_string(i));
-        EXPECT_EQ(block_table[i].start, rows[i].start);
-        EXPECT_EQ(block_table[i].end, rows[i].end);
-        EXPECT_EQ(block_table[i].status, rows[i].status);
-        EXPECT_EQ(block_table[i].next, rows[i].next);
+        EXPECT_EQ(table[i].start, rows[i].start);
+        EXPECT_EQ(table[i].end, rows[i].end);
+        EXPECT_EQ(table[i].status, rows[i].status);
+        EXPECT_EQ(table[i].next, rows[i].next);
     }
     if (rows.size() < BLOCK_ROWS) {
-        EXPECT_EQ(block_table[rows.size()].status, BS_EMPTY) << "row " << rows.size() << " is in use";
-        EXPECT_EQ(block_table[rows.size()].start, 0);
+        EXPECT_EQ(table[rows.size()].status, BS_EMPTY) << "row " << rows.size() << " is in use";
+        EXPECT_EQ(table[rows.size()].start, 0);
     }
 }
 
-void expect_labels(const std::vector<LabelRow>& rows) {
+void expect_labels(const std::vector<LabelRow>& rows, const label_entry* table = label_table) {
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("label row " + std::to_string(i));
-        EXPECT_EQ(label_table[i].address, rows[i].address);
-        EXPECT_EQ(label_table[i].kind, rows[i].kind);
+        EXPECT_EQ(table[i].address, rows[i].address);
+        EXPECT_EQ(table[i].kind, rows[i].kind);
     }
     if (rows.size() < LABEL_ROWS) {
-        EXPECT_EQ(label_table[rows.size()].kind, LK_EMPTY) << "label row " << rows.size() << " is in use";
+        EXPECT_EQ(table[rows.size()].kind, LK_EMPTY) << "label row " << rows.size() << " is in use";
     }
 }
 
@@ -71,6 +74,23 @@ protected:
         eof_flag = 0;
         ASSERT_EQ(std::fseek(in_file, file_pos, SEEK_SET), 0);
     }
+    // The same for the reference library's pass, with the rows `seed` written
+    // over its table first.
+    void prepare_reference(const Bytes& input, int32_t offset, int32_t start, int32_t end,
+                           const std::vector<BlockRow>& seed = {}) {
+        ref_.reset();
+        const reference_api& r = ref_.api;
+        ref_.set_input(input);
+        *r.offset_addr = offset;
+        *r.start_addr = start;
+        *r.end_addr = end;
+        r.block_table[0].start = start;
+        for (size_t i = 0; i < seed.size(); ++i) r.block_table[i] = {seed[i].start, seed[i].end, seed[i].status, seed[i].next};
+        *r.file_pos = r.block_table[0].start - offset;
+        *r.eof_flag = 0;
+        ASSERT_EQ(std::fseek(*r.in_file, *r.file_pos, SEEK_SET), 0);
+    }
+    ReferenceState ref_;
 };
 
 struct TraceCase {
@@ -276,31 +296,37 @@ std::vector<TraceCase> trace_cases() {
     };
 }
 
-// Both forms of the scans, the plain one and the indexed one, must give
-// every expected result.
+// The program's pass and the reference's plain one must each give every
+// expected result.
 TEST_F(TraceTest, TracesSmallImages) {
-    for (bool plain : {false, true}) {
-        for (const TraceCase& c : trace_cases()) {
-            SCOPED_TRACE(std::string(c.name) + (plain ? " (plain scans)" : " (indexed scans)"));
-            if (in_file != nullptr) std::fclose(in_file);
-            init_run_state();
-            use_plain_scans = plain;
-            prepare(c.input, c.offset, c.start, c.end);
-            for (size_t i = 0; i < c.seed.size(); ++i) {
-                block_table[i] = {c.seed[i].start, c.seed[i].end, c.seed[i].status, c.seed[i].next};
-            }
-            position_at_row0();
-            int16_t next_free = c.seed.empty() ? 1 : static_cast<int16_t>(c.seed.size());
-            take_console();
-
-            trace_pass(0, next_free, 0);
-
-            expect_blocks(c.rows);
-            expect_labels(c.labels);
-            EXPECT_EQ(escaped(take_console()), escaped(c.console));
-            EXPECT_EQ(empty_input, 0);
-            EXPECT_EQ(read_error, 0);
+    for (const TraceCase& c : trace_cases()) {
+        SCOPED_TRACE(c.name);
+        if (in_file != nullptr) std::fclose(in_file);
+        init_run_state();
+        prepare(c.input, c.offset, c.start, c.end);
+        for (size_t i = 0; i < c.seed.size(); ++i) {
+            block_table[i] = {c.seed[i].start, c.seed[i].end, c.seed[i].status, c.seed[i].next};
         }
+        position_at_row0();
+        int16_t next_free = c.seed.empty() ? 1 : static_cast<int16_t>(c.seed.size());
+        take_console();
+
+        trace_pass(0, next_free, 0);
+
+        expect_blocks(c.rows);
+        expect_labels(c.labels);
+        EXPECT_EQ(escaped(take_console()), escaped(c.console));
+        EXPECT_EQ(empty_input, 0);
+        EXPECT_EQ(read_error, 0);
+
+        SCOPED_TRACE("the reference's plain pass");
+        prepare_reference(c.input, c.offset, c.start, c.end, c.seed);
+        ref_.api.trace_pass(0, next_free, 0);
+        expect_blocks(c.rows, ref_.api.block_table);
+        expect_labels(c.labels, ref_.api.label_table);
+        EXPECT_EQ(escaped(ref_.take_console()), escaped(c.console));
+        EXPECT_EQ(*ref_.api.empty_input, 0);
+        EXPECT_EQ(*ref_.api.read_error, 0);
     }
 }
 
@@ -377,21 +403,21 @@ TEST_F(TraceTest, FullTablesDropTheOverflowAndTheSearchEndsAtTheLastRow) {
     }
     expected += " Check block ---- [3000/3000]\n";
 
-    for (bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "plain scans" : "indexed scans");
-        if (in_file != nullptr) std::fclose(in_file);
-        init_run_state();
-        use_plain_scans = plain;
-        take_console();
-        prepare(input, 0, 0);
-        trace_pass(0, 1, 0);
-        expect_blocks(rows);
-        expect_labels(labels);
-        EXPECT_EQ(take_console(), expected);
-    }
+    prepare(input, 0, 0);
+    trace_pass(0, 1, 0);
+    expect_blocks(rows);
+    expect_labels(labels);
+    EXPECT_EQ(take_console(), expected);
+
+    SCOPED_TRACE("the reference's plain pass");
+    prepare_reference(input, 0, 0, NO_END_ADDR);
+    ref_.api.trace_pass(0, 1, 0);
+    expect_blocks(rows, ref_.api.block_table);
+    expect_labels(labels, ref_.api.label_table);
+    EXPECT_EQ(ref_.take_console(), expected);
 }
 
-// ---- Plain and fast scans give the same analysis ----------------------------
+// ---- The program's passes and the reference's give the same analysis -------
 
 struct AnalysisSnapshot {
     std::vector<block_entry> blocks;
@@ -399,26 +425,6 @@ struct AnalysisSnapshot {
     int16_t label_head;
     std::string console;
 };
-
-bool same_rows(const std::vector<block_entry>& a, const std::vector<block_entry>& b, std::string* where) {
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].start != b[i].start || a[i].end != b[i].end || a[i].status != b[i].status || a[i].next != b[i].next) {
-            *where = "block row " + std::to_string(i);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool same_rows(const std::vector<label_entry>& a, const std::vector<label_entry>& b, std::string* where) {
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].address != b[i].address || a[i].kind != b[i].kind || a[i].next != b[i].next) {
-            *where = "label row " + std::to_string(i);
-            return false;
-        }
-    }
-    return true;
-}
 
 // A 4 KiB image: either plain noise, or mostly instructions whose targets
 // and data addresses fall inside the image, with some noise between them.
@@ -464,19 +470,24 @@ Bytes random_image(uint32_t seed, int32_t base, int32_t start, bool code_like) {
 
 class TraceOrderScansTest : public TraceTest {
 protected:
-    AnalysisSnapshot analyse(const Bytes& input, int32_t offset, int32_t start, int32_t end, bool plain) {
+    AnalysisSnapshot analyse(const Bytes& input, int32_t offset, int32_t start, int32_t end) {
         if (in_file != nullptr) std::fclose(in_file);
         init_run_state();
-        use_plain_scans = plain;
         prepare(input, offset, start, end);
         take_console();
         trace_pass(0, 1, 0);
         order_pass();
-        AnalysisSnapshot s{std::vector<block_entry>(block_table, block_table + BLOCK_ROWS),
-                           std::vector<label_entry>(label_table, label_table + LABEL_ROWS), label_head,
-                           take_console()};
-        use_plain_scans = false;
-        return s;
+        return {std::vector<block_entry>(block_table, block_table + BLOCK_ROWS),
+                std::vector<label_entry>(label_table, label_table + LABEL_ROWS), label_head, take_console()};
+    }
+    AnalysisSnapshot analyse_reference(const Bytes& input, int32_t offset, int32_t start, int32_t end) {
+        prepare_reference(input, offset, start, end);
+        const reference_api& r = ref_.api;
+        r.trace_pass(0, 1, 0);
+        r.order_pass();
+        return {std::vector<block_entry>(r.block_table, r.block_table + BLOCK_ROWS),
+                std::vector<label_entry>(r.label_table, r.label_table + LABEL_ROWS), *r.label_head,
+                ref_.take_console()};
     }
 };
 
@@ -493,11 +504,10 @@ TEST_F(TraceOrderScansTest, PlainAndFastScansAgreeOnRandomImages) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + (code_like ? " code-like" : " noise") +
                              " offset " + std::to_string(s.offset));
                 Bytes input = random_image(seed, s.offset, s.start, code_like);
-                AnalysisSnapshot plain = analyse(input, s.offset, s.start, s.end, true);
-                AnalysisSnapshot fast = analyse(input, s.offset, s.start, s.end, false);
-                std::string where;
-                EXPECT_TRUE(same_rows(plain.blocks, fast.blocks, &where)) << where;
-                EXPECT_TRUE(same_rows(plain.labels, fast.labels, &where)) << where;
+                AnalysisSnapshot plain = analyse_reference(input, s.offset, s.start, s.end);
+                AnalysisSnapshot fast = analyse(input, s.offset, s.start, s.end);
+                EXPECT_EQ(first_block_difference(plain.blocks.data(), fast.blocks.data()), "");
+                EXPECT_EQ(first_label_difference(plain.labels.data(), fast.labels.data()), "");
                 EXPECT_EQ(plain.label_head, fast.label_head);
                 EXPECT_EQ(plain.console, fast.console);
                 if (code_like) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "differential.h"
 #include "listing.h"
 #include "run_state.h"
 #include "test_support.h"
@@ -64,36 +65,35 @@ protected:
     }
     const std::string& file() const { return sink_.bytes; }
 
+    // The list of ListLinksTheCandidatesByStart in the given table.
+    static void expect_list(const block_entry* table, int16_t head) {
+        EXPECT_EQ(head, 1);
+        EXPECT_EQ(table[1].next, 4);
+        EXPECT_EQ(table[4].next, 2);
+        EXPECT_EQ(table[2].next, -1);
+        for (int row : {1, 2, 4}) EXPECT_EQ(table[row].status, BS_EQU) << row;
+        for (int row : {0, 3, 5}) EXPECT_EQ(table[row].status, BS_LABELLED) << row;
+        EXPECT_EQ(table[7].status, BS_PENDING);
+    }
 };
 
 // Rows 4, 1 and 2 are the only rows of status 1 to 4; row 7 would be one too
 // but lies behind the first free row, outside the rows in use.
 TEST_F(Trailer, ListLinksTheCandidatesByStart) {
-    const bool kept = use_plain_scans;  // a setting of the whole process
-    for (bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "plain scans" : "indexed scans");
-        init_run_state();
-        use_plain_scans = plain;
-        fill({{0x100, BS_LABELLED},
-              {0x0005, BS_REJECTED},
-              {0x2000, BS_PENDING},
-              {0x0000, BS_LABELLED},
-              {0x0105, BS_TRACED},
-              {0x0150, BS_LABELLED},
-              {0, BS_EMPTY},
-              {0x0001, BS_PENDING}},
-             {});
-        order_equ_blocks();
-        EXPECT_EQ(equ_head, 1);
-        EXPECT_EQ(block_table[1].next, 4);
-        EXPECT_EQ(block_table[4].next, 2);
-        EXPECT_EQ(block_table[2].next, -1);
-        for (int row : {1, 2, 4}) EXPECT_EQ(block_table[row].status, BS_EQU) << row;
-        for (int row : {0, 3, 5}) EXPECT_EQ(block_table[row].status, BS_LABELLED) << row;
-        EXPECT_EQ(block_table[7].status, BS_PENDING);
-        EXPECT_EQ(take_console(), "P[0000]\rP[0001]\rP[0002]\r");
-    }
-    use_plain_scans = kept;
+    const std::vector<block_row> rows{{0x100, BS_LABELLED}, {0x0005, BS_REJECTED}, {0x2000, BS_PENDING},
+                                      {0x0000, BS_LABELLED}, {0x0105, BS_TRACED},  {0x0150, BS_LABELLED},
+                                      {0, BS_EMPTY},         {0x0001, BS_PENDING}};
+    fill(rows, {});
+    order_equ_blocks();
+    expect_list(block_table, equ_head);
+    EXPECT_EQ(take_console(), "P[0000]\rP[0001]\rP[0002]\r");
+
+    SCOPED_TRACE("the reference's plain order");
+    ReferenceState ref;
+    for (size_t i = 0; i < rows.size(); ++i) ref.api.block_table[i] = {rows[i].start, rows[i].start, rows[i].status, 0};
+    ref.api.order_equ_blocks();
+    expect_list(ref.api.block_table, *ref.api.equ_head);
+    EXPECT_EQ(ref.take_console(), "P[0000]\rP[0001]\rP[0002]\r");
 }
 
 TEST_F(Trailer, NoCandidateGivesAnEmptyListAndNoProgress) {
