@@ -11,8 +11,10 @@
 //     holds at most 197 characters, and whose last line is END;
 //   - when the console reports " File out line -- [n]", n is the number of
 //     lines in the listing file;
-//   - the same run with the plain scans (use_plain_scans) gives the same
-//     exit status, console and listing as with the indexed look-ups.
+//   - the same run by the reference library (tests/reference: the program
+//     with the plain forms of its look-ups in place of the fast ones,
+//     loaded beside it with globals of its own) gives the same exit
+//     status, console and listing.
 // A failed check prints what it found and aborts, so libFuzzer keeps the
 // input as a crash. With TAMARIND_FUZZ_VERBOSE set in the environment, each
 // run's command line, exit status and console go to standard error (the
@@ -44,6 +46,7 @@
 #include <vector>
 
 #include "console.h"
+#include "reference_loader.h"
 #include "run.h"
 #include "run_state.h"
 
@@ -53,6 +56,7 @@ constexpr size_t HEADER_SIZE = 8;
 constexpr size_t MAX_LINE_TEXT = 197;
 
 std::string scratch_dir;
+reference_library reference;  // loaded once, before the first input
 bool verbose = false;  // TAMARIND_FUZZ_VERBOSE set: show each run's command line and console
 
 [[noreturn]] void fail(const std::string& what, const std::string& detail = "") {
@@ -244,6 +248,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     scratch_dir = buf.data();
     if (::chdir(scratch_dir.c_str()) != 0) fail("cannot enter the scratch directory");
     std::atexit(remove_scratch_dir);
+    std::string error;
+    reference = load_reference_library(error);
+    if (reference.api == nullptr) fail("the reference library cannot be loaded", error);
     verbose = std::getenv("TAMARIND_FUZZ_VERBOSE") != nullptr;
     return 0;
 }
@@ -307,25 +314,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // The same run once more with the plain scans: the indexed look-ups must
-    // give every console and listing byte the same.
+    // The same run once more by the reference library: the fast look-ups
+    // must give every console and listing byte the same as its plain ones.
     if (cl.list_name != cl.in_name) ::unlink(cl.list_name.c_str());
     console_buf = nullptr;
     console_size = 0;
-    console_out = ::open_memstream(&console_buf, &console_size);
-    if (console_out == nullptr) fail("open_memstream failed");
-    use_plain_scans = true;
-    int plain_status = tamarind_main(static_cast<int>(cl.words.size()), argv.data());
-    use_plain_scans = false;
-    std::fclose(console_out);
-    console_out = stdout;
+    FILE* plain_console_stream = ::open_memstream(&console_buf, &console_size);
+    if (plain_console_stream == nullptr) fail("open_memstream failed");
+    *reference.api->console_out = plain_console_stream;
+    int plain_status = reference.main(static_cast<int>(cl.words.size()), argv.data());
+    *reference.api->console_out = stdout;
+    std::fclose(plain_console_stream);
+    if (lowest_free_fd() != free_fd_before) fail("the reference run left a file descriptor open", command);
     std::string plain_console(console_buf, console_size);
     std::free(console_buf);
     std::string plain_listing;
     bool plain_have_listing = cl.list_name != cl.in_name && read_whole(cl.list_name.c_str(), plain_listing);
     if (plain_status != status || plain_console != console || plain_have_listing != have_listing ||
         plain_listing != listing) {
-        fail("the plain scans and the indexed look-ups disagree", command);
+        std::string detail = command + "\n  exit " + std::to_string(status) + " against " + std::to_string(plain_status) +
+                             (plain_console != console ? ", the console differs" : "") +
+                             (plain_listing != listing ? ", the listing differs" : "");
+        fail("the program and the reference library disagree", detail);
     }
     return 0;
 }
