@@ -191,7 +191,22 @@ stretch_record stretches[BLOCK_ROWS];
 
 void forget_stretch(int16_t row) { stretches[row].checked_rows = -1; }
 
-void build_indexes() {
+// The block indexes hold for the table as long as every start and end was
+// written through set_block_start and set_block_end since they were built;
+// the ordering and listing passes write neither. A table written otherwise
+// (a new run, a test) no longer matches the columns.
+bool block_indexes_built;
+
+bool block_indexes_current() {
+    if (!block_indexes_built) return false;
+    for (int i = 0; i < BLOCK_ROWS; ++i) {
+        if (column_start[i] != block_table[i].start || column_end[i] != block_table[i].end) return false;
+    }
+    return true;
+}
+
+void build_block_indexes() {
+    block_indexes_built = true;
     std::fill(slot_row, slot_row + HASH_SLOTS, SLOT_FREE);
     std::memset(start_map, 0, sizeof start_map);
     tree_root = NIL;
@@ -203,6 +218,12 @@ void build_indexes() {
         if (column_start[i] != 0) hash_insert(column_start[i], i);
         take_in(i);
     }
+}
+
+// Label kinds change between the passes, so the label map is built anew for
+// every scope: it is small.
+void build_indexes() {
+    if (!block_indexes_current()) build_block_indexes();
     std::memset(label_map, 0, sizeof label_map);
     for (int i = 0; i < LABEL_ROWS && label_table[i].kind != LK_EMPTY; ++i) {
         if (label_table[i].kind == LK_MEM || label_table[i].kind == LK_MEM_ORDERED) map_label(label_table[i].address);

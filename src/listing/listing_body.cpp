@@ -16,7 +16,13 @@ namespace {
 
 constexpr int32_t NO_NEXT_START = 0x7FFFFFFF;
 constexpr int DB_MAX_BYTES = 4;
-constexpr int COMMENT_COLUMN_WIDTH = 35;  // text width + 8 that reaches the comment field
+// Columns, with tab stops every eight: the instruction text begins in column
+// 8 and the comment in column 40. An instruction's text takes two TABs to
+// the comment, three when it is narrower than TEXT_WIDTH_FOR_TWO_TABS; a DB
+// line's text is followed by TABs while text width + 8 is below
+// COMMENT_COLUMN_WIDTH.
+constexpr int TEXT_WIDTH_FOR_TWO_TABS = 16;
+constexpr int COMMENT_COLUMN_WIDTH = 35;
 
 // Where the walk stands in the program-order list, and the data line in hand.
 struct walk_state {
@@ -179,7 +185,7 @@ void write_instruction(walk_state& w) {
     uint8_t length = insn_len;
     w.text_width = 0;
     if (r >= 0) w.text_width = put_instruction_text(r);
-    if (w.text_width < 16) put_char('\t');
+    if (w.text_width < TEXT_WIDTH_FOR_TWO_TABS) put_char('\t');
     put_text("\t\t");
     put_comment_field(cur_addr, insn_bytes, length);
     if (r >= 0 && opcode_table[r].kind > OPK_NONE) put_value_field(opcode_table[r].kind);
@@ -317,7 +323,9 @@ void write_listing() {
     line_count = 0;
     reset_listing_output();
     if (!write_title()) return;
-    write_preamble();
+    // A preamble line that failed has reported itself; the body is begun
+    // whatever the preamble's result, and each line after it reports again.
+    static_cast<void>(write_preamble());
 
     start_label_lookups();
     lay_out_patterns();

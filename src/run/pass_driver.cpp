@@ -25,29 +25,19 @@ bool position_input() {
     return true;
 }
 
-int16_t first_free_block_row() {
-    for (int16_t i = 0; i < BLOCK_ROWS; ++i) {
-        if (block_table[i].status == BS_EMPTY) return i;
-    }
-    return BLOCK_ROWS;
-}
-
-int16_t labels_in_use() {
-    for (int16_t i = 0; i < LABEL_ROWS; ++i) {
-        if (label_table[i].kind == LK_EMPTY) return i;
-    }
-    return LABEL_ROWS;
-}
-
 // Gives the second ordering the starting point of the first: every linked
 // row traced again, every link cleared, every ordered label unordered.
 void reset_for_second_ordering() {
-    for (int i = 0; i < BLOCK_ROWS && block_table[i].status != BS_EMPTY; ++i) {
+    for (int i = 0, rows = block_rows_in_use(); i < rows; ++i) {
         if (block_table[i].status == BS_ORDERED) block_table[i].status = BS_TRACED;
         block_table[i].next = 0;
     }
-    for (int i = 0; i < LABEL_ROWS && label_table[i].kind != LK_EMPTY; ++i) {
-        if (label_table[i].kind > 2) label_table[i].kind = static_cast<uint8_t>(label_table[i].kind - 2);
+    // A label kind steps back one stage: ordered to unordered (and placed
+    // to ordered, which no label is before the listing).
+    for (int i = 0, rows = label_rows_in_use(); i < rows; ++i) {
+        label_entry& label = label_table[i];
+        if (label.kind == LK_MEM_ORDERED) label.kind = LK_MEM;
+        else if (label.kind == LK_PLACED) label.kind = LK_MEM_ORDERED;
     }
 }
 
@@ -60,8 +50,8 @@ bool run_detail_passes() {
     detail_pass();
     if (read_error) return false;
 
-    int16_t next_free = first_free_block_row();
-    int16_t label_count = labels_in_use();
+    int16_t next_free = static_cast<int16_t>(block_rows_in_use());
+    int16_t label_count = static_cast<int16_t>(label_rows_in_use());
     if (!position_input()) return false;
     eof_flag = 0;
     ++pass_no;
