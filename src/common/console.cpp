@@ -193,7 +193,7 @@ size_t format_counter(char (&text)[24], char letter, unsigned value, char pad) {
 
 void console_count(char letter, int value) {
     last_decimal_counter& last = last_decimal;
-    if (letter == last.letter && last.value >= 0 && value == last.value + 1) {
+    if (letter == last.letter && last.value >= 0 && static_cast<int64_t>(value) == static_cast<int64_t>(last.value) + 1) {
         // Counted up by one: carry through the digits, unless they are all
         // nines and the text grows a column.
         int at = static_cast<int>(last.length) - 3;
