@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -181,11 +182,16 @@ protected:
     bool chance(int percent) { return pick(0, 99) < percent; }
 
     void make_pool() {
-        pool_ = {0, 1, 2, -1, -110, 0xFF, 0x100, 0x101, 0xFFFF, 0x10000, 0x10010, 0x7FFFFFFF, INT32_MIN};
+        pool_ = {0, 1, 2, -1, -110, 0xFF, 0x100, 0x101, 0xFFFF, 0x10000, 0x10010, 0x7FFFFFFF, INT32_MIN + 1};
         for (int i = 0; i < 40; ++i) pool_.push_back(pick(-8, 300));
         for (int i = 0; i < 10; ++i) pool_.push_back(pick(0x1FF00, 0x20100));  // around the bitmap's edge
     }
-    int32_t address() { return chance(90) ? pool_[static_cast<size_t>(pick(0, static_cast<int>(pool_.size()) - 1))] : static_cast<int32_t>(rng_()); }
+    // An address of the pool, or any other above INT32_MIN (a start of
+    // INT32_MIN would have no address in front of it for a rejected end).
+    int32_t address() {
+        if (chance(90)) return pool_[static_cast<size_t>(pick(0, static_cast<int>(pool_.size()) - 1))];
+        return std::max(static_cast<int32_t>(rng_()), INT32_MIN + 1);
+    }
     int32_t end_for(int32_t start) {
         switch (pick(0, 5)) {
         case 0: return start - 1;  // rejected
@@ -263,7 +269,8 @@ protected:
             if (first_row_starting_at(a, limit) != ref_.api.first_row_starting_at(a, limit)) return disagree(text);
             // The span of a traced stretch: up to a few hundred bytes, from
             // a row given on, or one far wider.
-            int32_t through = a < INT32_MAX - 70000 ? a + (chance(80) ? pick(-2, 300) : pick(300, 70000)) : a;
+            int64_t span = chance(80) ? pick(-2, 300) : pick(300, 70000);
+            int32_t through = static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + span, INT32_MIN, INT32_MAX));
             int first_row = chance(30) ? 0 : pick(0, rows);
             std::snprintf(text, sizeof text, "row_starts_between(%#x, %#x, %d, %d, %d)", a, through, first_row, limit,
                           except);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis.h"
 #include "decode.h"
 #include "differential.h"
 #include "run_state.h"
@@ -87,6 +88,139 @@ TEST(FastScans, SameOutputOnTheFuzzCorpus) {
         ++files;
     }
     EXPECT_GT(files, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Traced-stretch records --------------------------------------------------
+//
+// Row 0 calls `calls` addresses of one long run of NOPs that ends in a single
+// RET, the highest first: each block traced after the first runs into the
+// start of the block traced just before it. With a late row, the first
+// traced block holds LD A,0 followed by a CALL into the middle of that LD:
+// the CALL's row comes after the first block's record was made, and every
+// later trace that runs across it must decode on and be rejected.
+Bytes descending_calls(int calls, int spacing, bool late_row) {
+    const int32_t run = 3 * calls + 1;  // the run begins behind row 0's RET
+    const int32_t first_target = run + (calls - 1) * spacing;
+    const int32_t ret = run + calls * spacing + 8;
+    Bytes out(static_cast<size_t>(ret + 1), 0x00);
+    size_t at = 0;
+    for (int k = 0; k < calls; ++k) {
+        int32_t target = first_target - k * spacing;
+        out[at++] = 0xCD;
+        out[at++] = static_cast<uint8_t>(target);
+        out[at++] = static_cast<uint8_t>(target >> 8);
+    }
+    out[at] = 0xC9;
+    if (late_row) {
+        const int32_t ld = first_target + 2;
+        out[static_cast<size_t>(ld)] = 0x3E;  // LD A,0
+        out[static_cast<size_t>(ld + 2)] = 0xCD;  // CALL ld + 1
+        out[static_cast<size_t>(ld + 3)] = static_cast<uint8_t>(ld + 1);
+        out[static_cast<size_t>(ld + 4)] = static_cast<uint8_t>((ld + 1) >> 8);
+    }
+    out[static_cast<size_t>(ret)] = 0xC9;
+    return out;
+}
+
+// Row 0 at 0: `calls` and the address of the LD of a late-row shape.
+int32_t late_ld_address(int calls) { return 3 * calls + 1 + (calls - 1) + 2; }
+
+class StretchRecords : public RunStateTest {
+protected:
+    ReferenceState ref_;
+
+    // Pass 1 on both sides; the rows `calls` + 2 of both tables.
+    void trace_both(const Bytes& image, int calls) {
+        set_input(image);
+        trace_pass(0, 1, 0);
+        ref_.set_input(image);
+        ref_.api.trace_pass(0, 1, 0);
+        EXPECT_EQ(first_block_difference(block_table, ref_.api.block_table, calls + 2), "");
+        EXPECT_EQ(take_console(), ref_.take_console());
+    }
+};
+
+// What pass 1 makes of the shapes, on both sides: without a late row every
+// called block closes at the one RET; with one, the first closes there and
+// every later one runs across the CALL's row and is rejected, as is the
+// CALL's row itself (inside the first block).
+TEST_F(StretchRecords, PassOneClosesOrRejectsEveryCalledBlock) {
+    const int calls = 200;
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late row" : "no late row");
+        init_run_state();
+        ref_.reset();
+        Bytes image = descending_calls(calls, 1, late);
+        const int32_t ret = static_cast<int32_t>(image.size()) - 1;
+        trace_both(image, calls);
+        EXPECT_EQ(block_table[0].end, 3 * calls);
+        for (int k = 1; k <= calls; ++k) {
+            const block_entry& row = block_table[k];
+            ASSERT_EQ(row.start, 3 * calls + 1 + (calls - k)) << "row " << k;
+            if (late && k > 1) {
+                ASSERT_EQ(row.status, BS_REJECTED) << "row " << k;
+            } else {
+                ASSERT_EQ(row.status, BS_TRACED) << "row " << k;
+                ASSERT_EQ(row.end, ret) << "row " << k;
+            }
+        }
+        if (late) {
+            EXPECT_EQ(block_table[calls + 1].start, late_ld_address(calls) + 1);
+            EXPECT_EQ(block_table[calls + 1].status, BS_REJECTED);
+        } else {
+            EXPECT_EQ(block_table[calls + 1].status, BS_EMPTY);
+        }
+        if (in_file != nullptr) std::fclose(in_file);
+        in_file = nullptr;
+    }
+}
+
+// Whole runs, with and without /d and with a start behind the offset, on
+// both sides: the same exit status, console and listing.
+TEST_F(StretchRecords, WholeRunsMatchTheReference) {
+    const std::vector<std::vector<std::string>> option_sets = {{}, {"/d"}, {"/o100"}, {"/d", "/o100"}};
+    for (bool late : {false, true}) {
+        for (int calls : {40, 700, BLOCK_ROWS - 1}) {
+            for (int spacing : {1, 3}) {
+                Bytes image = descending_calls(calls, spacing, late);
+                for (const auto& options : option_sets) {
+                    std::string what = std::string(late ? "late row, " : "") + std::to_string(calls) + " calls " +
+                                       std::to_string(spacing) + " apart" + (options.empty() ? "" : " " + options[0]);
+                    expect_same_runs(image, options, what);
+                }
+            }
+        }
+    }
+}
+
+// The work the records save: on the shape without a late row the program
+// decodes a few instructions per input byte, however many blocks run into
+// each other, while the reference, which decodes every stretch again,
+// decodes a number that grows with the square of the input.
+TEST_F(StretchRecords, DecodedInstructionsGrowLinearly) {
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"/d"}}) {
+        for (int calls : {500, 1500, BLOCK_ROWS - 1}) {
+            SCOPED_TRACE(std::to_string(calls) + " calls" + (options.empty() ? "" : " with /d"));
+            Bytes image = descending_calls(calls, 1, false);
+            const uint64_t fast_before = insns_decoded;
+            const uint64_t plain_before = *ref_.api.insns_decoded;
+            RunOutput run = expect_same_runs(image, options, "counted run");
+            EXPECT_EQ(run.status, 0);
+            const double fast = static_cast<double>(insns_decoded - fast_before) / static_cast<double>(image.size());
+            const double plain =
+                static_cast<double>(*ref_.api.insns_decoded - plain_before) / static_cast<double>(image.size());
+            std::printf("%d calls%s, %zu bytes: %.2f instructions decoded per byte, the reference %.1f\n", calls,
+                        options.empty() ? "" : " /d", image.size(), fast, plain);
+            EXPECT_LE(fast, 3.0);
+            // The shape makes the reference decode each called block to the
+            // RET again: about calls / 8 instructions per byte.
+            EXPECT_GT(plain, calls / 10.0);
+        }
+    }
 }
 
 }  // namespace

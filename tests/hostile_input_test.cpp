@@ -4,7 +4,8 @@
 // of the input, a listing that cannot be written or that would overwrite the
 // input. Every run must end in bounded time, leave the input exactly as it
 // was, write nothing to standard error (sanitizer reports land there), and
-// close its console with the expected message and exit status.
+// close its console with the expected message and exit status. Large random
+// images are run in this process too, where the work of a run is counted.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "decode.h"
+#include "differential.h"
 #include "test_support.h"
 
 namespace {
@@ -308,29 +311,44 @@ TEST_P(HostileInput, EndsCleanlyAndLeavesTheInputAlone) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(hostile_cases()),
                          [](const ::testing::TestParamInfo<hostile_case>& info) { return info.param.name; });
 
-// Large random images: the listing walks every byte, so the run must grow
-// with the input and no faster. The 16 MiB run may take at most 25 times as
-// long as the 1 MiB run (a quadratic walk would take 256 times as long); the
-// 1 MiB time counts as at least 0.1 s, so that a very fast small run does not
-// turn scheduling noise into a failure.
-struct timed_run {
-    double seconds;
+// Large random images: the work of a run must grow with the input and no
+// faster. The work is counted, not timed: the instructions decoded per input
+// byte of a 16 MiB image may be at most twice those of a 1 MiB image (a pass
+// that went back over what it had decoded would decode 16 times as many per
+// byte). The runs are made in this process, with standard error caught in a
+// file, so that the decoder's counter can be read.
+struct counted_run {
+    uint64_t decoded;  // decode_insn calls
     size_t listing_lines;
 };
 
-timed_run run_random(size_t size, uint32_t seed, bool detail) {
+counted_run run_random_counted(size_t size, uint32_t seed, bool detail) {
     TempDir dir;
     Bytes content = random_bytes(size, seed);
     write_file(dir.file("RND.bin"), content);
     std::vector<std::string> args{"RND"};
     if (detail) args.insert(args.begin(), "/d");
-    ProcessResult r = run_tamarind(dir.path(), args, RUN_TIMEOUT_SECONDS);
-    EXPECT_EQ(r.exit_status, 0) << size << " bytes" << (detail ? " with /d" : "");
-    EXPECT_EQ(r.errors, "");
+
+    std::fflush(stderr);
+    const int kept_stderr = ::dup(2);
+    const std::string errors_file = dir.file("errors.txt");
+    const int errors_fd = ::open(errors_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(errors_fd, 0);
+    ::dup2(errors_fd, 2);
+    ::close(errors_fd);
+    const uint64_t decoded_before = insns_decoded;
+    RunOutput r = run_whole(Side::PRODUCTION, dir.path(), args, "RND.lst");
+    const uint64_t decoded = insns_decoded - decoded_before;
+    std::fflush(stderr);
+    ::dup2(kept_stderr, 2);
+    ::close(kept_stderr);
+
+    EXPECT_EQ(r.status, 0) << size << " bytes" << (detail ? " with /d" : "");
+    EXPECT_EQ(read_file(errors_file), "");
     std::vector<std::string> lines = visible_lines(r.console);
     const std::string closing = " File out line -- [";
     EXPECT_TRUE(!lines.empty() && lines.back().compare(0, closing.size(), closing) == 0);
-    std::string listing = read_file(dir.file("RND.lst"));
+    const std::string& listing = r.listing;
     EXPECT_TRUE(read_file(dir.file("RND.bin")) == std::string(content.begin(), content.end()))
         << "the input file was changed";
     EXPECT_GE(listing.size(), 6u);
@@ -341,23 +359,23 @@ timed_run run_random(size_t size, uint32_t seed, bool detail) {
     if (!lines.empty() && lines.back().size() > closing.size()) {
         EXPECT_EQ(std::stol(lines.back().substr(closing.size())), static_cast<long>(listing_lines));
     }
-    return {r.seconds, listing_lines};
+    return {decoded, listing_lines};
 }
 
-TEST(HostileInputTiming, RandomImageRunTimeGrowsLinearly) {
+TEST(HostileInputWork, RandomImageWorkGrowsLinearly) {
     constexpr size_t MIB = 1 << 20;
-    constexpr double ABSOLUTE_LIMIT_SECONDS = 60;  // generous for a sanitizer build
     for (bool detail : {false, true}) {
         SCOPED_TRACE(detail ? "with /d" : "without /d");
-        timed_run small = run_random(MIB, 1, detail);
-        timed_run large = run_random(16 * MIB, 16, detail);
+        counted_run small = run_random_counted(MIB, 1, detail);
+        counted_run large = run_random_counted(16 * MIB, 16, detail);
         // Every byte is listed: at least one line for every four bytes.
         EXPECT_GE(small.listing_lines, MIB / 4);
         EXPECT_GE(large.listing_lines, 16 * MIB / 4);
-        std::printf("random image%s: 1 MiB %.3f s, 16 MiB %.3f s\n", detail ? " /d" : "", small.seconds,
-                    large.seconds);
-        EXPECT_LT(large.seconds, 25 * std::max(small.seconds, 0.1));
-        EXPECT_LT(large.seconds, ABSOLUTE_LIMIT_SECONDS);
+        const double small_per_byte = static_cast<double>(small.decoded) / MIB;
+        const double large_per_byte = static_cast<double>(large.decoded) / (16 * MIB);
+        std::printf("random image%s: 1 MiB %.3f, 16 MiB %.3f instructions decoded per byte\n", detail ? " /d" : "",
+                    small_per_byte, large_per_byte);
+        EXPECT_LE(large_per_byte, 2 * small_per_byte);
     }
 }
 
