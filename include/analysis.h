@@ -52,23 +52,30 @@ bool label_in_table(uint16_t address, int16_t label_count);
 void note_label(uint16_t address);
 
 // What a trace finds when it runs into the start of a block that the trace
-// pass traced before. From that start on it decodes the same instructions as
-// that block did: they queue no new block and no new label (their targets
-// and addresses are in the tables already), and it closes where the block
-// closed, unless a row that the block's trace did not check its
-// instructions against starts inside one of them. A record says, for a trace
-// that reaches the start with rows 0..checked_rows-1 in use and no later row
-// starting in (start, reach], what becomes of it: rejected, or closed at the
-// block's end. Any write of the row's start or end forgets the record.
+// pass decoded before. From that start on it decodes the same instructions
+// as that block did, and they queue no new block and no new label: their
+// targets and addresses are in the tables already. So it ends as that trace
+// ended, with two provisos:
+//   - a trace that was rejected, because one of its instructions runs across
+//     the start of another row, is rejected again: that row still starts
+//     there, and rows are never taken away;
+//   - a trace that closed closes at the same end, unless a row that its
+//     instructions were not checked against (a row added since) starts
+//     inside one of them.
+// A record says, for a trace that reaches the block's start, what becomes
+// of it: rejected, or closed at the block's end provided no row from
+// checked_rows on starts in (start, reach]. Any write of the row's start or
+// end forgets the record. Row 0 is never checked against other rows: a
+// trace of row 0 that reaches a traced block closes at its end.
 struct stretch_record {
     int16_t checked_rows;  // -1: no record
     bool rejects;
     int32_t reach;         // last address whose bytes the decoding took
 };
 
-// A block traced by the trace pass that starts at address, other than
-// `except`, with a record: its row, or -1.
-int16_t traced_block_at(int32_t address, int16_t except);
+// The row other than `except` that starts at address and has a record that
+// holds (a traced row, or a rejected one whose record rejects), or -1.
+int16_t recorded_block_at(int32_t address, int16_t except);
 stretch_record& stretch_of(int16_t row);
 // Forgets every record; the driver calls it when a run begins.
 void forget_stretches();

@@ -368,13 +368,15 @@ void note_label(uint16_t address) {
     map_label(address);
 }
 
-int16_t traced_block_at(int32_t address, int16_t except) {
+int16_t recorded_block_at(int32_t address, int16_t except) {
     if (!may_start_in(address, 1)) return -1;
     for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
         int16_t row = slot_row[slot];
         if (row < 0 || row == except || slot_start[slot] != address) continue;
+        const stretch_record& record = stretches[row];
+        if (record.checked_rows < 0) continue;
         uint8_t status = block_table[row].status;
-        if (stretches[row].checked_rows >= 0 && (status == BS_TRACED || status == BS_ORDERED)) return row;
+        if (status == BS_TRACED || status == BS_ORDERED || (status == BS_REJECTED && record.rejects)) return row;
     }
     return -1;
 }

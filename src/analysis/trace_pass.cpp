@@ -85,34 +85,94 @@ next_block_result take_next_block(int16_t& cur_block) {
 struct block_trace {
     int16_t row = 0;
     int checked_rows = 0;   // rows its instructions are all checked against
-    int16_t arrival = -1;   // traced block whose start it reached without a usable record
+    int16_t arrival = -1;   // recorded block whose start it reached without using the record
     int arrival_rows = 0;   // rows in use then
+    int32_t reach = 0;      // last address whose bytes its decoding took
 };
 
-enum class stretch_outcome { UNKNOWN, CLOSES, REJECTED };
-
-// What becomes of the trace at cur_addr, the start of the traced block
-// `known`, by that block's record.
-stretch_outcome follow_stretch(const block_trace& t, int16_t known) {
-    const stretch_record& record = stretch_of(known);
-    if (t.row == 0) return stretch_outcome::CLOSES;  // row 0's instructions are never checked
-    if (row_starts_between(cur_addr, record.reach, record.checked_rows, count_rows_in_use(), t.row)) {
-        return stretch_outcome::UNKNOWN;
-    }
-    return record.rejects ? stretch_outcome::REJECTED : stretch_outcome::CLOSES;
-}
-
-// Leaves the record of a block that closed, and tells the block whose start
-// the trace reached without a record what became of the trace from there.
-void keep_records(const block_trace& t, bool rejected, int32_t reach) {
-    if (!rejected) stretch_of(t.row) = {static_cast<int16_t>(t.checked_rows), false, reach};
-    if (t.arrival >= 0) stretch_of(t.arrival) = {static_cast<int16_t>(t.arrival_rows), rejected, reach};
-}
+// Where the trace of a block stands after a step.
+enum class trace_step {
+    GO_ON,     // at the next instruction
+    TRACED,    // closed as traced code
+    REJECTED,  // rejected: an instruction runs across the start of another row
+    EMPTY,     // closed before its first instruction: rejected, but not by a row
+    STOP,      // the pass ends: a read error or an empty input
+};
 
 void start_block_trace(block_trace& t, int16_t row) {
     t.row = row;
     t.checked_rows = row == 0 ? 0 : count_rows_in_use();
     t.arrival = -1;
+}
+
+// Takes the outcome from the record of a block that starts at cur_addr,
+// where one applies.
+trace_step step_by_record(block_trace& t) {
+    block_entry& row = block_table[t.row];
+    if (cur_addr == row.start) return trace_step::GO_ON;
+    int16_t known = recorded_block_at(cur_addr, t.row);
+    if (known < 0) return trace_step::GO_ON;
+    const stretch_record& record = stretch_of(known);
+    bool known_traced = block_table[known].status == BS_TRACED || block_table[known].status == BS_ORDERED;
+    if (t.row == 0) {
+        // Row 0's instructions are never checked against other rows: it runs
+        // on to where the block closed.
+        if (record.rejects || !known_traced) return trace_step::GO_ON;
+    } else if (record.rejects) {
+        // The row that rejected the trace then still starts where it did.
+        reject_block(t.row);
+        t.reach = record.reach;
+        return trace_step::REJECTED;
+    } else if (row_starts_between(cur_addr, record.reach, record.checked_rows, count_rows_in_use(), t.row)) {
+        // A row that the block was not checked against starts inside it.
+        if (t.arrival < 0) {
+            t.arrival = known;
+            t.arrival_rows = count_rows_in_use();
+        }
+        return trace_step::GO_ON;
+    }
+    set_block_end(t.row, block_table[known].end);
+    row.status = BS_TRACED;
+    t.reach = record.reach;
+    return trace_step::TRACED;
+}
+
+// Decodes the instruction at cur_addr and takes what it names.
+trace_step step_by_decoding(block_trace& t, int16_t& next_free, int16_t& label_count) {
+    block_entry& row = block_table[t.row];
+    int16_t r = decode_insn();
+    int32_t following = file_pos + offset_addr;
+    t.reach = following - 1;
+    if (t.row != 0 && block_starts_inside(cur_addr, following, count_rows_in_use(), t.row)) {
+        reject_block(t.row);
+        return trace_step::REJECTED;
+    }
+    if (r == -1) {
+        if (read_error) return trace_step::STOP;
+        if (insn_len == 0 && cur_addr == 0 && eof_flag) {
+            empty_input = 1;
+            console_line(MSG_EMPTY_INPUT);
+            return trace_step::STOP;
+        }
+        set_block_end(t.row, cur_addr - 1);
+        row.status = row.end >= row.start ? BS_TRACED : BS_REJECTED;
+        return row.status == BS_TRACED ? trace_step::TRACED : trace_step::EMPTY;
+    }
+    note_operands(r, next_free, label_count);
+    if (!opcode_table[r].ends_flow) return trace_step::GO_ON;
+    set_block_end(t.row, cur_addr + insn_len - 1);
+    row.status = BS_TRACED;
+    return trace_step::TRACED;
+}
+
+// Leaves the record of the block just closed, and tells the block whose
+// start its trace reached without a usable record what became of the trace
+// from there.
+void keep_records(const block_trace& t, trace_step how) {
+    if (how == trace_step::EMPTY) return;
+    bool rejected = how == trace_step::REJECTED;
+    stretch_of(t.row) = {static_cast<int16_t>(t.checked_rows), rejected, t.reach};
+    if (t.arrival >= 0) stretch_of(t.arrival) = {static_cast<int16_t>(t.arrival_rows), rejected, t.reach};
 }
 
 }  // namespace
@@ -124,56 +184,11 @@ void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count) {
     start_block_trace(t, cur_block);
     for (;;) {
         cur_addr = file_pos + offset_addr;
-        block_entry& row = block_table[cur_block];
-        bool closed = false;
-        bool rejected = false;
-        int32_t reach = 0;
-
-        int16_t known = cur_addr != row.start ? traced_block_at(cur_addr, cur_block) : -1;
-        stretch_outcome outcome = known >= 0 ? follow_stretch(t, known) : stretch_outcome::UNKNOWN;
-        if (outcome == stretch_outcome::CLOSES) {
-            set_block_end(cur_block, block_table[known].end);
-            row.status = BS_TRACED;
-            reach = stretch_of(known).reach;
-            closed = true;
-        } else if (outcome == stretch_outcome::REJECTED) {
-            reject_block(cur_block);
-            reach = stretch_of(known).reach;
-            closed = rejected = true;
-        } else {
-            if (known >= 0 && t.arrival < 0) {
-                t.arrival = known;
-                t.arrival_rows = count_rows_in_use();
-            }
-            int16_t r = decode_insn();
-            int32_t following = file_pos + offset_addr;
-            reach = following - 1;
-            if (cur_block != 0 && block_starts_inside(cur_addr, following, count_rows_in_use(), cur_block)) {
-                reject_block(cur_block);
-                closed = rejected = true;
-            } else if (r == -1) {
-                if (read_error) return;
-                if (insn_len == 0 && cur_addr == 0 && eof_flag) {
-                    empty_input = 1;
-                    console_line(MSG_EMPTY_INPUT);
-                    return;
-                }
-                set_block_end(cur_block, cur_addr - 1);
-                row.status = row.end >= row.start ? BS_TRACED : BS_REJECTED;
-                closed = true;
-                rejected = row.status == BS_REJECTED;
-            } else {
-                note_operands(r, next_free, label_count);
-                if (opcode_table[r].ends_flow) {
-                    set_block_end(cur_block, cur_addr + insn_len - 1);
-                    row.status = BS_TRACED;
-                    closed = true;
-                }
-            }
-        }
-
-        if (!closed) continue;
-        keep_records(t, rejected, reach);
+        trace_step step = step_by_record(t);
+        if (step == trace_step::GO_ON) step = step_by_decoding(t, next_free, label_count);
+        if (step == trace_step::GO_ON) continue;
+        if (step == trace_step::STOP) return;
+        keep_records(t, step);
         if (take_next_block(cur_block) == next_block_result::DONE) return;
         start_block_trace(t, cur_block);
     }
