@@ -197,28 +197,32 @@ TEST_F(StretchRecords, WholeRunsMatchTheReference) {
     }
 }
 
-// The work the records save: on the shape without a late row the program
-// decodes a few instructions per input byte, however many blocks run into
-// each other, while the reference, which decodes every stretch again,
-// decodes a number that grows with the square of the input.
+// The work the records save: the program decodes a few instructions per
+// input byte, however many blocks run into each other, and also when a late
+// row makes every later trace run across it and be rejected; the reference,
+// which decodes every stretch again, decodes a number that grows with the
+// square of the input.
 TEST_F(StretchRecords, DecodedInstructionsGrowLinearly) {
-    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"/d"}}) {
-        for (int calls : {500, 1500, BLOCK_ROWS - 1}) {
-            SCOPED_TRACE(std::to_string(calls) + " calls" + (options.empty() ? "" : " with /d"));
-            Bytes image = descending_calls(calls, 1, false);
-            const uint64_t fast_before = insns_decoded;
-            const uint64_t plain_before = *ref_.api.insns_decoded;
-            RunOutput run = expect_same_runs(image, options, "counted run");
-            EXPECT_EQ(run.status, 0);
-            const double fast = static_cast<double>(insns_decoded - fast_before) / static_cast<double>(image.size());
-            const double plain =
-                static_cast<double>(*ref_.api.insns_decoded - plain_before) / static_cast<double>(image.size());
-            std::printf("%d calls%s, %zu bytes: %.2f instructions decoded per byte, the reference %.1f\n", calls,
-                        options.empty() ? "" : " /d", image.size(), fast, plain);
-            EXPECT_LE(fast, 3.0);
-            // The shape makes the reference decode each called block to the
-            // RET again: about calls / 8 instructions per byte.
-            EXPECT_GT(plain, calls / 10.0);
+    for (bool late : {false, true}) {
+        for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"/d"}}) {
+            for (int calls : {500, 1500, BLOCK_ROWS - 2}) {
+                SCOPED_TRACE(std::to_string(calls) + " calls" + (late ? ", late row" : "") +
+                             (options.empty() ? "" : ", /d"));
+                Bytes image = descending_calls(calls, 1, late);
+                const uint64_t fast_before = insns_decoded;
+                const uint64_t plain_before = *ref_.api.insns_decoded;
+                RunOutput run = expect_same_runs(image, options, "counted run");
+                EXPECT_EQ(run.status, 0);
+                const double size = static_cast<double>(image.size());
+                const double fast = static_cast<double>(insns_decoded - fast_before) / size;
+                const double plain = static_cast<double>(*ref_.api.insns_decoded - plain_before) / size;
+                std::printf("%d calls%s%s, %zu bytes: %.2f instructions decoded per byte, the reference %.1f\n",
+                            calls, late ? " late row" : "", options.empty() ? "" : " /d", image.size(), fast, plain);
+                EXPECT_LE(fast, 3.0);
+                // The shape makes the reference decode each called block
+                // again: about calls / 8 instructions per byte.
+                EXPECT_GT(plain, calls / 10.0);
+            }
         }
     }
 }

@@ -1,16 +1,22 @@
 // The ordering passes: nested blocks rejected, the program-order list from
 // row 0, the address-ordered label list, and their console output; each case
-// also run through the reference library's plain forms.
+// also run through the reference library's plain forms, and the orders and
+// the listing's label look-ups compared with them on random tables.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis.h"
 #include "differential.h"
+#include "listing.h"
+#include "row_order.h"
 #include "run_state.h"
 #include "test_support.h"
 
@@ -285,6 +291,100 @@ TEST_F(OrderTest, PassOrdersBlocksThenLabels) {
     expect_labels({{0x0200, LK_MEM_ORDERED, -1}, {0x0100, LK_MEM_ORDERED, 0}});
     EXPECT_EQ(escaped(console()), escaped("P[0002]\rP[0001]\r Program block -- [   2/3000]\n"
                                           "A[0000]\rA[0001]\r Address data --- [   2/1500]\n"));
+}
+
+// ---- The orders and the listing's look-ups on random tables ---------------
+//
+// Random tables whose starts and addresses repeat (the passes never make two
+// rows of one start, but the orders must still take the lowest row first
+// among equals), ordered on both sides; then the look-ups of a listing walk
+// over ascending addresses, marking what they find as the walk does, and the
+// trailer's list. Every table, every answer and the console must agree.
+class RandomOrderTest : public OrderTest {
+protected:
+    std::mt19937 rng_{9090};
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+    void expect_same_tables(const std::string& after) {
+        EXPECT_EQ(first_block_difference(block_table, ref_.api.block_table), "") << after;
+        EXPECT_EQ(first_label_difference(label_table, ref_.api.label_table), "") << after;
+        EXPECT_EQ(label_head, *ref_.api.label_head) << after;
+        EXPECT_EQ(equ_head, *ref_.api.equ_head) << after;
+        EXPECT_EQ(escaped(take(false)), escaped(take(true))) << after;
+    }
+};
+
+TEST_F(RandomOrderTest, OrdersAndLookUpsAgreeWithThePlainForms) {
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        reset(false);
+        reset(true);
+        std::vector<int32_t> starts;
+        for (int i = 0; i < 30; ++i) starts.push_back(pick(-20, 400));
+        starts.push_back(0x10010);
+        const int rows = round == 0 ? BLOCK_ROWS : pick(1, 300);
+        const uint8_t statuses[] = {BS_TRACED, BS_TRACED, BS_TRACED, BS_REJECTED, BS_PENDING, BS_ORDERED};
+        for (int i = 0; i < rows; ++i) {
+            int32_t start = starts[static_cast<size_t>(pick(0, static_cast<int>(starts.size()) - 1))];
+            block_table[i] = {start, start + pick(-1, 40), statuses[pick(0, 5)], static_cast<int16_t>(pick(-1, 9))};
+        }
+        const int labels = round == 1 ? LABEL_ROWS : pick(0, 300);
+        const uint8_t kinds[] = {LK_MEM, LK_MEM, LK_MEM, LK_MEM_ORDERED, LK_PLACED};
+        for (int i = 0; i < labels; ++i) {
+            label_table[i] = {static_cast<uint16_t>(starts[static_cast<size_t>(pick(0, static_cast<int>(starts.size()) - 1))]),
+                              kinds[pick(0, 4)], static_cast<int16_t>(pick(-1, 9))};
+        }
+        std::memcpy(ref_.api.block_table, block_table, sizeof block_table);
+        std::memcpy(ref_.api.label_table, label_table, sizeof label_table);
+
+        // The sorts alone, on rows given in ascending order and in a shuffle.
+        std::vector<int16_t> given;
+        for (int16_t i = 0; i < rows; ++i) {
+            if (pick(0, 2) != 0) given.push_back(i);
+        }
+        if (round % 2 == 1) std::shuffle(given.begin(), given.end(), rng_);
+        std::vector<int16_t> fast = given;
+        std::vector<int16_t> plain = given;
+        sort_blocks_by_start(fast.data(), static_cast<int>(fast.size()));
+        ref_.api.sort_blocks_by_start(plain.data(), static_cast<int>(plain.size()));
+        EXPECT_EQ(fast, plain) << "sort_blocks_by_start";
+        given.clear();
+        for (int16_t i = 0; i < labels; ++i) {
+            if (pick(0, 2) != 0) given.push_back(i);
+        }
+        if (round % 2 == 1) std::shuffle(given.begin(), given.end(), rng_);
+        fast = given;
+        plain = given;
+        sort_labels_by_address(fast.data(), static_cast<int>(fast.size()));
+        ref_.api.sort_labels_by_address(plain.data(), static_cast<int>(plain.size()));
+        EXPECT_EQ(fast, plain) << "sort_labels_by_address";
+
+        order_pass();
+        ref_.api.order_pass();
+        expect_same_tables("order_pass");
+
+        // The walk: ascending addresses, some asked twice in a row.
+        start_label_lookups();
+        ref_.api.start_label_lookups();
+        for (int32_t address = -24; address < 410; address += pick(0, 3)) {
+            int fast_row = block_starting_at(address);
+            int plain_row = ref_.api.block_starting_at(address);
+            ASSERT_EQ(fast_row, plain_row) << "block_starting_at(" << address << ")";
+            int fast_label = waiting_label_at(address);
+            int plain_label = ref_.api.waiting_label_at(address);
+            ASSERT_EQ(fast_label, plain_label) << "waiting_label_at(" << address << ")";
+            if (fast_row >= 0 && pick(0, 1) == 0) {
+                block_table[fast_row].status = BS_LABELLED;
+                ref_.api.block_table[fast_row].status = BS_LABELLED;
+            } else if (fast_label >= 0 && pick(0, 1) == 0) {
+                label_table[fast_label].kind = LK_PLACED;
+                ref_.api.label_table[fast_label].kind = LK_PLACED;
+            }
+        }
+        order_equ_blocks();
+        ref_.api.order_equ_blocks();
+        expect_same_tables("order_equ_blocks");
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // which proves the indexed one (src/analysis/block_index.cpp): every
 // question is a scan over block_table or label_table as they stand, so
 // there is nothing to build and nothing to keep up to date. It keeps no
-// stretch records: traced_block_at finds none, and every trace decodes
+// stretch records: recorded_block_at finds none, and every trace decodes
 // every stretch it runs through again.
 
 #include "analysis.h"
@@ -74,7 +74,7 @@ bool label_in_table(uint16_t address, int16_t label_count) {
 
 void note_label(uint16_t address) { (void)address; }
 
-int16_t traced_block_at(int32_t address, int16_t except) {
+int16_t recorded_block_at(int32_t address, int16_t except) {
     (void)address;
     (void)except;
     return -1;

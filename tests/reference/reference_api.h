@@ -61,7 +61,7 @@ struct reference_api {
     bool (*row_starts_between)(int32_t after, int32_t through, int first_row, int limit, int16_t except);
     bool (*other_block_contains)(int32_t address, int16_t except);
     bool (*label_in_table)(uint16_t address, int16_t label_count);
-    int16_t (*traced_block_at)(int32_t address, int16_t except);
+    int16_t (*recorded_block_at)(int32_t address, int16_t except);
 
     // ---- Passes and orders ----
     void (*trace_pass)(int16_t cur_block, int16_t next_free, int16_t label_count);

@@ -55,7 +55,7 @@ extern "C" __attribute__((visibility("default"))) const reference_api* tamarind_
         row_starts_between,
         other_block_contains,
         label_in_table,
-        traced_block_at,
+        recorded_block_at,
 
         trace_pass,
         detail_pass,
