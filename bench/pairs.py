@@ -39,7 +39,6 @@ import report
 MAIN = ["RND64K", "MONITOR", "LDCALL", "CBCALL", "CBFF"]
 SCALING = ["R4K", "RND64K", "R1M", "R16M"]
 TAMARIND_JOBS = ("tamarind", "tamarind /d")
-PASSES = ("trace_pass", "order_pass", "detail_pass", "write_listing")
 
 
 class Job:
@@ -156,24 +155,59 @@ def summarise(base, size, jobs, runs, rows, ratio_rows, raw):
 # ---- callgrind ----
 
 LINE = re.compile(r"^\s*([\d,]+)\s+\(\s*([\d.]+)%\)\s+(.*)$")
+# Self cost is put to the folder of the source line it comes from, so code
+# inlined into another function still counts for its own folder.
+GROUPS = ("analysis", "decode", "listing", "run")
 
 
-def function_name(text):
-    """'path/file.cpp:ns::name(args) [object]' -> 'name'."""
-    text = re.sub(r" \[[^]]*\]$", "", text)
-    file, _, func = text.partition(":")
-    if not func:
-        func = file
-    func = func.replace("(anonymous namespace)::", "")
-    func = re.sub(r"\(.*\)( const)?$", "", func)
-    if "libc" in text or file.startswith("./"):
-        func = "libc:" + func
+def strip_tail(func, open_ch, close_ch):
+    """Drops a bracketed group at the end of func, nested ones included."""
+    if not func.endswith(close_ch):
+        return func
+    depth = 0
+    for i in range(len(func) - 1, -1, -1):
+        depth += {close_ch: 1, open_ch: -1}.get(func[i], 0)
+        if depth == 0:
+            return func[:i]
     return func
 
 
-def annotate(cg, inclusive):
-    p = subprocess.run(["callgrind_annotate", "--auto=no", f"--inclusive={'yes' if inclusive else 'no'}",
-                        f"--threshold={100 if inclusive else 99}", cg], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+def split_entry(text):
+    """'path/file.cpp:int ns::name<1>(args) [clone .x] [object]' ->
+    ('path/file.cpp', 'file.cpp:name<1>')."""
+    text = re.sub(r" \[/[^]]*\]$", "", text)
+    path, _, func = text.partition(":")
+    func = re.sub(r" \[clone [^]]*\]", "", func).replace("(anonymous namespace)::", "")
+    func = re.sub(r"'\d+$", "", func)
+    func = strip_tail(re.sub(r" const$", "", func), "(", ")")
+    depth, cut = 0, 0  # a return type in front of the name goes
+    for i, ch in enumerate(func):
+        depth += {"<": 1, ">": -1, "(": 1, ")": -1}.get(ch, 0)
+        if ch == " " and depth == 0:
+            cut = i + 1
+    func = func[cut:]
+    if len(func) > 40:
+        func = func[:37] + "..."
+    where = "libc" if path.startswith("./") else os.path.basename(path)
+    return path, f"{where}:{func}"
+
+
+def group_of(path):
+    if path.startswith("/usr/"):
+        return "other"
+    m = re.search(r"/include/([a-z_]+)\.h$", path)
+    if m:
+        return m.group(1) if m.group(1) in GROUPS else "run"
+    m = re.search(r"/src/([a-z_]+)/[^/]*$", path)
+    if m:
+        folder = "run" if m.group(1) == "common" else m.group(1)
+        return folder if folder in GROUPS else "other"
+    return "other"
+
+
+def self_costs(cg):
+    p = subprocess.run(["callgrind_annotate", "--auto=no", "--threshold=100", cg],
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     out, body = [], False
     for line in p.stdout.splitlines():
         if "file:function" in line:
@@ -181,7 +215,7 @@ def annotate(cg, inclusive):
             continue
         m = LINE.match(line)
         if body and m:
-            out.append((int(m.group(1).replace(",", "")), float(m.group(2)), m.group(3)))
+            out.append((int(m.group(1).replace(",", "")), m.group(3)))
     return out
 
 
@@ -199,20 +233,16 @@ def callgrind_one(a, base, job):
                 ir = int(line.split()[1])
     profile = None
     if job.name in TAMARIND_JOBS and ir:
-        inclusive = {}
-        for cost, _, text in annotate(cg, True):
-            inclusive.setdefault(function_name(text), cost)
-        shares = {p: 100.0 * inclusive[p] / ir if p in inclusive else None for p in PASSES}
-        # Code inlined from a header is listed apart from the function it was
-        # inlined into; the two are added up.
-        self_cost = {}
-        for cost, _, text in annotate(cg, False):
-            name = function_name(text)
-            self_cost[name] = self_cost.get(name, 0) + cost
-        ranked = sorted(self_cost.items(), key=lambda kv: -kv[1])[:4]
-        top = [f"{name} {100.0 * cost / ir:.1f}%" for name, cost in ranked]
-        profile = {"input": base, "job": job.name, "ir": ir, **{p: shares[p] for p in PASSES},
-                   "top": "; ".join(top)}
+        groups = dict.fromkeys(GROUPS + ("other",), 0)
+        functions = {}
+        for cost, text in self_costs(cg):
+            path, name = split_entry(text)
+            groups[group_of(path)] += cost
+            functions[name] = functions.get(name, 0) + cost
+        ranked = sorted(functions.items(), key=lambda kv: -kv[1])[:4]
+        profile = {"input": base, "job": job.name, "ir": ir,
+                   **{g: 100.0 * c / ir for g, c in groups.items()},
+                   "top": "; ".join(f"{name} {100.0 * cost / ir:.1f}%" for name, cost in ranked)}
     return ir, profile
 
 

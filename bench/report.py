@@ -10,8 +10,11 @@ ratios.tsv   per input, tamarind job and other job: the median, lowest and
              highest of the ratios tamarind/other taken within each round
 scaling.tsv  as results.tsv, for tamarind on the random images of 4 KiB to
              16 MiB
-profile.tsv  per tamarind callgrind run: the share of the passes (inclusive)
-             and the functions of the highest self cost
+profile.tsv  per tamarind callgrind run: the share of the instructions
+             spent in the code of each source folder (src/analysis, decode,
+             listing; run with src/common; other: the C library, the loader,
+             the standard library's headers) and the four functions of the
+             highest self cost
 runs.tsv     every timed run
 """
 
@@ -21,7 +24,7 @@ import sys
 
 RESULT_FIELDS = ["input", "bytes", "job", "runs", "median_ms", "peak_kib", "ir"]
 RATIO_FIELDS = ["input", "job", "versus", "pairs", "median_ratio", "low", "high"]
-PROFILE_FIELDS = ["input", "job", "ir", "trace_pass", "order_pass", "detail_pass", "write_listing", "top"]
+PROFILE_FIELDS = ["input", "job", "ir", "analysis", "decode", "listing", "run", "other", "top"]
 RUN_FIELDS = ["input", "job", "round", "seconds", "peak_kib"]
 OTHERS = ["dz80 -t", "objdump", "z80dasm -a -l -t", "floor: start", "floor: write"]
 
@@ -104,11 +107,14 @@ def render(work, mode=""):
 
     if profile:
         pct = lambda v: f"{float(v):.0f}%" if v else "–"
-        parts.append("\n### Where tamarind spends its instructions (callgrind: passes inclusive, functions by self cost)\n")
-        parts.append(table(["input", "job", "Ir", "trace", "order", "detail", "listing", "top functions (self)"],
-                           [[p["input"], p["job"], f"{int(p['ir']):,}", pct(p["trace_pass"]), pct(p["order_pass"]),
-                             pct(p["detail_pass"]), pct(p["write_listing"]), p["top"]] for p in profile],
-                           {2, 3, 4, 5, 6}))
+        parts.append("\n### Where tamarind spends its instructions (callgrind self cost by source folder,"
+                     " and the top four functions)\n")
+        parts.append(table(["input", "job", "Ir", "analysis", "decode", "listing", "run", "other",
+                            "top functions (self)"],
+                           [[p["input"], p["job"], f"{int(p['ir']):,}"]
+                            + [pct(p[g]) for g in ("analysis", "decode", "listing", "run", "other")]
+                            + [p["top"]] for p in profile],
+                           {2, 3, 4, 5, 6, 7}))
     return "\n".join(parts) + "\n"
 
 

@@ -12,8 +12,8 @@
    The kernel counts into a child's ru_maxrss the resident set of the
    process it was created from, as that stood at exec; this program is
    linked statically and kept small so that its share stays far below the
-   peak of any program measured (a Python parent would add its own ten
-   megabytes or so). */
+   peak of any program measured (started straight from the Python harness,
+   every child would show the harness's own fifteen megabytes or so). */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
