@@ -37,9 +37,13 @@ bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t exc
 // The lowest of rows 0..limit-1 that starts at address, or -1.
 int16_t first_row_starting_at(int32_t address, int limit);
 
-// True when one of rows first_row..limit-1 other than `except` starts in
-// (after, through].
-bool row_starts_between(int32_t after, int32_t through, int first_row, int limit, int16_t except);
+// True when every row among first_row..limit-1 other than `except` that
+// starts in (from, reach] starts on an instruction of the ones decoded from
+// `from` on, as their lengths noted by note_decoded_length tell; false when
+// one does not, or the lengths are not all known.
+bool late_rows_on_grid(int32_t from, int32_t reach, int first_row, int limit, int16_t except);
+// Notes how many bytes the decoding at address took.
+void note_decoded_length(int32_t address, int length);
 
 // True when a row other than `except`, free rows included, has
 // start <= address <= end.
@@ -63,8 +67,9 @@ void note_label(uint16_t address);
 //     instructions were not checked against (a row added since) starts
 //     inside one of them.
 // A record says, for a trace that reaches the block's start, what becomes
-// of it: rejected, or closed at the block's end provided no row from
-// checked_rows on starts in (start, reach]. Any write of the row's start or
+// of it: rejected, or closed at the block's end provided every row from
+// checked_rows on that starts in (start, reach] starts on one of its
+// instructions (late_rows_on_grid). Any write of the row's start or
 // end forgets the record. Row 0 is never checked against other rows: a
 // trace of row 0 that reaches a traced block closes at its end.
 struct stretch_record {

@@ -185,6 +185,21 @@ uint64_t label_map[65536 / 64];
 bool label_mapped(uint16_t address) { return (label_map[address / 64] >> (address % 64)) & 1; }
 void map_label(uint16_t address) { label_map[address / 64] |= uint64_t{1} << (address % 64); }
 
+// ---- Decoded lengths ----------------------------------------------------------
+//
+// How many bytes the decoding of an instruction took at each address below
+// LENGTH_MAP_LIMIT, as the trace pass found (4 bits an address, 0 for not
+// known). The length depends on the bytes alone, so it holds for every
+// trace that decodes there.
+
+constexpr int32_t LENGTH_MAP_LIMIT = 1 << 17;
+uint8_t length_map[LENGTH_MAP_LIMIT / 2];
+
+int decoded_length(int32_t address) {
+    if (address < 0 || address >= LENGTH_MAP_LIMIT) return 0;
+    return (length_map[address / 2] >> (4 * (address % 2))) & 0xF;
+}
+
 // ---- Stretch records ----------------------------------------------------------
 
 stretch_record stretches[BLOCK_ROWS];
@@ -254,6 +269,14 @@ analysis_index_scope::~analysis_index_scope() { --scopes_open; }
 
 void forget_stretches() {
     for (int16_t i = 0; i < BLOCK_ROWS; ++i) forget_stretch(i);
+    std::memset(length_map, 0, sizeof length_map);
+}
+
+void note_decoded_length(int32_t address, int length) {
+    if (address < 0 || address >= LENGTH_MAP_LIMIT || length <= 0 || length > 0xF) return;
+    uint8_t& pair = length_map[address / 2];
+    int shift = 4 * (address % 2);
+    pair = static_cast<uint8_t>((pair & ~(0xF << shift)) | (length << shift));
 }
 
 bool block_starts_at(int32_t address, int limit, int16_t except) {
@@ -300,17 +323,25 @@ bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t exc
     return false;
 }
 
-bool row_starts_between(int32_t after, int32_t through, int first_row, int limit, int16_t except) {
-    scope_for_question scope;
-    if (first_row >= limit || through <= after) return false;
-    // Either every row of the range, or every address that some row starts
-    // at: whichever is fewer.
+namespace {
+
+// The starts of rows first_row..limit-1 other than `except` in
+// (after, through], ascending, into `starts`; -1 when there are more than
+// `room`. Either every row of the range or every address that some row
+// starts at is looked at, whichever is fewer.
+int late_row_starts(int32_t after, int32_t through, int first_row, int limit, int16_t except, int32_t* starts,
+                    int room) {
+    int found = 0;
+    if (first_row >= limit || through <= after) return 0;
     int64_t addresses = static_cast<int64_t>(through) - after;
     if (after < 0 || through >= START_MAP_LIMIT || addresses / 64 >= limit - first_row) {
         for (int j = first_row; j < limit; ++j) {
-            if (j != except && after < column_start[j] && column_start[j] <= through) return true;
+            if (j == except || column_start[j] <= after || column_start[j] > through) continue;
+            if (found == room) return -1;
+            starts[found++] = column_start[j];
         }
-        return false;
+        std::sort(starts, starts + found);
+        return found;
     }
     for (int32_t address = after + 1; address <= through;) {
         uint64_t word = start_map[address / 64] >> (address % 64);
@@ -322,11 +353,38 @@ bool row_starts_between(int32_t after, int32_t through, int first_row, int limit
         if (address > through) break;
         for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
             int16_t row = slot_row[slot];
-            if (row >= first_row && row < limit && row != except && slot_start[slot] == address) return true;
+            if (row >= first_row && row < limit && row != except && slot_start[slot] == address) {
+                if (found == room) return -1;
+                starts[found++] = address;
+                break;
+            }
         }
         ++address;
     }
-    return false;
+    return found;
+}
+
+}  // namespace
+
+bool late_rows_on_grid(int32_t from, int32_t reach, int first_row, int limit, int16_t except) {
+    scope_for_question scope;
+    constexpr int MOST_LATE_ROWS = 64;
+    int32_t starts[MOST_LATE_ROWS];
+    int count = late_row_starts(from, reach, first_row, limit, except, starts, MOST_LATE_ROWS);
+    if (count < 0) return false;
+    // Follows the instructions from `from` by their decoded lengths past
+    // each start in turn: a start that an instruction steps over lies
+    // inside it.
+    int32_t at = from;
+    for (int i = 0; i < count; ++i) {
+        while (at < starts[i]) {
+            int length = decoded_length(at);
+            if (length == 0) return false;
+            at += length;
+        }
+        if (at != starts[i]) return false;
+    }
+    return true;
 }
 
 void set_block_start(int16_t row, int32_t start) {

@@ -123,7 +123,7 @@ trace_step step_by_record(block_trace& t) {
         reject_block(t.row);
         t.reach = record.reach;
         return trace_step::REJECTED;
-    } else if (row_starts_between(cur_addr, record.reach, record.checked_rows, count_rows_in_use(), t.row)) {
+    } else if (!late_rows_on_grid(cur_addr, record.reach, record.checked_rows, count_rows_in_use(), t.row)) {
         // A row that the block was not checked against starts inside it.
         if (t.arrival < 0) {
             t.arrival = known;
@@ -143,6 +143,7 @@ trace_step step_by_decoding(block_trace& t, int16_t& next_free, int16_t& label_c
     int16_t r = decode_insn();
     int32_t following = file_pos + offset_addr;
     t.reach = following - 1;
+    note_decoded_length(cur_addr, following - cur_addr);
     if (t.row != 0 && block_starts_inside(cur_addr, following, count_rows_in_use(), t.row)) {
         reject_block(t.row);
         return trace_step::REJECTED;
