@@ -110,16 +110,18 @@ const uint8_t* input_bytes(int32_t count) {
 }
 
 uint8_t read_byte() {
-    if (file_pos >= FILE_POS_LIMIT) {
-        eof_flag = 1;
-        return 0;
-    }
-    const uint8_t* p = input_bytes(1);
-    if (p == nullptr) {
+    // The byte at hand in the window: one unsigned comparison also tells a
+    // position in front of it.
+    uint64_t offset = static_cast<uint64_t>(static_cast<int64_t>(file_pos) - window_base);
+    if (in_file != window_file || offset >= static_cast<uint64_t>(window_len) || file_pos >= FILE_POS_LIMIT) {
+        if (file_pos >= FILE_POS_LIMIT) {
+            eof_flag = 1;
+            return 0;
+        }
         if (!fill_window()) return 0;
-        p = window + (file_pos - window_base);
+        offset = static_cast<uint64_t>(file_pos - window_base);
     }
     ++file_pos;
     ++insn_len;
-    return *p;
+    return window[offset];
 }

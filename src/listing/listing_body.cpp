@@ -197,12 +197,18 @@ bool no_byte() { return eof_flag || read_error; }
 
 void finish_data_line(walk_state& w) {
     if (w.db_count >= 1) {
-        for (int width = w.text_width + 8; width < COMMENT_COLUMN_WIDTH; width += 8) put_char('\t');
+        // A TAB for every eight columns that text width + 8 is short of
+        // COMMENT_COLUMN_WIDTH.
+        static constexpr char TABS[WIDE_COPY + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+        int short_of = COMMENT_COLUMN_WIDTH - (w.text_width + 8);
+        put_chars_wide(TABS, short_of > 0 ? (short_of + 7) / 8 : 0);
         put_word(';', static_cast<uint16_t>(cur_addr), ' ');
+        char shown[WIDE_COPY];
         for (int i = 0; i < w.db_count; ++i) {
             uint8_t b = w.db_bytes[i];
-            put_char(b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.');
+            shown[i] = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.';
         }
+        put_chars_wide(shown, w.db_count);
     }
     w.db_count = 0;
 }
