@@ -1,7 +1,8 @@
-// Every console text of include/console.h, byte for byte, against the same
+// Every console text of console.h, byte for byte, against the same
 // text converted independently: the UTF-8 text below is typed anew (the
 // credit line is the project's own), and glibc's iconv turns it into code
 // page 932. A difference means the program's table of CP932 bytes is wrong.
+// The UTF-8 twin that a UTF-8 terminal is shown is the typed text itself.
 //
 // Ideographic spaces (U+3000) are written as \u3000 so that they can be told
 // from ASCII blanks in the source; GCC encodes them as UTF-8.
@@ -82,6 +83,24 @@ TEST(ConsoleMessages, EveryTextIsItsUtf8TextInCp932) {
         std::string expected = to_cp932(c.utf8);
         std::string actual = c.actual;
         EXPECT_EQ(escaped(actual), escaped(expected));
+    }
+}
+
+// A text with a character beyond ASCII has the typed text as its twin; a
+// plain ASCII text has none and is written as it is.
+TEST(ConsoleMessages, EveryUtf8TwinIsTheTypedText) {
+    for (const MessageCase& c : message_cases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.actual, nullptr);
+        bool ascii = true;
+        for (unsigned char ch : c.utf8) ascii = ascii && ch < 0x80;
+        const char* twin = utf8_twin(c.actual);
+        if (ascii) {
+            EXPECT_EQ(twin, nullptr) << escaped(twin);
+        } else {
+            ASSERT_NE(twin, nullptr);
+            EXPECT_EQ(escaped(twin), escaped(c.utf8));
+        }
     }
 }
 
