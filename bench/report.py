@@ -59,6 +59,10 @@ def ir_cells(r):
     return [f"{ir:,}", f"{ir / int(r['bytes']):,.1f}"]
 
 
+def ratio_text(v):
+    return f"{v:,.0f}" if v >= 100 else f"{v:.2f}" if v >= 0.1 else f"{v:.2g}"
+
+
 def size_name(n):
     n = int(n)
     return f"{n >> 20} MiB" if n >= 1 << 20 else f"{n >> 10} KiB"
@@ -87,7 +91,7 @@ def render(work, mode=""):
             cells = []
             for o in present:
                 r = by.get((inp, job, o))
-                cells.append(f"{float(r['median_ratio']):.2f}" if r else "")
+                cells.append(ratio_text(float(r["median_ratio"])) if r else "")
             rows.append([inp, job] + cells)
     parts.append("\n### Wall-time ratios tamarind / other (median of the per-round ratios; below 1: tamarind is faster)\n")
     parts.append(table(["input", "tamarind job"] + present, rows, set(range(2, 2 + len(present)))))
