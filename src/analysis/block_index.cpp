@@ -194,6 +194,8 @@ void map_label(uint16_t address) { label_map[address / 64] |= uint64_t{1} << (ad
 
 constexpr int32_t LENGTH_MAP_LIMIT = 1 << 17;
 uint8_t length_map[LENGTH_MAP_LIMIT / 2];
+int32_t length_map_low = LENGTH_MAP_LIMIT / 2;  // the bytes written since the map was cleared
+int32_t length_map_high = 0;
 
 int decoded_length(int32_t address) {
     if (address < 0 || address >= LENGTH_MAP_LIMIT) return 0;
@@ -269,11 +271,17 @@ analysis_index_scope::~analysis_index_scope() { --scopes_open; }
 
 void forget_stretches() {
     for (int16_t i = 0; i < BLOCK_ROWS; ++i) forget_stretch(i);
-    std::memset(length_map, 0, sizeof length_map);
+    if (length_map_low < length_map_high) {
+        std::memset(length_map + length_map_low, 0, static_cast<size_t>(length_map_high - length_map_low));
+    }
+    length_map_low = LENGTH_MAP_LIMIT / 2;
+    length_map_high = 0;
 }
 
 void note_decoded_length(int32_t address, int length) {
     if (address < 0 || address >= LENGTH_MAP_LIMIT || length <= 0 || length > 0xF) return;
+    length_map_low = std::min(length_map_low, address / 2);
+    length_map_high = std::max(length_map_high, address / 2 + 1);
     uint8_t& pair = length_map[address / 2];
     int shift = 4 * (address % 2);
     pair = static_cast<uint8_t>((pair & ~(0xF << shift)) | (length << shift));

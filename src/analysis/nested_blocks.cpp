@@ -17,20 +17,24 @@ namespace {
 int16_t sorted_rows[BLOCK_ROWS];
 
 // Maximum of the ends of the traced rows in sorted positions [0, k); a row
-// that is no longer traced holds INT32_MIN.
-constexpr int TREE_LEAVES = 4096;  // a power of two of at least BLOCK_ROWS
-int32_t end_tree[2 * TREE_LEAVES];
+// that is no longer traced holds INT32_MIN. The tree has `leaves` leaves, the
+// least power of two that holds the traced rows, so that only the part in
+// use is written.
+constexpr int MOST_LEAVES = 4096;  // a power of two of at least BLOCK_ROWS
+static_assert(MOST_LEAVES >= BLOCK_ROWS);
+int32_t end_tree[2 * MOST_LEAVES];
+int leaves;
 int16_t traced_position[BLOCK_ROWS];  // position of a traced row, -1 otherwise
 
 void set_tree_leaf(int position, int32_t value) {
-    int node = position + TREE_LEAVES;
+    int node = position + leaves;
     end_tree[node] = value;
     for (node /= 2; node >= 1; node /= 2) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
 }
 
 int32_t tree_prefix_max(int k) {
     int32_t best = INT32_MIN;
-    for (int lo = TREE_LEAVES, hi = TREE_LEAVES + k; lo < hi; lo /= 2, hi /= 2) {
+    for (int lo = leaves, hi = leaves + k; lo < hi; lo /= 2, hi /= 2) {
         if (lo & 1) best = std::max(best, end_tree[lo++]);
         if (hi & 1) best = std::max(best, end_tree[--hi]);
     }
@@ -46,12 +50,13 @@ void reject_nested_blocks(int rows) {
         if (block_table[i].status == BS_TRACED) sorted_rows[traced++] = static_cast<int16_t>(i);
     }
     sort_blocks_by_start(sorted_rows, traced);
-    std::fill(end_tree, end_tree + 2 * TREE_LEAVES, INT32_MIN);
+    for (leaves = 1; leaves < traced; leaves *= 2) {}
+    std::fill(end_tree, end_tree + 2 * leaves, INT32_MIN);
     for (int p = 0; p < traced; ++p) {
         traced_position[sorted_rows[p]] = static_cast<int16_t>(p);
-        end_tree[TREE_LEAVES + p] = block_table[sorted_rows[p]].end;
+        end_tree[leaves + p] = block_table[sorted_rows[p]].end;
     }
-    for (int node = TREE_LEAVES - 1; node >= 1; --node) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
+    for (int node = leaves - 1; node >= 1; --node) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
 
     for (int i = 1; i < rows; ++i) {
         block_entry& row = block_table[i];

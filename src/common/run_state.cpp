@@ -68,8 +68,14 @@ void init_run_state() {
     pass_no = 0;
     label_head = 0;
     equ_head = -1;
-    std::memset(block_table, 0, sizeof block_table);
-    std::memset(label_table, 0, sizeof label_table);
+    // The tables start as zeros in a new process: only a later run has rows
+    // to clear, and memory that is never written is never taken.
+    static bool tables_zero = true;
+    if (!tables_zero) {
+        std::memset(block_table, 0, sizeof block_table);
+        std::memset(label_table, 0, sizeof label_table);
+    }
+    tables_zero = false;
     std::memset(line_buf, 0, sizeof line_buf);
     line_len = 0;
     line_count = 0;
