@@ -165,6 +165,82 @@ TEST_F(AnalysisTablesTest, RejectedRowEndsJustBeforeItsStart) {
     }
 }
 
+// The grid question of the stretch records, against a walk of the noted
+// lengths written here: the index may say "not known" (false) where the walk
+// says true only when it holds more late rows than it follows or the lengths
+// lie beyond the addresses it keeps; it must never say true where the walk
+// says false.
+TEST_F(AnalysisTablesTest, LateRowsOnGridAgreeWithAWalkOfTheNotedLengths) {
+    std::mt19937 rng(777);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int exact = 0;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        init_run_state();
+        forget_stretches();
+        const int32_t base = round % 3 == 0 ? (1 << 17) - 200 : pick(0, 5000);  // some beyond the kept addresses
+        std::vector<int> length(700, 0);  // noted lengths from base on
+        std::vector<int32_t> grid;        // the first trace's instructions
+        // One trace's instructions from base, and now and then another
+        // trace's from an address inside one of them.
+        for (int trace = 0; trace < 2; ++trace) {
+            for (int at = trace == 0 ? 0 : pick(1, 50); at < 600;) {
+                int len = pick(1, 4);
+                if (length[static_cast<size_t>(at)] != 0) break;  // the traces meet
+                if (trace == 0) grid.push_back(base + at);
+                if (round % 4 != 1 || pick(0, 40) != 0) {  // now and then a length never noted
+                    length[static_cast<size_t>(at)] = len;
+                    note_decoded_length(base + at, len);
+                }
+                at += len;
+            }
+        }
+        const int rows = pick(1, 80);
+        {
+            analysis_index_scope scope;
+            // Most rows on the first trace's instructions, the others anywhere.
+            for (int16_t i = 0; i < rows; ++i) {
+                bool on = !grid.empty() && pick(0, 9) < 9;
+                set_block_start(i, on ? grid[static_cast<size_t>(pick(0, static_cast<int>(grid.size()) - 1))] : base + pick(-20, 650));
+            }
+            for (int k = 0; k < 20; ++k) {
+                const int32_t from = pick(0, 3) != 0 && !grid.empty() ? grid[static_cast<size_t>(pick(0, std::min(10, static_cast<int>(grid.size()) - 1)))] : base + pick(0, 40);
+                const int32_t reach = from + pick(0, 600);
+                const int first_row = pick(0, rows);
+                const int limit = pick(first_row, rows);
+                const int16_t except = static_cast<int16_t>(pick(-1, rows - 1));
+                // The walk: every start in (from, reach] of the rows asked
+                // about must be met exactly, each step by a noted length.
+                std::vector<int32_t> starts;
+                for (int j = first_row; j < limit; ++j) {
+                    int32_t start = block_table[j].start;
+                    if (j != except && from < start && start <= reach) starts.push_back(start);
+                }
+                std::sort(starts.begin(), starts.end());
+                bool on_grid = true;
+                int32_t at = from;
+                for (int32_t start : starts) {
+                    while (on_grid && at < start) {
+                        int len = at - base < static_cast<int32_t>(length.size()) ? length[static_cast<size_t>(at - base)] : 0;
+                        if (len == 0) on_grid = false;
+                        at += len;
+                    }
+                    if (at != start) on_grid = false;
+                }
+                const bool kept = reach < (1 << 17) && starts.size() <= 64;
+                const bool indexed = late_rows_on_grid(from, reach, first_row, limit, except);
+                ASSERT_FALSE(indexed && !on_grid) << "from " << from << " reach " << reach;
+                if (kept) {
+                    ASSERT_EQ(indexed, on_grid) << "from " << from << " reach " << reach << ", " << starts.size() << " starts";
+                    if (on_grid && !starts.empty()) ++exact;
+                }
+            }
+        }
+    }
+    // The rounds must include late rows that do lie on the grid.
+    EXPECT_GT(exact, 50);
+}
+
 // ---- The indexed questions against the plain scans ---------------------------
 //
 // Random tables, the same on both sides, then random writes of starts and
@@ -267,17 +343,6 @@ protected:
             }
             std::snprintf(text, sizeof text, "first_row_starting_at(%#x, %d)", a, limit);
             if (first_row_starting_at(a, limit) != ref_.api.first_row_starting_at(a, limit)) return disagree(text);
-            // The span of a traced stretch: up to a few hundred bytes, from
-            // a row given on, or one far wider.
-            int64_t span = chance(80) ? pick(-2, 300) : pick(300, 70000);
-            int32_t through = static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + span, INT32_MIN, INT32_MAX));
-            int first_row = chance(30) ? 0 : pick(0, rows);
-            std::snprintf(text, sizeof text, "row_starts_between(%#x, %#x, %d, %d, %d)", a, through, first_row, limit,
-                          except);
-            if (row_starts_between(a, through, first_row, limit, except) !=
-                ref_.api.row_starts_between(a, through, first_row, limit, except)) {
-                return disagree(text);
-            }
             uint16_t label = static_cast<uint16_t>(chance(50) ? a : label_table[pick(0, label_count > 0 ? label_count - 1 : 0)].address);
             std::snprintf(text, sizeof text, "label_in_table(%#x, %d)", label, label_count);
             if (label_in_table(label, label_count) != ref_.api.label_in_table(label, label_count)) return disagree(text);

@@ -99,10 +99,20 @@ namespace {
 // Row 0 calls `calls` addresses of one long run of NOPs that ends in a single
 // RET, the highest first: each block traced after the first runs into the
 // start of the block traced just before it. With a late row, the first
-// traced block holds LD A,0 followed by a CALL into the middle of that LD:
-// the CALL's row comes after the first block's record was made, and every
-// later trace that runs across it must decode on and be rejected.
-Bytes descending_calls(int calls, int spacing, bool late_row) {
+// traced block holds LD A,0 followed by a CALL: the CALL's row comes after
+// the first block's record was made. Off the grid (into the middle of the
+// LD) every later trace that runs across it must decode on and be rejected;
+// on the grid (the CALL's own address) the records still hold.
+enum class late_row { NONE, OFF_GRID, ON_GRID };
+
+const char* late_text(late_row late) {
+    return late == late_row::NONE ? "" : late == late_row::OFF_GRID ? " late row off the grid" : " late row on the grid";
+}
+
+// The address of the LD A,0 of a shape with a late row.
+int32_t late_ld_address(int calls, int spacing) { return 3 * calls + 1 + (calls - 1) * spacing + 2; }
+
+Bytes descending_calls(int calls, int spacing, late_row late) {
     const int32_t run = 3 * calls + 1;  // the run begins behind row 0's RET
     const int32_t first_target = run + (calls - 1) * spacing;
     const int32_t ret = run + calls * spacing + 8;
@@ -115,19 +125,19 @@ Bytes descending_calls(int calls, int spacing, bool late_row) {
         out[at++] = static_cast<uint8_t>(target >> 8);
     }
     out[at] = 0xC9;
-    if (late_row) {
-        const int32_t ld = first_target + 2;
+    if (late != late_row::NONE) {
+        const int32_t ld = late_ld_address(calls, spacing);
+        const int32_t called = late == late_row::OFF_GRID ? ld + 1 : ld + 2;
         out[static_cast<size_t>(ld)] = 0x3E;  // LD A,0
-        out[static_cast<size_t>(ld + 2)] = 0xCD;  // CALL ld + 1
-        out[static_cast<size_t>(ld + 3)] = static_cast<uint8_t>(ld + 1);
-        out[static_cast<size_t>(ld + 4)] = static_cast<uint8_t>((ld + 1) >> 8);
+        out[static_cast<size_t>(ld + 2)] = 0xCD;  // CALL called
+        out[static_cast<size_t>(ld + 3)] = static_cast<uint8_t>(called);
+        out[static_cast<size_t>(ld + 4)] = static_cast<uint8_t>(called >> 8);
     }
     out[static_cast<size_t>(ret)] = 0xC9;
     return out;
 }
 
-// Row 0 at 0: `calls` and the address of the LD of a late-row shape.
-int32_t late_ld_address(int calls) { return 3 * calls + 1 + (calls - 1) + 2; }
+const late_row LATE_ROWS[] = {late_row::NONE, late_row::OFF_GRID, late_row::ON_GRID};
 
 class StretchRecords : public RunStateTest {
 protected:
@@ -144,14 +154,14 @@ protected:
     }
 };
 
-// What pass 1 makes of the shapes, on both sides: without a late row every
-// called block closes at the one RET; with one, the first closes there and
-// every later one runs across the CALL's row and is rejected, as is the
-// CALL's row itself (inside the first block).
+// What pass 1 makes of the shapes, on both sides: every called block closes
+// at the one RET, except with a late row off the grid, where the first
+// closes there and every later one runs across the CALL's row and is
+// rejected. The CALL's row itself lies inside the first block.
 TEST_F(StretchRecords, PassOneClosesOrRejectsEveryCalledBlock) {
     const int calls = 200;
-    for (bool late : {false, true}) {
-        SCOPED_TRACE(late ? "late row" : "no late row");
+    for (late_row late : LATE_ROWS) {
+        SCOPED_TRACE(late_text(late));
         init_run_state();
         ref_.reset();
         Bytes image = descending_calls(calls, 1, late);
@@ -161,15 +171,15 @@ TEST_F(StretchRecords, PassOneClosesOrRejectsEveryCalledBlock) {
         for (int k = 1; k <= calls; ++k) {
             const block_entry& row = block_table[k];
             ASSERT_EQ(row.start, 3 * calls + 1 + (calls - k)) << "row " << k;
-            if (late && k > 1) {
+            if (late == late_row::OFF_GRID && k > 1) {
                 ASSERT_EQ(row.status, BS_REJECTED) << "row " << k;
             } else {
                 ASSERT_EQ(row.status, BS_TRACED) << "row " << k;
                 ASSERT_EQ(row.end, ret) << "row " << k;
             }
         }
-        if (late) {
-            EXPECT_EQ(block_table[calls + 1].start, late_ld_address(calls) + 1);
+        if (late != late_row::NONE) {
+            EXPECT_EQ(block_table[calls + 1].start, late_ld_address(calls, 1) + (late == late_row::OFF_GRID ? 1 : 2));
             EXPECT_EQ(block_table[calls + 1].status, BS_REJECTED);
         } else {
             EXPECT_EQ(block_table[calls + 1].status, BS_EMPTY);
@@ -183,13 +193,13 @@ TEST_F(StretchRecords, PassOneClosesOrRejectsEveryCalledBlock) {
 // both sides: the same exit status, console and listing.
 TEST_F(StretchRecords, WholeRunsMatchTheReference) {
     const std::vector<std::vector<std::string>> option_sets = {{}, {"/d"}, {"/o100"}, {"/d", "/o100"}};
-    for (bool late : {false, true}) {
-        for (int calls : {40, 700, BLOCK_ROWS - 1}) {
+    for (late_row late : LATE_ROWS) {
+        for (int calls : {40, 700, BLOCK_ROWS - 2}) {
             for (int spacing : {1, 3}) {
                 Bytes image = descending_calls(calls, spacing, late);
                 for (const auto& options : option_sets) {
-                    std::string what = std::string(late ? "late row, " : "") + std::to_string(calls) + " calls " +
-                                       std::to_string(spacing) + " apart" + (options.empty() ? "" : " " + options[0]);
+                    std::string what = std::to_string(calls) + " calls " + std::to_string(spacing) + " apart" +
+                                       late_text(late) + (options.empty() ? "" : " " + options[0]);
                     expect_same_runs(image, options, what);
                 }
             }
@@ -198,16 +208,15 @@ TEST_F(StretchRecords, WholeRunsMatchTheReference) {
 }
 
 // The work the records save: the program decodes a few instructions per
-// input byte, however many blocks run into each other, and also when a late
-// row makes every later trace run across it and be rejected; the reference,
+// input byte, however many blocks run into each other, with a late row on
+// the grid and with one off it that every later trace runs across; the reference,
 // which decodes every stretch again, decodes a number that grows with the
 // square of the input.
 TEST_F(StretchRecords, DecodedInstructionsGrowLinearly) {
-    for (bool late : {false, true}) {
+    for (late_row late : LATE_ROWS) {
         for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"/d"}}) {
             for (int calls : {500, 1500, BLOCK_ROWS - 2}) {
-                SCOPED_TRACE(std::to_string(calls) + " calls" + (late ? ", late row" : "") +
-                             (options.empty() ? "" : ", /d"));
+                SCOPED_TRACE(std::to_string(calls) + " calls" + late_text(late) + (options.empty() ? "" : ", /d"));
                 Bytes image = descending_calls(calls, 1, late);
                 const uint64_t fast_before = insns_decoded;
                 const uint64_t plain_before = *ref_.api.insns_decoded;
@@ -217,7 +226,7 @@ TEST_F(StretchRecords, DecodedInstructionsGrowLinearly) {
                 const double fast = static_cast<double>(insns_decoded - fast_before) / size;
                 const double plain = static_cast<double>(*ref_.api.insns_decoded - plain_before) / size;
                 std::printf("%d calls%s%s, %zu bytes: %.2f instructions decoded per byte, the reference %.1f\n",
-                            calls, late ? " late row" : "", options.empty() ? "" : " /d", image.size(), fast, plain);
+                            calls, late_text(late), options.empty() ? "" : " /d", image.size(), fast, plain);
                 EXPECT_LE(fast, 3.0);
                 // The shape makes the reference decode each called block
                 // again: about calls / 8 instructions per byte.

@@ -2,8 +2,8 @@
 // which proves the indexed one (src/analysis/block_index.cpp): every
 // question is a scan over block_table or label_table as they stand, so
 // there is nothing to build and nothing to keep up to date. It keeps no
-// stretch records: recorded_block_at finds none, and every trace decodes
-// every stretch it runs through again.
+// stretch records and no decoded lengths: recorded_block_at finds none, and
+// every trace decodes every stretch it runs through again.
 
 #include "analysis.h"
 #include "run_state.h"
@@ -50,11 +50,19 @@ bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t exc
     return false;
 }
 
-bool row_starts_between(int32_t after, int32_t through, int first_row, int limit, int16_t except) {
-    for (int i = first_row; i < limit; ++i) {
-        if (i != except && after < block_table[i].start && block_table[i].start <= through) return true;
-    }
+// No lengths are kept: with no record to check, nothing asks for them.
+bool late_rows_on_grid(int32_t from, int32_t reach, int first_row, int limit, int16_t except) {
+    (void)from;
+    (void)reach;
+    (void)first_row;
+    (void)limit;
+    (void)except;
     return false;
+}
+
+void note_decoded_length(int32_t address, int length) {
+    (void)address;
+    (void)length;
 }
 
 bool other_block_contains(int32_t address, int16_t except) {

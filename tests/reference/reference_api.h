@@ -58,7 +58,6 @@ struct reference_api {
     bool (*block_starts_at)(int32_t address, int limit, int16_t except);
     int16_t (*first_row_starting_at)(int32_t address, int limit);
     bool (*block_starts_inside)(int32_t from, int32_t following, int limit, int16_t except);
-    bool (*row_starts_between)(int32_t after, int32_t through, int first_row, int limit, int16_t except);
     bool (*other_block_contains)(int32_t address, int16_t except);
     bool (*label_in_table)(uint16_t address, int16_t label_count);
     int16_t (*recorded_block_at)(int32_t address, int16_t except);

@@ -52,7 +52,6 @@ extern "C" __attribute__((visibility("default"))) const reference_api* tamarind_
         block_starts_at,
         first_row_starting_at,
         block_starts_inside,
-        row_starts_between,
         other_block_contains,
         label_in_table,
         recorded_block_at,
