@@ -24,8 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,15 +135,26 @@ TEST(ConsoleTwins, TheTableHoldsEveryTextTheHeaderDeclares) {
     std::set<std::string> listed;
     for (const ExportedText& t : exported_texts()) listed.insert(t.name);
 
+    // Declarations of one line each: "extern const char NAME[];" and
+    // "extern const char* const NAME[COUNT];".
     std::set<std::string> declared;
-    const std::regex single(R"(extern\s+const\s+char\s+(\w+)\s*\[\s*\]\s*;)");
-    for (std::sregex_iterator it(header.begin(), header.end(), single), end; it != end; ++it) {
-        declared.insert((*it)[1]);
-    }
-    const std::regex array(R"(extern\s+const\s+char\s*\*\s*const\s+(\w+)\s*\[\s*(\d+)\s*\]\s*;)");
-    for (std::sregex_iterator it(header.begin(), header.end(), array), end; it != end; ++it) {
-        int lines = std::stoi((*it)[2]);
-        for (int i = 0; i < lines; ++i) declared.insert((*it)[1].str() + "[" + std::to_string(i) + "]");
+    std::istringstream lines(header);
+    const std::string single = "extern const char ";
+    const std::string array = "extern const char* const ";
+    for (std::string line; std::getline(lines, line);) {
+        bool is_array = line.rfind(array, 0) == 0;
+        if (!is_array && line.rfind(single, 0) != 0) continue;
+        size_t name_at = is_array ? array.size() : single.size();
+        size_t open = line.find('[', name_at);
+        size_t close = line.find(']', open);
+        ASSERT_NE(close, std::string::npos) << line;
+        std::string name = line.substr(name_at, open - name_at);
+        if (!is_array) {
+            declared.insert(name);
+            continue;
+        }
+        int count = std::stoi(line.substr(open + 1, close - open - 1));
+        for (int i = 0; i < count; ++i) declared.insert(name + "[" + std::to_string(i) + "]");
     }
     ASSERT_GT(declared.size(), 30u) << "the header's declarations were not recognised";
     for (const std::string& name : declared) {
