@@ -2,9 +2,10 @@
 // scratch directory: empty and tiny files, runs of prefix bytes, uniform and
 // large random images, a directory, a FIFO, start addresses behind the end
 // of the input, a listing that cannot be written or that would overwrite the
-// input. Every run must end in bounded time, leave the input exactly as it
-// was, write nothing to standard error (sanitizer reports land there), and
-// close its console with the expected message and exit status. Large random
+// input, standard streams that are closed, are the listing file, or cannot
+// take the console. Every run must end in bounded time, leave the input
+// exactly as it was, write nothing to standard error (sanitizer reports land
+// there), and close its console with the expected message and exit status. Large random
 // images are run in this process too, where the work of a run is counted.
 
 #include <fcntl.h>
@@ -310,6 +311,157 @@ TEST_P(HostileInput, EndsCleanlyAndLeavesTheInputAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(hostile_cases()),
                          [](const ::testing::TestParamInfo<hostile_case>& info) { return info.param.name; });
+
+// Hostile standard streams: closed, the same file as the listing, or unable
+// to take the console. Each case runs the program through a shell in a
+// scratch directory holding G.COM (SMALL_PROGRAM) and is compared with a
+// clean run of its command line, made with the console on a pipe.
+
+// What reaches the place where the console is caught: the test's pipe, or
+// the file the shell sent standard output to.
+enum class console_expect {
+    NOTHING,          // nothing at all (the console went elsewhere, or failed)
+    CLEAN_THEN_TAIL,  // the clean console up to the last pass announced, then the tail lines
+    TAIL,             // the tail lines last, each failure message at most once
+};
+
+enum class listing_expect {
+    AS_CLEAN,     // the listing file byte for byte the clean run's
+    NOT_WRITTEN,  // no listing file (or only the console, where the shell put it there)
+};
+
+struct stream_case {
+    const char* name;
+    const char* setup;  // shell commands in front of the program's, each ending in "&&"
+    std::vector<std::string> args;
+    const char* redirections;  // behind the program's arguments
+    std::vector<std::string> clean_args;
+    int exit_status;
+    console_expect console;
+    const char* console_file;  // where the shell put standard output; nullptr: the test's pipe
+    int last_pass;
+    std::vector<std::string> console_tail;  // UTF-8
+    listing_expect listing;
+    const char* listing_name;
+};
+
+void PrintTo(const stream_case& c, std::ostream* os) { *os << c.name; }
+
+std::string shell_quoted(const std::string& word) { return "'" + word + "'"; }
+
+void run_stream_case(const stream_case& c) {
+    SCOPED_TRACE(c.name);
+    TempDir clean_dir;
+    write_file(clean_dir.file("G.COM"), SMALL_PROGRAM);
+    ProcessResult clean = run_tamarind(clean_dir.path(), c.clean_args, RUN_TIMEOUT_SECONDS);
+    ASSERT_EQ(clean.exit_status, 0) << "the clean run failed: " << escaped(clean.console);
+    const std::string clean_listing = read_file(clean_dir.file("G.lst"));
+
+    TempDir dir;
+    write_file(dir.file("G.COM"), SMALL_PROGRAM);
+    std::string command = "cd " + shell_quoted(dir.path()) + " && " + c.setup + " exec " + shell_quoted(TAMARIND_EXE);
+    for (const std::string& a : c.args) command += " " + shell_quoted(a);
+    command += std::string(" ") + c.redirections;
+    ProcessResult r = run_shell(command);
+
+    ASSERT_NE(r.exit_status, -1) << "the run was killed or did not end: " << command;
+    EXPECT_EQ(r.exit_status, c.exit_status) << command;
+    EXPECT_EQ(r.errors, "") << "standard error: " << r.errors;
+    EXPECT_TRUE(read_file(dir.file("G.COM")) == std::string(SMALL_PROGRAM.begin(), SMALL_PROGRAM.end()))
+        << "the input file was changed";
+
+    const std::string console = c.console_file != nullptr ? read_file(dir.file(c.console_file)) : r.console;
+    if (c.console_file != nullptr) {
+        EXPECT_EQ(r.console, "") << "the console also reached the pipe";
+    }
+    switch (c.console) {
+    case console_expect::NOTHING:
+        EXPECT_EQ(console, "") << escaped(console);
+        break;
+    case console_expect::CLEAN_THEN_TAIL: {
+        const std::string announced = "* pass" + std::to_string(c.last_pass) + " *\n";
+        size_t at = clean.console.find(announced);
+        ASSERT_NE(at, std::string::npos) << escaped(clean.console);
+        std::string want = clean.console.substr(0, at + announced.size());
+        for (const std::string& line : c.console_tail) want += to_cp932(line) + "\n";
+        EXPECT_EQ(escaped(console), escaped(want));
+        break;
+    }
+    case console_expect::TAIL: {
+        std::vector<std::string> lines = visible_lines(console);
+        ASSERT_GE(lines.size(), c.console_tail.size()) << escaped(console);
+        for (size_t i = 0; i < c.console_tail.size(); ++i) {
+            EXPECT_EQ(escaped(lines[lines.size() - c.console_tail.size() + i]), escaped(to_cp932(c.console_tail[i])));
+        }
+        for (const std::string& message : {READ_ERROR, SEEK_ERROR, WRITE_ERROR, OUTPUT_OPEN}) {
+            EXPECT_LE(count_occurrences(console, to_cp932(message)), 1u) << message << " more than once";
+        }
+        EXPECT_EQ(console.find(" File out line"), std::string::npos) << "a failed run reported a listing";
+        break;
+    }
+    }
+
+    const std::string listing_path = dir.file(c.listing_name);
+    switch (c.listing) {
+    case listing_expect::AS_CLEAN:
+        ASSERT_TRUE(file_exists(listing_path)) << "no listing";
+        EXPECT_EQ(escaped(read_file(listing_path)), escaped(clean_listing));
+        break;
+    case listing_expect::NOT_WRITTEN:
+        if (c.console_file == nullptr || std::string(c.console_file) != c.listing_name) {
+            EXPECT_FALSE(file_exists(listing_path)) << "a listing was made";
+        }
+        break;
+    }
+}
+
+std::vector<stream_case> stream_cases() {
+    const std::vector<std::string> plain{"/o100", "G.COM"};
+    const std::vector<std::string> detail{"/d", "/o100", "G.COM"};
+    // Standard output on a pipe that nobody reads: the FIFO is opened for
+    // reading and writing, opened again for writing, and the reading side
+    // closed; SIGPIPE is ignored, so writes fail with EPIPE.
+    const char* dead_pipe = "mkfifo PIPE && exec 3<>PIPE 4>PIPE 3<&- && trap '' PIPE &&";
+    const auto nothing = console_expect::NOTHING;
+    const auto as_clean = listing_expect::AS_CLEAN;
+    const auto not_written = listing_expect::NOT_WRITTEN;
+    return {
+        // Closed descriptors get /dev/null: the listing does not become
+        // standard output, and none of the console lands in it.
+        {"StdinAndStdoutClosed", "", plain, "<&- >&-", plain, 0, nothing, nullptr, 0, {}, as_clean, "G.lst"},
+        {"AllThreeClosed", "", plain, "<&- >&- 2>&-", plain, 0, nothing, nullptr, 0, {}, as_clean, "G.lst"},
+        {"StdoutClosedDetail", "", detail, ">&-", detail, 0, nothing, nullptr, 0, {}, as_clean, "G.lst"},
+        // Standard output is the listing file: refused before it is opened,
+        // so the file holds the console and nothing else.
+        {"ConsoleRedirectedToListing", "", plain, "> G.lst", plain, 1, console_expect::CLEAN_THEN_TAIL, "G.lst", 3,
+         {OUTPUT_OPEN}, not_written, "G.lst"},
+        {"ConsoleRedirectedToListingDetail", "", detail, "> G.lst", detail, 1, console_expect::CLEAN_THEN_TAIL,
+         "G.lst", 6, {OUTPUT_OPEN}, not_written, "G.lst"},
+        {"ListingNamedStdoutToAFile", "", {"/o100", "/w/dev/stdout", "G.COM"}, "> OUT.TXT", plain, 1,
+         console_expect::CLEAN_THEN_TAIL, "OUT.TXT", 3, {OUTPUT_OPEN}, not_written, "G.lst"},
+        // A character device can be shared.
+        {"ListingAndConsoleOnDevNull", "", {"/o100", "/w/dev/null", "G.COM"}, "> /dev/null", plain, 0, nothing,
+         nullptr, 0, {}, not_written, "G.lst"},
+        // The console cannot be written: exit 1, the listing as written.
+        {"ConsoleOnDevFull", "", plain, "> /dev/full", plain, 1, nothing, nullptr, 0, {}, as_clean, "G.lst"},
+        {"ConsoleOnDevFullDetail", "", detail, "> /dev/full", detail, 1, nothing, nullptr, 0, {}, as_clean,
+         "G.lst"},
+        {"ConsoleOnClosedPipe", dead_pipe, plain, ">&4 4>&-", plain, 1, nothing, nullptr, 0, {}, as_clean, "G.lst"},
+        // A FIFO: the trace rejects the CALL target it cannot reach without
+        // a word, the positioning in front of the listing fails, the run
+        // ends 1.
+        {"FifoBlocksOutOfReach", "mkfifo F.bin && { cat G.COM > F.bin 2>/dev/null & } &&", {"/o100", "F.bin"}, "",
+         plain, 1, console_expect::TAIL, nullptr, 0,
+         {" Program block -- [   1/3000]", SEEK_ERROR}, not_written, "F.lst"},
+    };
+}
+
+class HostileStandardStreams : public ::testing::TestWithParam<stream_case> {};
+
+TEST_P(HostileStandardStreams, ExitStatusConsoleAndListing) { run_stream_case(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileStandardStreams, ::testing::ValuesIn(stream_cases()),
+                         [](const ::testing::TestParamInfo<stream_case>& info) { return info.param.name; });
 
 // Large random images: the work of a run must grow with the input and no
 // faster. The work is counted, not timed: the instructions decoded per input

@@ -1,0 +1,474 @@
+// Every stream call of a run fails in turn. A program is first run whole in
+// process with no fault armed; then, for N = 1, 2, ..., the Nth stream call
+// of a new run is made to fail (EIO) until a run makes fewer than N calls.
+// Each faulted run must end in one of three ways:
+//
+// - exit 1 with exactly one failure message on the console (read, write,
+//   seek, input open, output open);
+// - a console write or flush failed (there is nowhere left to say so):
+//   exit 1, the listing byte for byte as in the clean run, and the console
+//   the clean console with at most one piece missing;
+// - the failed call did not matter: exit 0, console and listing byte for
+//   byte as in the clean run.
+//
+// Never exit 0 with a console or listing that differs. Every run leaves the
+// input as it was, no stream open and no descriptor behind.
+//
+// A last case changes the input file between the analysis and the listing,
+// which the listing walk must report as a read error.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "console.h"
+#include "run.h"
+#include "run_state.h"
+#include "stream_io.h"
+#include "test_support.h"
+
+namespace {
+
+// The failure messages, UTF-8; the console writes them in code page 932.
+const std::vector<std::pair<std::string, std::string>>& failure_messages() {
+    static const std::vector<std::pair<std::string, std::string>> messages = {
+        {"read", to_cp932("ファイルリードエラー！")},
+        {"write", to_cp932("ファイルライトエラー！")},
+        {"seek", to_cp932("ファイルシークエラー！")},
+        {"input open", to_cp932("入力ファイルがオープンできません！")},
+        {"output open", to_cp932("出力ファイルがオープンできません！")},
+    };
+    return messages;
+}
+
+size_t count_occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// True when `got` is `clean`, or `clean` with one contiguous piece taken out.
+bool clean_with_one_piece_missing(const std::string& clean, const std::string& got) {
+    if (got == clean) return true;
+    if (got.size() >= clean.size()) return false;
+    size_t prefix = 0;
+    while (prefix < got.size() && got[prefix] == clean[prefix]) ++prefix;
+    size_t rest = got.size() - prefix;
+    return clean.compare(clean.size() - rest, rest, got, prefix, rest) == 0;
+}
+
+int open_descriptors() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+struct sweep_case {
+    const char* name;
+    const char* input;  // the input file's name
+    Bytes bytes;
+    std::vector<std::string> args;
+    const char* listing;  // the listing file's name
+};
+
+// What one in-process run left behind.
+struct run_outcome {
+    int status = -1;
+    std::string console;
+    bool listed = false;
+    std::string listing;
+    long calls = 0;              // stream calls the run made
+    bool console_failed = false;  // a console write or flush failed
+};
+
+// What the sweep of one program found.
+struct sweep_figures {
+    long clean_calls = 0;
+    long runs = 0;
+    std::map<std::string, long> by_message;  // exit 1 with this message
+    long console_faults = 0;                 // exit 1, a console write failed
+    long identical = 0;                      // exit 0, byte for byte the clean run
+};
+
+class FaultSweep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char* cwd = ::getcwd(nullptr, 0);
+        ASSERT_NE(cwd, nullptr);
+        old_cwd_ = cwd;
+        std::free(cwd);
+        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+        // The console encoding follows TAMARIND_CONSOLE; the runs here expect
+        // code page 932.
+        const char* encoding = std::getenv("TAMARIND_CONSOLE");
+        if (encoding != nullptr) saved_encoding_ = encoding;
+        had_encoding_ = encoding != nullptr;
+        ::unsetenv("TAMARIND_CONSOLE");
+    }
+
+    void TearDown() override {
+        io_fault_arm(0);
+        if (console_out != stdout) {
+            std::fclose(console_out);
+            console_out = stdout;
+        }
+        if (in_file != nullptr) std::fclose(in_file);
+        if (out_file != nullptr) std::fclose(out_file);
+        in_file = nullptr;
+        out_file = nullptr;
+        std::free(console_buf_);
+        console_buf_ = nullptr;
+        if (had_encoding_) ::setenv("TAMARIND_CONSOLE", saved_encoding_.c_str(), 1);
+        EXPECT_EQ(::chdir(old_cwd_.c_str()), 0);
+    }
+
+    // One run of tamarind_main with `args`, the stream call `fault` failing
+    // (0: none), the console captured in memory.
+    run_outcome run(const sweep_case& c, long fault) {
+        std::filesystem::remove(c.listing);
+        console_out = ::open_memstream(&console_buf_, &console_size_);
+        std::vector<std::string> words{"tamarind"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+
+        run_outcome r;
+        io_fault_arm(fault);
+        r.status = tamarind_main(static_cast<int>(words.size()), argv.data());
+        r.calls = io_calls();
+        io_fault_arm(0);
+        r.console_failed = console_failed();
+
+        std::fclose(console_out);
+        console_out = stdout;
+        r.console.assign(console_buf_, console_size_);
+        std::free(console_buf_);
+        console_buf_ = nullptr;
+
+        EXPECT_EQ(in_file, nullptr) << "the input stream was left open";
+        EXPECT_EQ(out_file, nullptr) << "the listing stream was left open";
+        r.listed = file_exists(c.listing);
+        if (r.listed) r.listing = read_file(c.listing);
+        return r;
+    }
+
+    // Runs the sweep over one program and checks every run.
+    sweep_figures sweep(const sweep_case& c) {
+        SCOPED_TRACE(c.name);
+        sweep_figures figures;
+        write_file(c.input, c.bytes);
+        const std::string input_bytes(c.bytes.begin(), c.bytes.end());
+        const int descriptors = open_descriptors();
+
+        const run_outcome clean = run(c, 0);
+        EXPECT_EQ(clean.status, 0) << escaped(clean.console);
+        EXPECT_FALSE(clean.console_failed);
+        EXPECT_TRUE(clean.listed);
+        EXPECT_GE(clean.listing.size(), 6u);
+        if (clean.listing.size() >= 6) {
+            EXPECT_EQ(clean.listing.substr(clean.listing.size() - 6), "\tEND\r\n");
+        }
+        for (const auto& [kind, text] : failure_messages()) {
+            EXPECT_EQ(clean.console.find(text), std::string::npos) << "the clean run reports a " << kind << " error";
+        }
+        // A second clean run in the same process is the same run, call for
+        // call: the sweep's runs are comparable with the first.
+        const run_outcome again = run(c, 0);
+        EXPECT_EQ(again.status, clean.status);
+        EXPECT_EQ(again.calls, clean.calls);
+        EXPECT_TRUE(again.console == clean.console) << "a second clean run shows another console";
+        EXPECT_TRUE(again.listing == clean.listing) << "a second clean run writes another listing";
+        EXPECT_GT(clean.calls, 0);
+        EXPECT_EQ(open_descriptors(), descriptors) << "a clean run left a descriptor open";
+        if (::testing::Test::HasFailure()) return figures;
+        figures.clean_calls = clean.calls;
+
+        // Far more than a faulted run of these programs could make; a bound
+        // so that a sweep that never ends fails instead.
+        const long max_fault = 10 * clean.calls + 100;
+        bool ended = false;
+        for (long n = 1; n <= max_fault && !ended; ++n) {
+            SCOPED_TRACE("stream call " + std::to_string(n) + " fails");
+            run_outcome r = run(c, n);
+            EXPECT_TRUE(read_file(c.input) == input_bytes) << "the input file was changed";
+            EXPECT_EQ(open_descriptors(), descriptors) << "a descriptor was left open";
+
+            if (r.calls < n) {
+                // The fault was never reached: the sweep is over, and this
+                // run is the clean one.
+                EXPECT_EQ(r.status, 0);
+                EXPECT_FALSE(r.console_failed);
+                EXPECT_TRUE(r.console == clean.console) << escaped(r.console);
+                EXPECT_TRUE(r.listing == clean.listing);
+                ended = true;
+                continue;
+            }
+            ++figures.runs;
+
+            size_t messages = 0;
+            std::string message_kind;
+            for (const auto& [kind, text] : failure_messages()) {
+                size_t k = count_occurrences(r.console, text);
+                messages += k;
+                if (k > 0) message_kind = kind;
+            }
+
+            if (r.console_failed) {
+                // Nothing can be said on a console that fails; the status
+                // says it, and the listing is as the clean run wrote it.
+                EXPECT_EQ(r.status, 1) << "a console write failed, yet the run ended " << r.status;
+                EXPECT_EQ(messages, 0u) << escaped(r.console);
+                EXPECT_EQ(r.listed, clean.listed);
+                EXPECT_TRUE(r.listing == clean.listing) << "a console failure changed the listing";
+                EXPECT_TRUE(clean_with_one_piece_missing(clean.console, r.console))
+                    << "the console is not the clean console with one piece missing:\n"
+                    << escaped(r.console);
+                ++figures.console_faults;
+            } else if (r.status == 0) {
+                EXPECT_TRUE(r.console == clean.console)
+                    << "exit 0 with another console:\n" << escaped(r.console);
+                EXPECT_EQ(r.listed, clean.listed);
+                EXPECT_TRUE(r.listing == clean.listing) << "exit 0 with another listing:\n" << escaped(r.listing);
+                ++figures.identical;
+            } else {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(messages, 1u) << "a failed run must say once what failed:\n" << escaped(r.console);
+                if (messages == 1) ++figures.by_message[message_kind];
+            }
+            if (::testing::Test::HasFailure()) return figures;
+        }
+        EXPECT_TRUE(ended) << "the sweep did not end within " << max_fault << " faulted runs";
+        return figures;
+    }
+
+    // Shows the figures of a sweep on standard output and as test properties.
+    void report(const sweep_case& c, const sweep_figures& f) {
+        long with_message = 0;
+        std::string kinds;
+        for (const auto& [kind, count] : f.by_message) {
+            with_message += count;
+            kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+        }
+        std::printf("fault sweep %s: %ld stream calls in the clean run, %ld faulted runs: %ld exit 1 with a message"
+                    " (%s), %ld exit 1 on a failed console write, %ld identical exit 0\n",
+                    c.name, f.clean_calls, f.runs, with_message, kinds.c_str(), f.console_faults, f.identical);
+        std::string prefix = std::string(c.name) + "_";
+        RecordProperty(prefix + "calls", std::to_string(f.clean_calls));
+        RecordProperty(prefix + "runs", std::to_string(f.runs));
+        RecordProperty(prefix + "exit1_message", std::to_string(with_message));
+        RecordProperty(prefix + "exit1_console", std::to_string(f.console_faults));
+        RecordProperty(prefix + "identical_exit0", std::to_string(f.identical));
+    }
+
+    // Every faulted run is one of the three outcomes, and each outcome that
+    // the program's stream calls can give shows up at least once.
+    void sweep_and_report(const sweep_case& c, const std::vector<std::string>& expected_messages) {
+        sweep_figures f = sweep(c);
+        report(c, f);
+        if (::testing::Test::HasFailure()) return;
+        EXPECT_EQ(f.runs, f.clean_calls) << "one faulted run for every call of the clean run";
+        long with_message = 0;
+        for (const auto& entry : f.by_message) with_message += entry.second;
+        EXPECT_EQ(with_message + f.console_faults + f.identical, f.runs);
+        EXPECT_GT(f.console_faults, 0) << "no console write was made to fail";
+        for (const std::string& kind : expected_messages) {
+            EXPECT_GT(f.by_message[kind], 0) << "no faulted run reported a " << kind << " error";
+        }
+    }
+
+    TempDir dir_;
+    std::string old_cwd_;
+    std::string saved_encoding_;
+    bool had_encoding_ = false;
+    char* console_buf_ = nullptr;
+    size_t console_size_ = 0;
+};
+
+Bytes sample_program() {
+    std::string bytes = read_file(std::string(TAMARIND_SOURCE_DIR) + "/samples/hello.com");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// Listed at 0x100: LD HL,0120h / CALL 0110h / JP 0000h; in the gap behind
+// it LD A,5 / RET, which only the detail pass finds, and four data bytes;
+// at 0x110 a loop over the text at 0x120 (LD A,(HL) / OR A / RET Z / INC HL
+// / JR 0110h), ten zero bytes, and "Hi",0.
+const Bytes GAP_PROGRAM = {0x21, 0x20, 0x01, 0xCD, 0x10, 0x01, 0xC3, 0x00, 0x00, 0x3E, 0x05, 0xC9,
+                           0x41, 0x42, 0x43, 0x44, 0x7E, 0xB7, 0xC8, 0x23, 0x18, 0xFA, 0x00, 0x00,
+                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x48, 0x69, 0x00};
+
+// Loaded at 0x100 and started at 0x1100, file position 0x1000: the first
+// read of the input positions the stream. LD HL,1120h / CALL 1110h / CALL
+// 0105h (below the start: defined in the trailer) / RET, six zero bytes, the
+// loop of GAP_PROGRAM at 0x1110, ten zero bytes, "Hi",0.
+Bytes late_start_program() {
+    return image(0x100, 0x1023,
+                 {{0x1100, {0x21, 0x20, 0x11, 0xCD, 0x10, 0x11, 0xCD, 0x05, 0x01, 0xC9}},
+                  {0x1110, {0x7E, 0xB7, 0xC8, 0x23, 0x18, 0xFA}},
+                  {0x1120, {0x48, 0x69, 0x00}}});
+}
+
+TEST_F(FaultSweep, SampleProgram) {
+    sweep_and_report({"sample", "HELLO.COM", sample_program(), {"/o100", "HELLO.COM"}, "HELLO.lst"},
+                     {"input open", "output open", "read", "seek", "write"});
+}
+
+TEST_F(FaultSweep, DetailRunOfAProgramWithGaps) {
+    sweep_and_report({"detail", "GAP.COM", GAP_PROGRAM, {"/d", "/o100", "GAP.COM"}, "GAP.lst"},
+                     {"input open", "output open", "read", "seek", "write"});
+}
+
+TEST_F(FaultSweep, StartAboveTheOffset) {
+    sweep_and_report({"late_start", "LATE.COM", late_start_program(), {"/o100", "/s1100", "LATE.COM"}, "LATE.lst"},
+                     {"input open", "output open", "read", "seek", "write"});
+}
+
+// ---- A positioning that fails inside a pass ----
+
+// The trace rejects a block of an input that cannot be positioned without a
+// word on the console, but the run remembers the failure for its exit
+// status.
+class FaultSweepPositioning : public RunStateTest {};
+
+TEST_F(FaultSweepPositioning, TraceRejectsTheBlockSilentlyAndTheRunRemembersIt) {
+    // CALL 0005 / RET / 00 / RET
+    in_file = open_unseekable({0xCD, 0x05, 0x00, 0xC9, 0x00, 0xC9});
+    ASSERT_NE(in_file, nullptr);
+    trace_pass(0, 1, 0);
+    EXPECT_EQ(block_table[1].status, BS_REJECTED);
+    EXPECT_EQ(seek_failed, 1);
+    EXPECT_EQ(read_error, 0);
+    EXPECT_EQ(escaped(console()), escaped("C[0000]\rC[0001]\r Check block ---- [   2/3000]\n"));
+}
+
+// ---- The input changes under the listing ----
+
+// A console that keeps what it is given and, when the announcement of pass
+// 2 goes by, calls `on_pass2` once: the analysis has read the input by
+// then, and the listing has not.
+struct hooked_console {
+    std::string text;
+    bool fired = false;
+    void (*on_pass2)() = nullptr;
+};
+
+ssize_t hooked_console_write(void* cookie, const char* buf, size_t size) {
+    auto* console = static_cast<hooked_console*>(cookie);
+    console->text.append(buf, size);
+    if (!console->fired && console->text.find("* pass2 *") != std::string::npos) {
+        console->fired = true;
+        if (console->on_pass2 != nullptr) console->on_pass2();
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// An input larger than the window that the reader holds in memory, so that
+// the listing reads it again from the file. Block 0 runs from address 0
+// through 65536 four-byte instructions (BIT 0,(IX+0)) to DJNZ 40003h / RET
+// at 40000h; the DJNZ target, 40003h, is a block of its own (RET), right
+// behind block 0.
+constexpr size_t WIDE_SIZE = 0x40005;
+Bytes wide_program() {
+    Bytes bytes(WIDE_SIZE, 0x00);
+    for (size_t at = 0; at < 0x40000; at += 4) {
+        bytes[at] = 0xDD;
+        bytes[at + 1] = 0xCB;
+        bytes[at + 2] = 0x00;
+        bytes[at + 3] = 0x46;
+    }
+    bytes[0x40000] = 0x10;  // DJNZ 40003h
+    bytes[0x40001] = 0x01;
+    bytes[0x40002] = 0xC9;  // RET
+    bytes[0x40003] = 0xC9;  // RET
+    return bytes;
+}
+
+// After the analysis: the RET at 40002h becomes LD BC,0000h, an instruction
+// that runs over the start of the next block.
+void rewrite_wide_program() {
+    int fd = ::open("WIDE.bin", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const uint8_t ld_bc[3] = {0x01, 0x00, 0x00};
+    EXPECT_EQ(::pwrite(fd, ld_bc, sizeof ld_bc, 0x40002), 3);
+    ::close(fd);
+}
+
+struct wide_run {
+    int status = -1;
+    std::string console;
+    std::string listing;
+};
+
+wide_run run_wide(void (*on_pass2)()) {
+    write_file("WIDE.bin", wide_program());
+    std::filesystem::remove("WIDE.lst");
+    hooked_console hook;
+    hook.on_pass2 = on_pass2;
+    cookie_io_functions_t io{nullptr, hooked_console_write, nullptr, nullptr};
+    console_out = ::fopencookie(&hook, "w", io);
+    std::string w0 = "tamarind", w1 = "WIDE";
+    char* argv[] = {w0.data(), w1.data(), nullptr};
+    wide_run r;
+    {
+        // A walk that loses its way could write lines for ever.
+        Watchdog watchdog(120);
+        r.status = tamarind_main(2, argv);
+    }
+    std::fclose(console_out);
+    console_out = stdout;
+    EXPECT_TRUE(hook.fired) << "pass 2 was never announced";
+    r.console = hook.text;
+    if (file_exists("WIDE.lst")) r.listing = read_file("WIDE.lst");
+    return r;
+}
+
+TEST_F(FaultSweep, InputThatChangesUnderTheListingIsAReadError) {
+    const std::string read_error_text = to_cp932("ファイルリードエラー！");
+    const std::string end_line = "\tEND\r\n";
+
+    // Unchanged, the input lists whole.
+    wide_run plain = run_wide(nullptr);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.console.find(read_error_text), std::string::npos);
+    ASSERT_GE(plain.listing.size(), end_line.size());
+    EXPECT_EQ(plain.listing.substr(plain.listing.size() - end_line.size()), end_line);
+    EXPECT_NE(plain.listing.find("\tRET          \t\t\t;0002 C9\r\n"), std::string::npos);
+
+    // Changed behind the analysis's back, the walk lists LD BC,0000h across
+    // the start of block 40003h, finds itself at 40005h, in neither the
+    // block nor a gap, and stops on the read error instead of cycling.
+    wide_run changed = run_wide(rewrite_wide_program);
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_EQ(read_error, 1);
+    EXPECT_EQ(listing_complete, 0);
+    EXPECT_EQ(count_occurrences(changed.console, read_error_text), 1u) << escaped(changed.console.substr(
+        changed.console.size() > 400 ? changed.console.size() - 400 : 0));
+    const std::string tail = "\tLD   BC,M0000    \t\t;0002 010000\t<M0000>\r\n\r\n";
+    ASSERT_GE(changed.listing.size(), tail.size());
+    EXPECT_EQ(changed.listing.substr(changed.listing.size() - tail.size()), tail)
+        << "the listing ends in the changed instruction and the empty line of the cycle that found nothing";
+    // Up to the changed instruction, the listing is the plain one.
+    size_t changed_at = changed.listing.size() - tail.size();
+    EXPECT_EQ(changed.listing.compare(0, changed_at, plain.listing, 0, changed_at), 0);
+    // The closing line still counts the lines written.
+    const std::string closing = " File out line -- [";
+    size_t at = changed.console.rfind(closing);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::stol(changed.console.substr(at + closing.size())),
+              static_cast<long>(count_occurrences(changed.listing, "\r\n")));
+}
+
+}  // namespace
