@@ -287,9 +287,15 @@ Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
     return Bytes(bin.begin(), bin.end());
 }
 
+// A TAMARIND_CONSOLE in the environment of whoever runs the suite must not
+// reach the runs of the tests, in process or as child processes: the tests
+// that choose an encoding set it themselves.
+const bool console_override_dropped = [] { return ::unsetenv("TAMARIND_CONSOLE") == 0; }();
+
 void RunStateTest::SetUp() {
     init_run_state();
     reset_console();
+    set_console_encoding(console_encoding::CP932);
     forget_input();
     forget_stretches();
     console_out = ::open_memstream(&console_buf_, &console_size_);
