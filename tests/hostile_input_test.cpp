@@ -449,8 +449,9 @@ std::vector<stream_case> stream_cases() {
         {"ConsoleOnClosedPipe", dead_pipe, plain, ">&4 4>&-", plain, 1, nothing, nullptr, 0, {}, as_clean, "G.lst"},
         // A FIFO: the trace rejects the CALL target it cannot reach without
         // a word, the positioning in front of the listing fails, the run
-        // ends 1.
-        {"FifoBlocksOutOfReach", "mkfifo F.bin && { cat G.COM > F.bin 2>/dev/null & } &&", {"/o100", "F.bin"}, "",
+        // ends 1. The writer gives up in time should the program never open
+        // the FIFO.
+        {"FifoBlocksOutOfReach", "mkfifo F.bin && { timeout 60 cat G.COM > F.bin 2>/dev/null & } &&", {"/o100", "F.bin"}, "",
          plain, 1, console_expect::TAIL, nullptr, 0,
          {" Program block -- [   1/3000]", SEEK_ERROR}, not_written, "F.lst"},
     };
