@@ -103,9 +103,11 @@ int seek_input(int32_t position) {
 }
 
 const uint8_t* input_bytes(int32_t count) {
-    if (in_file != window_file || file_pos > FILE_POS_LIMIT - count) return nullptr;
-    int32_t offset = file_pos - window_base;
-    if (offset < 0 || offset > window_len - count) return nullptr;
+    uint64_t offset = static_cast<uint64_t>(static_cast<int64_t>(file_pos) - window_base);
+    if (in_file != window_file || offset + static_cast<uint64_t>(count) > static_cast<uint64_t>(window_len) ||
+        file_pos > FILE_POS_LIMIT - count) {
+        return nullptr;
+    }
     return window + offset;
 }
 
