@@ -20,8 +20,8 @@ the listing and console that the writing floor copies.
 
 Callgrind runs after all timing, on every core: one run of each job (total
 Ir). In the quick mode jobs whose median wall time passed --callgrind-limit
-seconds are left out (callgrind is about fifty times slower than a plain
-run); the full mode counts all of them.
+seconds are left out (under callgrind a run takes fifty to a hundred times
+as long); the full mode counts all of them.
 """
 
 import argparse
@@ -254,7 +254,8 @@ def main():
     ap.add_argument("--budget", type=float, help="seconds of timed rounds per input")
     ap.add_argument("--callgrind-limit", type=float, default=1.0,
                     help="quick mode: no callgrind for jobs slower than this many seconds")
-    ap.add_argument("--workers", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--workers", type=int, default=len(os.sched_getaffinity(0)),
+                    help="parallel callgrind runs (default: the cores this process may use)")
     a = ap.parse_args()
     budget = a.budget or (40.0 if a.full else 2.0)
     max_rounds = 101 if a.full else 15
