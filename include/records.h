@@ -24,7 +24,7 @@ struct opcode_entry {
     uint8_t match[3];     // opcode bytes compared; unused ones are 0
     uint8_t length;       // total instruction length, 1..4
     uint8_t match_count;  // how many bytes of match are compared, 1..3
-    uint8_t kind;         // operand_kind
+    operand_kind kind;    // how many operand bytes follow and how they are written
     uint8_t ends_flow;    // 1: control never reaches the next instruction
     const char* pattern;  // mnemonic template, 13 characters
 };
@@ -49,7 +49,7 @@ enum block_status : uint8_t {
 struct block_entry {
     int32_t start;   // address of the first byte (signed, never cut to 16 bits)
     int32_t end;     // address of the last byte, inclusive; start - 1 when rejected
-    uint8_t status;  // block_status
+    block_status status;  // where the row stands in the passes
     int16_t next;    // next row of the list the row is in, -1 ends it
 };
 
@@ -66,6 +66,6 @@ enum label_kind : uint8_t {
 
 struct label_entry {
     uint16_t address;  // the data address
-    uint8_t kind;      // label_kind
+    label_kind kind;   // where the label stands in the passes
     int16_t next;      // next label in address order, -1 ends the list
 };

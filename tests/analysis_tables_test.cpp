@@ -289,7 +289,7 @@ protected:
             if (i < rows) {
                 row.start = chance(5) ? 0 : address();
                 row.end = end_for(row.start);
-                row.status = static_cast<uint8_t>(chance(5) ? BS_EMPTY : pick(BS_PENDING, BS_EQU));
+                row.status = static_cast<block_status>(chance(5) ? BS_EMPTY : pick(BS_PENDING, BS_EQU));
             } else if (chance(2)) {
                 row.end = address();
             }
@@ -298,7 +298,7 @@ protected:
         for (int i = 0; i < labels; ++i) {
             label_table[i].address = static_cast<uint16_t>(chance(80) ? address() : pick(0, 300));
             const uint8_t kinds[] = {LK_MEM, LK_MEM_ORDERED, LK_PLACED};
-            label_table[i].kind = kinds[pick(0, 2)];
+            label_table[i].kind = static_cast<label_kind>(kinds[pick(0, 2)]);
             label_table[i].next = static_cast<int16_t>(pick(-1, 5));
         }
         std::memcpy(ref_.api.block_table, block_table, sizeof block_table);
@@ -393,8 +393,8 @@ protected:
         default: {
             // Statuses are no part of the indexes: the passes write them straight.
             uint8_t status = static_cast<uint8_t>(pick(BS_PENDING, BS_EQU));
-            block_table[row].status = status;
-            ref_.api.block_table[row].status = status;
+            block_table[row].status = static_cast<block_status>(status);
+            ref_.api.block_table[row].status = static_cast<block_status>(status);
             what = "status";
             break;
         }

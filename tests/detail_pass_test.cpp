@@ -98,13 +98,13 @@ protected:
 
     static void set_rows(const std::vector<Row>& rows) {
         for (size_t i = 0; i < rows.size(); ++i) {
-            block_table[i] = block_entry{rows[i].start, rows[i].end, rows[i].status, rows[i].next};
+            block_table[i] = block_entry{rows[i].start, rows[i].end, static_cast<block_status>(rows[i].status), rows[i].next};
         }
     }
 
     static void set_labels(const std::vector<Label>& labels) {
         for (size_t i = 0; i < labels.size(); ++i) {
-            label_table[i] = label_entry{labels[i].address, labels[i].kind, labels[i].next};
+            label_table[i] = label_entry{labels[i].address, static_cast<label_kind>(labels[i].kind), labels[i].next};
         }
         label_head = 0;
     }

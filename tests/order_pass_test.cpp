@@ -46,12 +46,12 @@ struct Tables {
 
 void seed_blocks(const std::vector<BlockRow>& rows, block_entry* table = block_table) {
     for (size_t i = 0; i < rows.size(); ++i) {
-        table[i] = {rows[i].start, rows[i].end, rows[i].status, rows[i].next};
+        table[i] = {rows[i].start, rows[i].end, static_cast<block_status>(rows[i].status), rows[i].next};
     }
 }
 
 void seed_labels(const std::vector<LabelRow>& rows, label_entry* table = label_table) {
-    for (size_t i = 0; i < rows.size(); ++i) table[i] = {rows[i].address, rows[i].kind, rows[i].next};
+    for (size_t i = 0; i < rows.size(); ++i) table[i] = {rows[i].address, static_cast<label_kind>(rows[i].kind), rows[i].next};
 }
 
 void expect_blocks(const std::vector<BlockRow>& rows, const block_entry* table = block_table) {
@@ -326,13 +326,13 @@ TEST_F(RandomOrderTest, OrdersAndLookUpsAgreeWithThePlainForms) {
         const uint8_t statuses[] = {BS_TRACED, BS_TRACED, BS_TRACED, BS_REJECTED, BS_PENDING, BS_ORDERED};
         for (int i = 0; i < rows; ++i) {
             int32_t start = starts[static_cast<size_t>(pick(0, static_cast<int>(starts.size()) - 1))];
-            block_table[i] = {start, start + pick(-1, 40), statuses[pick(0, 5)], static_cast<int16_t>(pick(-1, 9))};
+            block_table[i] = {start, start + pick(-1, 40), static_cast<block_status>(statuses[pick(0, 5)]), static_cast<int16_t>(pick(-1, 9))};
         }
         const int labels = round == 1 ? LABEL_ROWS : pick(0, 300);
         const uint8_t kinds[] = {LK_MEM, LK_MEM, LK_MEM, LK_MEM_ORDERED, LK_PLACED};
         for (int i = 0; i < labels; ++i) {
             label_table[i] = {static_cast<uint16_t>(starts[static_cast<size_t>(pick(0, static_cast<int>(starts.size()) - 1))]),
-                              kinds[pick(0, 4)], static_cast<int16_t>(pick(-1, 9))};
+                              static_cast<label_kind>(kinds[pick(0, 4)]), static_cast<int16_t>(pick(-1, 9))};
         }
         std::memcpy(ref_.api.block_table, block_table, sizeof block_table);
         std::memcpy(ref_.api.label_table, label_table, sizeof label_table);

@@ -85,7 +85,7 @@ protected:
         *r.start_addr = start;
         *r.end_addr = end;
         r.block_table[0].start = start;
-        for (size_t i = 0; i < seed.size(); ++i) r.block_table[i] = {seed[i].start, seed[i].end, seed[i].status, seed[i].next};
+        for (size_t i = 0; i < seed.size(); ++i) r.block_table[i] = {seed[i].start, seed[i].end, static_cast<block_status>(seed[i].status), seed[i].next};
         *r.file_pos = r.block_table[0].start - offset;
         *r.eof_flag = 0;
         ASSERT_EQ(std::fseek(*r.in_file, *r.file_pos, SEEK_SET), 0);
@@ -305,7 +305,7 @@ TEST_F(TraceTest, TracesSmallImages) {
         init_run_state();
         prepare(c.input, c.offset, c.start, c.end);
         for (size_t i = 0; i < c.seed.size(); ++i) {
-            block_table[i] = {c.seed[i].start, c.seed[i].end, c.seed[i].status, c.seed[i].next};
+            block_table[i] = {c.seed[i].start, c.seed[i].end, static_cast<block_status>(c.seed[i].status), c.seed[i].next};
         }
         position_at_row0();
         int16_t next_free = c.seed.empty() ? 1 : static_cast<int16_t>(c.seed.size());

@@ -50,7 +50,7 @@ protected:
         for (size_t i = 0; i < rows.size(); ++i) {
             block_table[i].start = rows[i].start;
             block_table[i].end = rows[i].start;
-            block_table[i].status = rows[i].status;
+            block_table[i].status = static_cast<block_status>(rows[i].status);
             block_table[i].next = 0;
         }
         for (size_t i = 0; i < labels.size(); ++i) {
@@ -90,7 +90,7 @@ TEST_F(Trailer, ListLinksTheCandidatesByStart) {
 
     SCOPED_TRACE("the reference's plain order");
     ReferenceState ref;
-    for (size_t i = 0; i < rows.size(); ++i) ref.api.block_table[i] = {rows[i].start, rows[i].start, rows[i].status, 0};
+    for (size_t i = 0; i < rows.size(); ++i) ref.api.block_table[i] = {rows[i].start, rows[i].start, static_cast<block_status>(rows[i].status), 0};
     ref.api.order_equ_blocks();
     expect_list(ref.api.block_table, *ref.api.equ_head);
     EXPECT_EQ(ref.take_console(), "P[0000]\rP[0001]\rP[0002]\r");

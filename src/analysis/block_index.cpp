@@ -441,7 +441,7 @@ int16_t recorded_block_at(int32_t address, int16_t except) {
         if (row < 0 || row == except || slot_start[slot] != address) continue;
         const stretch_record& record = stretches[row];
         if (record.checked_rows < 0) continue;
-        uint8_t status = block_table[row].status;
+        block_status status = block_table[row].status;
         if (status == BS_TRACED || status == BS_ORDERED || (status == BS_REJECTED && record.rejects)) return row;
     }
     return -1;

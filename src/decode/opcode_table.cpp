@@ -779,7 +779,7 @@ namespace {
 
 // Operand bytes that follow the opcode bytes, by operand kind; -1 for a value
 // that is not a kind.
-constexpr int operand_bytes(uint8_t kind) {
+constexpr int operand_bytes(operand_kind kind) {
     switch (kind) {
         case OPK_NONE: return 0;
         case OPK_BYTE: case OPK_REL: case OPK_INDEX: case OPK_PORT: return 1;
@@ -865,7 +865,7 @@ constexpr bool patterns_well_formed() {
     return true;
 }
 
-constexpr int rows_of_kind(uint8_t kind) {
+constexpr int rows_of_kind(operand_kind kind) {
     int n = 0;
     for (const opcode_entry& row : opcode_table) n += row.kind == kind;
     return n;

@@ -87,7 +87,7 @@ uint16_t relative_target() {
 
 // Appends the operand text that stands for the asterisk number `which`
 // (0 or 1) of the pattern, and returns its length.
-int put_operand_text(uint8_t kind, int which) {
+int put_operand_text(operand_kind kind, int which) {
     switch (kind) {
     case OPK_BYTE:
     case OPK_PORT:
@@ -109,7 +109,7 @@ int put_operand_text(uint8_t kind, int which) {
     }
 }
 
-void put_value_field(uint8_t kind) {
+void put_value_field(operand_kind kind) {
     put_text("\t<");
     switch (kind) {
     case OPK_BYTE:
@@ -167,7 +167,7 @@ void lay_out_patterns() {
 int put_instruction_text(int16_t r) {
     const char* text = patterns.text[r];
     const uint8_t* star = patterns.star[r];
-    uint8_t kind = opcode_table[r].kind;
+    operand_kind kind = opcode_table[r].kind;
     int width = 0;
     int from = 0;
     for (int which = 0; which < 2 && star[which] < PATTERN_WIDTH; ++which) {
