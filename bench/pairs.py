@@ -66,10 +66,18 @@ def make_jobs(a):
                                 ["z80dasm", "-a", "-l", "-t", "-g", "0", "-o", "{base}.asm", "{base}.bin"],
                                 "z80dasm.out"),
         "floor: start": Job("start", "floor: start", [a.start_exit], "start.out"),
+        # The writing floors copy what the tamarind job of the same options
+        # wrote: each tamarind job is compared with its own floor.
         "floor: write": Job("write", "floor: write",
-                            [a.write_copy, os.path.join(saved, "{base}.lst"), "{base}.lst",
-                             os.path.join(saved, "{base}.con")], "{base}.con"),
+                            [a.write_copy, os.path.join(saved, "{base}.tamarind.lst"), "{base}.lst",
+                             os.path.join(saved, "{base}.tamarind.con")], "{base}.con"),
+        "floor: write /d": Job("write_d", "floor: write /d",
+                               [a.write_copy, os.path.join(saved, "{base}.tamarind_d.lst"), "{base}.lst",
+                                os.path.join(saved, "{base}.tamarind_d.con")], "{base}.con"),
     }
+
+# The floor each tamarind job is compared with, in the column "floor: write".
+OWN_WRITE_FLOOR = {"tamarind": "floor: write", "tamarind /d": "floor: write /d"}
 
 
 def run_dir(a, base, job):
@@ -100,8 +108,8 @@ def save_reference(a, base, job):
     d = run_dir(a, base, job)
     saved = os.path.join(a.work, "saved")
     os.makedirs(saved, exist_ok=True)
-    shutil.copyfile(os.path.join(d, base + ".lst"), os.path.join(saved, base + ".lst"))
-    shutil.copyfile(os.path.join(d, base + ".con"), os.path.join(saved, base + ".con"))
+    shutil.copyfile(os.path.join(d, base + ".lst"), os.path.join(saved, f"{base}.{job.key}.lst"))
+    shutil.copyfile(os.path.join(d, base + ".con"), os.path.join(saved, f"{base}.{job.key}.con"))
 
 
 def time_rounds(a, base, jobs, budget, max_rounds, log):
@@ -111,7 +119,7 @@ def time_rounds(a, base, jobs, budget, max_rounds, log):
     started = time.monotonic()
     for job in jobs:
         first[job.name] = run_once(a, base, job)
-        if job.name == "tamarind":
+        if job.name in TAMARIND_JOBS:
             save_reference(a, base, job)
     round_s = time.monotonic() - started
     n = max(1, min(max_rounds, int(budget / round_s)))
@@ -146,8 +154,13 @@ def summarise(base, size, jobs, runs, rows, ratio_rows, raw):
         for job in jobs:
             if job.name in TAMARIND_JOBS:
                 continue
+            versus = job.name
+            if versus in OWN_WRITE_FLOOR.values():
+                if OWN_WRITE_FLOOR[ours] != versus:
+                    continue
+                versus = "floor: write"
             ratios = [t / o for (t, _), (o, _) in zip(runs[ours], runs[job.name])]
-            ratio_rows.append({"input": base, "job": ours, "versus": job.name, "pairs": len(ratios),
+            ratio_rows.append({"input": base, "job": ours, "versus": versus, "pairs": len(ratios),
                                "median_ratio": statistics.median(ratios),
                                "low": min(ratios), "high": max(ratios)})
 
@@ -265,7 +278,8 @@ def main():
     os.makedirs(os.path.join(a.work, "callgrind"))
 
     all_jobs = make_jobs(a)
-    main_jobs = ["tamarind", "tamarind /d", "dz80 -t", "objdump", "floor: start", "floor: write"]
+    main_jobs = ["tamarind", "tamarind /d", "dz80 -t", "objdump", "floor: start", "floor: write",
+                 "floor: write /d"]
     rows, ratio_rows, scale_rows, tasks, raw = [], [], [], [], []
 
     log(f"== timing: rounds of all jobs, {budget:g} s per input, at most {max_rounds} rounds")

@@ -10,8 +10,11 @@
 #   z80dasm -a -l -t            package z80dasm; full mode, RND64K only
 #                               (seconds a run)
 #   floor: start                bench/floor/start_exit.c: starts and exits
-#   floor: write                bench/floor/write_copy.c: writes the listing
-#                               and console bytes of tamarind's plain run
+#   floor: write, floor: write /d
+#                               bench/floor/write_copy.c: writes the listing
+#                               and console bytes of tamarind's plain run (of
+#                               its /d run); each tamarind job is compared
+#                               with the floor of its own bytes
 #
 # Inputs (bench/make_inputs.py): RND64K (64 KiB random), MONITOR (32 KiB ROM
 # of bench/prog/monitor.c, sdcc -mz80), the worst-case shapes LDCALL, CBCALL
