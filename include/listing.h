@@ -43,6 +43,21 @@ inline void put_text(const char (&text)[N]) {
     put_chars(text, static_cast<int>(N - 1));
 }
 
+// The two upper-case hex digits of every byte value.
+struct byte_digits_table {
+    char digits[256][2];
+};
+constexpr byte_digits_table make_byte_digits() {
+    constexpr char HEX[] = "0123456789ABCDEF";
+    byte_digits_table t{};
+    for (int b = 0; b < 256; ++b) {
+        t.digits[b][0] = HEX[b >> 4];
+        t.digits[b][1] = HEX[b & 0xF];
+    }
+    return t;
+}
+inline constexpr byte_digits_table BYTE_DIGITS = make_byte_digits();
+
 int end_line();
 int put_word(char prefix, uint16_t value, char suffix);
 int put_byte(char prefix, uint8_t value, char suffix);

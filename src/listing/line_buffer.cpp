@@ -88,19 +88,6 @@ namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
-// The two hex digits of every byte value.
-struct byte_digits_table {
-    char digits[256][2];
-};
-constexpr byte_digits_table make_byte_digits() {
-    byte_digits_table t{};
-    for (int b = 0; b < 256; ++b) {
-        t.digits[b][0] = HEX_DIGITS[b >> 4];
-        t.digits[b][1] = HEX_DIGITS[b & 0xF];
-    }
-    return t;
-}
-constexpr byte_digits_table BYTE_DIGITS = make_byte_digits();
 
 // Appends the BYTES bytes of value as hex digits (most significant first)
 // with their prefix and suffix; the prefix "0" is written only in front of a

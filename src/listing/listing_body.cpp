@@ -66,20 +66,72 @@ void place_label(int32_t address) {
 }
 
 // ---- Instruction lines ----
+//
+// An instruction line is short: its label, TAB, at most 13 characters of
+// template with up to two operands of at most five characters in place of
+// its asterisks, three TABs, the comment with four address digits and eight
+// byte digits, and a value field of at most 14 characters. Such a line
+// never comes near the 197 characters of line_buf, so no character of it can
+// be dropped, and it is written through a cursor instead of put_char.
+constexpr int LONGEST_LABEL = 6;              // "L1234:"
+constexpr int LONGEST_INSTRUCTION_TEXT = 80;  // everything behind the label
+static_assert(LONGEST_LABEL + LONGEST_INSTRUCTION_TEXT + WIDE_COPY <= LINE_TEXT_MAX);
+
+struct line_cursor {
+    char* at = line_buf + line_len;
+
+    // n characters of a source that can be read WIDE_COPY bytes far.
+    void wide(const char* text, int n) {
+        std::memcpy(at, text, WIDE_COPY);
+        at += n;
+    }
+    template <size_t N>
+    void text(const char (&t)[N]) {
+        std::memcpy(at, t, N - 1);
+        at += N - 1;
+    }
+    void put(char c) { *at++ = c; }
+    void byte_digits(uint8_t value) {
+        std::memcpy(at, BYTE_DIGITS.digits[value], 2);
+        at += 2;
+    }
+    // As put_byte and put_word: the prefix "0" only in front of a letter
+    // digit, '\0' for no prefix or suffix; returns the characters written.
+    int hex_byte(char prefix, uint8_t value, char suffix) {
+        char* from = at;
+        if (prefix == '0') {
+            if (value >= 0xA0) put('0');
+        } else if (prefix != '\0') {
+            put(prefix);
+        }
+        byte_digits(value);
+        if (suffix != '\0') put(suffix);
+        return static_cast<int>(at - from);
+    }
+    int label_word(char letter, uint16_t value) {
+        put(letter);
+        byte_digits(static_cast<uint8_t>(value >> 8));
+        byte_digits(static_cast<uint8_t>(value));
+        return 5;
+    }
+    void done() { line_len = static_cast<int16_t>(at - line_buf); }
+};
 
 // A displacement byte read as signed: its sign and its magnitude.
 char displacement_sign(uint8_t d) { return d <= 0x7F ? '+' : '-'; }
 uint8_t displacement_magnitude(uint8_t d) { return d <= 0x7F ? d : static_cast<uint8_t>(0x100 - d); }
 
 // "+ 05H" / "- 80H" in the instruction text of an indexed operand.
-int put_displacement_text(uint8_t d) {
-    put_char(displacement_sign(d));
-    put_char(' ');
-    return 2 + put_byte('0', displacement_magnitude(d), 'H');
+int put_displacement_text(line_cursor& line, uint8_t d) {
+    line.put(displacement_sign(d));
+    line.put(' ');
+    return 2 + line.hex_byte('0', displacement_magnitude(d), 'H');
 }
 
 // "+05H" / "-80H" in the value field of an indexed operand.
-void put_displacement_value(uint8_t d) { put_byte(displacement_sign(d), displacement_magnitude(d), 'H'); }
+void put_displacement_value(line_cursor& line, uint8_t d) {
+    line.hex_byte(displacement_sign(d), displacement_magnitude(d), 'H');
+}
 
 uint16_t relative_target() {
     return static_cast<uint16_t>(cur_addr + 2 + static_cast<int8_t>(byte_operand));
@@ -87,57 +139,61 @@ uint16_t relative_target() {
 
 // Appends the operand text that stands for the asterisk number `which`
 // (0 or 1) of the pattern, and returns its length.
-int put_operand_text(operand_kind kind, int which) {
+int put_operand_text(line_cursor& line, operand_kind kind, int which) {
     switch (kind) {
     case OPK_BYTE:
     case OPK_PORT:
-        return put_byte('0', byte_operand, 'H');
+        return line.hex_byte('0', byte_operand, 'H');
     case OPK_WORD:
     case OPK_ADDR:
-        return put_word('M', word_operand, '\0');
+        return line.label_word('M', word_operand);
     case OPK_REL:
-        return put_word('L', relative_target(), '\0');
+        return line.label_word('L', relative_target());
     case OPK_JUMP:
-        return put_word('L', word_operand, '\0');
+        return line.label_word('L', word_operand);
     case OPK_INDEX:
-        return put_displacement_text(byte_operand);
+        return put_displacement_text(line, byte_operand);
     case OPK_INDEX_BYTE:
-        if (which == 0) return put_displacement_text(static_cast<uint8_t>(word_operand & 0xFF));
-        return put_byte('0', static_cast<uint8_t>(word_operand >> 8), 'H');
+        if (which == 0) return put_displacement_text(line, static_cast<uint8_t>(word_operand & 0xFF));
+        return line.hex_byte('0', static_cast<uint8_t>(word_operand >> 8), 'H');
     default:
         return 0;
     }
 }
 
-void put_value_field(operand_kind kind) {
-    put_text("\t<");
+void put_value_field(line_cursor& line, operand_kind kind) {
+    line.text("\t<");
     switch (kind) {
     case OPK_BYTE:
     case OPK_PORT:
-        put_byte('\0', byte_operand, 'H');
+        line.hex_byte('\0', byte_operand, 'H');
         break;
     case OPK_INDEX:
-        put_displacement_value(byte_operand);
+        put_displacement_value(line, byte_operand);
         break;
     case OPK_INDEX_BYTE:
-        put_displacement_value(static_cast<uint8_t>(word_operand & 0xFF));
-        put_text(">  <");
-        put_byte('\0', static_cast<uint8_t>(word_operand >> 8), 'H');
+        put_displacement_value(line, static_cast<uint8_t>(word_operand & 0xFF));
+        line.text(">  <");
+        line.hex_byte('\0', static_cast<uint8_t>(word_operand >> 8), 'H');
         break;
     default:
         // Data addresses and targets: the same label name as in the text.
-        put_operand_text(kind, 0);
+        put_operand_text(line, kind, 0);
         break;
     }
-    put_char('>');
+    line.put('>');
 }
 
-void put_comment_field(int32_t address, const uint8_t* bytes, int count) {
-    put_word(';', static_cast<uint16_t>(address), ' ');
-    for (int i = 0; i < count; ++i) put_byte('\0', bytes[i], '\0');
+// ";aaaa " and the bytes of the line, all at once.
+void put_comment_field(line_cursor& line, int32_t address, const uint8_t* bytes, int count) {
+    line.put(';');
+    line.byte_digits(static_cast<uint8_t>(address >> 8));
+    line.byte_digits(static_cast<uint8_t>(address));
+    line.put(' ');
+    for (int i = 0; i < count; ++i) line.byte_digits(bytes[i]);
 }
 
-// The templates laid out for put_chars_wide: each in a slot that can be read
+// The templates laid out for wide copies: each in a slot that can be read
 // 16 bytes far from any of its characters, with the places of its asterisks.
 constexpr int PATTERN_SLOT = 32;
 static_assert(PATTERN_SLOT >= PATTERN_WIDTH + WIDE_COPY);
@@ -164,31 +220,34 @@ void lay_out_patterns() {
 
 // The template of row r with the operand text at each asterisk; returns the
 // width of the text.
-int put_instruction_text(int16_t r) {
+int put_instruction_text(line_cursor& line, int16_t r) {
     const char* text = patterns.text[r];
     const uint8_t* star = patterns.star[r];
     operand_kind kind = opcode_table[r].kind;
     int width = 0;
     int from = 0;
     for (int which = 0; which < 2 && star[which] < PATTERN_WIDTH; ++which) {
-        put_chars_wide(text + from, star[which] - from);
-        width += star[which] - from + put_operand_text(kind, which);
+        line.wide(text + from, star[which] - from);
+        width += star[which] - from + put_operand_text(line, kind, which);
         from = star[which] + 1;
     }
-    put_chars_wide(text + from, PATTERN_WIDTH - from);
+    line.wide(text + from, PATTERN_WIDTH - from);
     return width + PATTERN_WIDTH - from;
 }
 
+// Only a label (place_label) stands in front of the instruction: the line
+// holds at most LONGEST_LABEL characters when this begins.
 void write_instruction(walk_state& w) {
-    put_char('\t');
+    line_cursor line;
+    line.put('\t');
     int16_t r = decode_insn();
     uint8_t length = insn_len;
-    w.text_width = 0;
-    if (r >= 0) w.text_width = put_instruction_text(r);
-    if (w.text_width < TEXT_WIDTH_FOR_TWO_TABS) put_char('\t');
-    put_text("\t\t");
-    put_comment_field(cur_addr, insn_bytes, length);
-    if (r >= 0 && opcode_table[r].kind > OPK_NONE) put_value_field(opcode_table[r].kind);
+    w.text_width = r >= 0 ? put_instruction_text(line, r) : 0;
+    if (w.text_width < TEXT_WIDTH_FOR_TWO_TABS) line.put('\t');
+    line.text("\t\t");
+    put_comment_field(line, cur_addr, insn_bytes, length);
+    if (r >= 0 && opcode_table[r].kind > OPK_NONE) put_value_field(line, opcode_table[r].kind);
+    line.done();
 }
 
 // ---- Data lines ----
