@@ -10,7 +10,6 @@
 //   the listing is the same file in every case.
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -33,28 +32,6 @@
 #include "test_support.h"
 
 namespace {
-
-// Converts code page 932 bytes to UTF-8 with glibc's iconv.
-std::string from_cp932(const std::string& cp932) {
-    iconv_t cd = ::iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "iconv_open failed";
-        return {};
-    }
-    std::string in = cp932;
-    std::string out(in.size() * 3 + 16, '\0');
-    char* inp = in.data();
-    size_t inleft = in.size();
-    char* outp = out.data();
-    size_t outleft = out.size();
-    if (::iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) {
-        ADD_FAILURE() << "iconv cannot convert " << escaped(cp932) << " at byte "
-                      << (in.size() - inleft);
-    }
-    ::iconv_close(cd);
-    out.resize(out.size() - outleft);
-    return out;
-}
 
 bool is_ascii(const std::string& text) {
     for (unsigned char c : text) {

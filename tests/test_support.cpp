@@ -256,25 +256,36 @@ FILE* open_memory_sink(MemorySink& sink, size_t accept) {
     return f;
 }
 
-std::string to_cp932(const std::string& utf8) {
-    iconv_t cd = ::iconv_open("CP932", "UTF-8");
+namespace {
+
+// Converts text between two character sets with glibc's iconv; a failure is
+// a test failure.
+std::string convert_with_iconv(const std::string& text, const char* from, const char* to) {
+    iconv_t cd = ::iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "iconv_open failed";
+        ADD_FAILURE() << "iconv_open failed: " << from << " to " << to;
         return {};
     }
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 16, '\0');
+    std::string in = text;
+    std::string out(in.size() * 3 + 16, '\0');
     char* inp = in.data();
     size_t inleft = in.size();
     char* outp = out.data();
     size_t outleft = out.size();
     if (::iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) {
-        ADD_FAILURE() << "iconv cannot convert " << utf8;
+        ADD_FAILURE() << "iconv cannot convert " << escaped(text) << " from " << from << " at byte "
+                      << (in.size() - inleft);
     }
     ::iconv_close(cd);
     out.resize(out.size() - outleft);
     return out;
 }
+
+}  // namespace
+
+std::string to_cp932(const std::string& utf8) { return convert_with_iconv(utf8, "UTF-8", "CP932"); }
+
+std::string from_cp932(const std::string& cp932) { return convert_with_iconv(cp932, "CP932", "UTF-8"); }
 
 Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
     TempDir dir;

@@ -80,6 +80,8 @@ FILE* open_memory_sink(MemorySink& sink, size_t accept = SIZE_MAX);
 // Converts UTF-8 text to code page 932 with glibc's iconv, independently of
 // the program's own tables.
 std::string to_cp932(const std::string& utf8);
+// Code page 932 bytes as UTF-8, by glibc's iconv.
+std::string from_cp932(const std::string& cp932);
 
 // Assembles Z80 source with pasmo; returns the binary, or fails the test.
 Bytes assemble_with_pasmo(const std::string& source, std::string* messages = nullptr);

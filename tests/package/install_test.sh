@@ -15,13 +15,8 @@ bindir="$5"
 mandir="$6"
 docdir="$7"
 
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 if ! DESTDIR="$tmp/root" "$cmake" --install "$build" >"$tmp/install.log" 2>&1; then
   cat "$tmp/install.log" >&2
