@@ -258,6 +258,39 @@ TEST_F(DecoderTest, ConsecutiveCallsContinue) {
     EXPECT_EQ(take_console(), "");
 }
 
+// An input larger than the window that the reader holds in memory: after
+// the window has moved up the file, decodes at the positions just in front
+// of it, and across its start, still take the file's own bytes. A position
+// in front of the window must never be read as one inside it.
+TEST_F(DecoderTest, PositionsInFrontOfAMovedWindowReadTheFile) {
+    constexpr int32_t SIZE = 3 << 17;  // 384 KiB, more than the window holds
+    Bytes image(SIZE);
+    for (int32_t i = 0; i < SIZE; ++i) image[static_cast<size_t>(i)] = i % 7 == 0 ? 0x3E : 0x00;  // LD A,n / NOP
+    set_input(image);
+    prepare_decode();
+    // The window's start after a read far up the file: the read's position
+    // rounded down to a multiple of 4096.
+    const int32_t far = SIZE - 8;
+    const int32_t window_start = far - far % 4096;
+    for (int32_t in_front = 1; in_front <= 6; ++in_front) {
+        file_pos = far;
+        decode_insn();
+        ASSERT_EQ(eof_flag, 0);
+        const int32_t at = window_start - in_front;
+        file_pos = at;
+        int16_t row = decode_insn();
+        const bool ld = at % 7 == 0;
+        ASSERT_GE(row, 0) << "at " << at;
+        EXPECT_EQ(template_text(opcode_table[row].pattern), ld ? "LD A,*" : "NOP") << "at " << at;
+        EXPECT_EQ(file_pos, at + (ld ? 2 : 1)) << "at " << at;
+        if (ld) {
+            EXPECT_EQ(byte_operand, image[static_cast<size_t>(at) + 1]) << "at " << at;
+        }
+    }
+    EXPECT_EQ(read_error, 0);
+    EXPECT_EQ(take_console(), "");
+}
+
 // What one decode leaves behind, for comparing two ways of decoding.
 struct DecodeOutcome {
     int16_t row;

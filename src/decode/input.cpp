@@ -103,8 +103,11 @@ int seek_input(int32_t position) {
 }
 
 const uint8_t* input_bytes(int32_t count) {
+    // A position in front of the window wraps to a large unsigned offset,
+    // which the first comparison turns away before the second subtracts.
     uint64_t offset = static_cast<uint64_t>(static_cast<int64_t>(file_pos) - window_base);
-    if (in_file != window_file || offset + static_cast<uint64_t>(count) > static_cast<uint64_t>(window_len) ||
+    uint64_t held = static_cast<uint64_t>(window_len);
+    if (in_file != window_file || offset >= held || static_cast<uint64_t>(count) > held - offset ||
         file_pos > FILE_POS_LIMIT - count) {
         return nullptr;
     }
