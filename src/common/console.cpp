@@ -228,6 +228,24 @@ void console_spaced_count(char letter, int value) {
 }
 
 void console_hex_count(char letter, unsigned value) {
+    // The re-scan writes one for every instruction: the four-column case
+    // goes straight into the buffer.
+    constexpr size_t FOUR_COLUMN_TEXT = 8;  // "X[hhhh]\r"
+    if (value < 0x10000 && console_used + FOUR_COLUMN_TEXT <= CONSOLE_BUF_SIZE) {
+        static const char DIGITS[] = "0123456789abcdef";
+        char* p = console_buf + console_used;
+        p[0] = letter;
+        p[1] = '[';
+        p[2] = value >= 0x1000 ? DIGITS[value >> 12] : ' ';
+        p[3] = value >= 0x100 ? DIGITS[(value >> 8) & 0xF] : ' ';
+        p[4] = value >= 0x10 ? DIGITS[(value >> 4) & 0xF] : ' ';
+        p[5] = DIGITS[value & 0xF];
+        p[6] = ']';
+        p[7] = '\r';
+        console_used += FOUR_COLUMN_TEXT;
+        counter_written();
+        return;
+    }
     char text[24];
     append_counter(text, format_counter<16>(text, letter, value, ' '));
 }
