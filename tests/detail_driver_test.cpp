@@ -243,13 +243,13 @@ TEST(DetailGoldenRun, WithoutDetailModeTheRoutinesStayData) {
 
 // A gap of 40000 returns behind a one-byte start block: pass 3 counts all of
 // them, turns as many as the free rows hold into blocks and the run goes on
-// to a complete listing in good time.
+// to a complete listing. (The work it takes is counted by
+// DetailPassTest.GapOfFortyThousandReturnsFillsTheFreeRows.)
 TEST(DetailGoldenRun, FortyThousandReturnsEndInGoodTime) {
     TempDir dir;
     write_file(dir.file("RETS.bin"), Bytes(40001, 0xC9));
     ProcessResult run = run_tamarind(dir.path(), {"/d", "RETS"}, 60);
     ASSERT_EQ(run.exit_status, 0) << run.errors;
-    EXPECT_LT(run.seconds, 30.0);
     EXPECT_NE(run.console.find(" Check block ---- [   3/3000]\n* pass4 *\n"), std::string::npos);
     EXPECT_NE(run.console.find("* pass6 *\n"), std::string::npos);
 

@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "decode.h"
 #include "run_state.h"
 #include "test_support.h"
 
@@ -489,12 +489,14 @@ TEST_F(DetailPassTest, GapOfFortyThousandReturnsFillsTheFreeRows) {
     set_rows({{0, 0, BS_ORDERED, -1}});
     Bytes bytes(40001, 0xC9);
 
-    auto started = std::chrono::steady_clock::now();
+    const uint64_t decoded_before = insns_decoded;
     {
         Watchdog watchdog(60);
         run_pass_on(bytes);
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // The gap is walked twice (counting its ends, then making blocks of
+    // them): the work is a small multiple of its length, not its square.
+    const uint64_t decoded = insns_decoded - decoded_before;
 
     std::vector<Row> expected{{0, 0, BS_ORDERED, -1}};
     for (int a = 1; a < BLOCK_ROWS; ++a) expected.push_back({a, a, BS_TRACED, 0});
@@ -504,7 +506,7 @@ TEST_F(DetailPassTest, GapOfFortyThousandReturnsFillsTheFreeRows) {
     std::string actual = console();
     EXPECT_EQ(actual.size(), expected_console.size());
     EXPECT_TRUE(actual == expected_console) << "console ends with " << escaped(actual.substr(actual.size() - 80));
-    EXPECT_LT(seconds, 10.0);
+    EXPECT_LE(decoded, 3u * bytes.size());
 }
 
 TEST_F(DetailPassTest, ReadErrorInAGapEndsThePassWithoutSummary) {
