@@ -254,20 +254,29 @@ void write_instruction(walk_state& w) {
 
 bool no_byte() { return eof_flag || read_error; }
 
-void finish_data_line(walk_state& w) {
+// A DB line is short too: its label, "\tDB   ", four bytes of at most four
+// characters with commas between them, three TABs, the comment with four
+// address digits and four shown characters. It is written through the
+// cursor like an instruction line.
+constexpr int LONGEST_DATA_TEXT = 6 + 4 * 4 + 3 + 3 + 6 + DB_MAX_BYTES;
+static_assert(LONGEST_LABEL + LONGEST_DATA_TEXT + WIDE_COPY <= LINE_TEXT_MAX);
+
+void finish_data_line(walk_state& w, line_cursor& line) {
     if (w.db_count >= 1) {
         // A TAB for every eight columns that text width + 8 is short of
         // COMMENT_COLUMN_WIDTH.
         static constexpr char TABS[WIDE_COPY + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
         int short_of = COMMENT_COLUMN_WIDTH - (w.text_width + 8);
-        put_chars_wide(TABS, short_of > 0 ? (short_of + 7) / 8 : 0);
-        put_word(';', static_cast<uint16_t>(cur_addr), ' ');
-        char shown[WIDE_COPY];
+        line.wide(TABS, short_of > 0 ? (short_of + 7) / 8 : 0);
+        char comment[WIDE_COPY] = {';'};
+        std::memcpy(comment + 1, BYTE_DIGITS.digits[(cur_addr >> 8) & 0xFF], 2);
+        std::memcpy(comment + 3, BYTE_DIGITS.digits[cur_addr & 0xFF], 2);
+        comment[5] = ' ';
         for (int i = 0; i < w.db_count; ++i) {
             uint8_t b = w.db_bytes[i];
-            shown[i] = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.';
+            comment[6 + i] = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.';
         }
-        put_chars_wide(shown, w.db_count);
+        line.wide(comment, 6 + w.db_count);
     }
     w.db_count = 0;
 }
@@ -281,16 +290,18 @@ bool write_data_line(walk_state& w) {
         w.gap_ruled = true;
     }
     if (!no_byte()) place_data_label(cur_addr);
+    // Only the label stands in front: see LONGEST_DATA_TEXT.
+    line_cursor line;
     while (!no_byte()) {
         w.db_bytes[w.db_count++] = b;
         if (w.db_count == 1) {
-            put_text("\tDB   ");
+            line.text("\tDB   ");
             w.text_width = 0;
         } else {
-            put_char(',');
+            line.put(',');
             ++w.text_width;
         }
-        w.text_width += put_byte('0', b, 'H');
+        w.text_width += line.hex_byte('0', b, 'H');
         int32_t following = file_pos + offset_addr;
         if (following == w.next_start || following > end_addr || w.db_count == DB_MAX_BYTES ||
             waiting_label_at(following) >= 0) {
@@ -298,7 +309,8 @@ bool write_data_line(walk_state& w) {
         }
         b = read_byte();
     }
-    finish_data_line(w);
+    finish_data_line(w, line);
+    line.done();
     return true;
 }
 
