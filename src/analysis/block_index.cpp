@@ -135,6 +135,32 @@ int16_t merge(int16_t a, int16_t b) {
 
 bool is_zero_interval(int16_t row) { return column_start[row] == 0 && column_end[row] == 0; }
 
+// Puts `row` into the subtree at n: down by key while the nodes have the
+// higher priority, then in place of the first that has not, with that
+// node's subtree split around it. Returns the subtree's new root.
+int16_t insert_node(int16_t n, int16_t row) {
+    if (n == NIL) return row;
+    if (priority(row) > priority(n)) {
+        split(n, row, false, node_left[row], node_right[row]);
+        refresh(row);
+        return row;
+    }
+    if (key_less(row, n)) node_left[n] = insert_node(node_left[n], row);
+    else node_right[n] = insert_node(node_right[n], row);
+    subtree_max_end[n] = std::max(subtree_max_end[n], subtree_max_end[row]);
+    return n;
+}
+
+// Takes `row` out of the subtree at n, its two subtrees merged in its place.
+// Returns the subtree's new root.
+int16_t erase_node(int16_t n, int16_t row) {
+    if (n == row) return merge(node_left[n], node_right[n]);
+    if (key_less(row, n)) node_left[n] = erase_node(node_left[n], row);
+    else node_right[n] = erase_node(node_right[n], row);
+    refresh(n);
+    return n;
+}
+
 void take_in(int16_t row) {
     if (is_zero_interval(row)) {
         ++zero_rows;
@@ -142,10 +168,7 @@ void take_in(int16_t row) {
         node_left[row] = node_right[row] = NIL;
         subtree_max_end[row] = column_end[row];
         in_tree[row] = true;
-        int16_t before;
-        int16_t rest;
-        split(tree_root, row, false, before, rest);
-        tree_root = merge(merge(before, row), rest);
+        tree_root = insert_node(tree_root, row);
     }
 }
 
@@ -154,13 +177,7 @@ void take_out(int16_t row) {
         --zero_rows;
     } else if (in_tree[row]) {
         in_tree[row] = false;
-        int16_t before;
-        int16_t rest;
-        int16_t alone;
-        int16_t after;
-        split(tree_root, row, false, before, rest);
-        split(rest, row, true, alone, after);
-        tree_root = merge(before, after);
+        tree_root = erase_node(tree_root, row);
     }
 }
 
