@@ -6,10 +6,13 @@
 //     each node holding the largest end below it);
 //   - whether a data address is in the label table (a bitmap of all 65536);
 //   - what a trace finds when it runs into a block traced before it (the
-//     stretch record of that block, see below).
-// The indexes are built from the tables when a pass opens its scope and are
-// kept equal to them by set_block_start and set_block_end, the only writers
-// of a row's start and end while a pass runs.
+//     stretch record of that block, see analysis.h), and whether the rows
+//     added since start on that block's instructions (the lengths the trace
+//     noted for each address).
+// The indexes are built from the tables when a pass opens its scope, or kept
+// from the last scope when the tables still hold what they were built from,
+// and are kept equal to the tables by set_block_start and set_block_end, the
+// only writers of a row's start and end while a pass runs.
 
 #include <algorithm>
 #include <cstring>
