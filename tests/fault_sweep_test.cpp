@@ -50,12 +50,6 @@ const std::vector<std::pair<std::string, std::string>>& failure_messages() {
     return messages;
 }
 
-size_t count_occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 // True when `got` is `clean`, or `clean` with one contiguous piece taken out.
 bool clean_with_one_piece_missing(const std::string& clean, const std::string& got) {
     if (got == clean) return true;
@@ -221,7 +215,7 @@ protected:
             size_t messages = 0;
             std::string message_kind;
             for (const auto& [kind, text] : failure_messages()) {
-                size_t k = count_occurrences(r.console, text);
+                size_t k = count_of(r.console, text);
                 messages += k;
                 if (k > 0) message_kind = kind;
             }
@@ -457,7 +451,7 @@ TEST_F(FaultSweep, InputThatChangesUnderTheListingIsAReadError) {
     EXPECT_EQ(changed.status, 1);
     EXPECT_EQ(read_error, 1);
     EXPECT_EQ(listing_complete, 0);
-    EXPECT_EQ(count_occurrences(changed.console, read_error_text), 1u) << escaped(changed.console.substr(
+    EXPECT_EQ(count_of(changed.console, read_error_text), 1u) << escaped(changed.console.substr(
         changed.console.size() > 400 ? changed.console.size() - 400 : 0));
     const std::string tail = "\tLD   BC,M0000    \t\t;0002 010000\t<M0000>\r\n\r\n";
     ASSERT_GE(changed.listing.size(), tail.size());
@@ -471,7 +465,7 @@ TEST_F(FaultSweep, InputThatChangesUnderTheListingIsAReadError) {
     size_t at = changed.console.rfind(closing);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(std::stol(changed.console.substr(at + closing.size())),
-              static_cast<long>(count_occurrences(changed.listing, "\r\n")));
+              static_cast<long>(count_of(changed.listing, "\r\n")));
 }
 
 }  // namespace

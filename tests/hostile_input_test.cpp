@@ -52,12 +52,6 @@ std::vector<std::string> visible_lines(const std::string& console) {
 
 size_t count_lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-size_t count_occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 Bytes filled(size_t size, uint8_t value) { return Bytes(size, value); }
 
 Bytes random_bytes(size_t size, uint32_t seed) {
@@ -229,7 +223,7 @@ void run_case(const hostile_case& c, bool detail) {
     ASSERT_GE(listing.size(), 6u);
     EXPECT_EQ(listing.substr(listing.size() - 6), "\tEND\r\n");
     if (c.listing_text_count > 0) {
-        EXPECT_EQ(count_occurrences(listing, c.listing_text), c.listing_text_count) << c.listing_text;
+        EXPECT_EQ(count_of(listing, c.listing_text), c.listing_text_count) << c.listing_text;
     }
 }
 
@@ -394,7 +388,7 @@ void run_stream_case(const stream_case& c) {
             EXPECT_EQ(escaped(lines[lines.size() - c.console_tail.size() + i]), escaped(to_cp932(c.console_tail[i])));
         }
         for (const std::string& message : {READ_ERROR, SEEK_ERROR, WRITE_ERROR, OUTPUT_OPEN}) {
-            EXPECT_LE(count_occurrences(console, to_cp932(message)), 1u) << message << " more than once";
+            EXPECT_LE(count_of(console, to_cp932(message)), 1u) << message << " more than once";
         }
         EXPECT_EQ(console.find(" File out line"), std::string::npos) << "a failed run reported a listing";
         break;

@@ -16,12 +16,6 @@ namespace {
 
 std::string write_error_line() { return to_cp932("ファイルライトエラー！") + "\n"; }
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 class LineBuffer : public RunStateTest {
 protected:
     std::string line_text() const { return std::string(line_buf, static_cast<size_t>(line_len)); }

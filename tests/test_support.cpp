@@ -145,8 +145,6 @@ ProcessResult spawn_and_wait(const std::string& dir, const std::vector<std::stri
     watchdog.join();
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (WIFEXITED(status) && !killed) {
         result.exit_status = WEXITSTATUS(status);
     }
@@ -282,6 +280,12 @@ std::string convert_with_iconv(const std::string& text, const char* from, const 
 }
 
 }  // namespace
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
 
 std::string to_cp932(const std::string& utf8) { return convert_with_iconv(utf8, "UTF-8", "CP932"); }
 

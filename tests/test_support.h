@@ -44,7 +44,6 @@ struct ProcessResult {
     int exit_status = -1;  // exit code, or -1 when killed by a signal
     std::string console;   // everything written to standard output
     std::string errors;    // everything written to standard error
-    double seconds = 0;    // wall time of the run
 };
 
 // Runs the built tamarind in `dir` with the given arguments, standard input
@@ -167,6 +166,9 @@ struct Label {
     bool operator==(const Label&) const = default;
 };
 void PrintTo(const Label& l, std::ostream* os);
+
+// How often `part` stands in `text`, not overlapping.
+size_t count_of(const std::string& text, const std::string& part);
 
 // Shows bytes as a C-like escaped string, for readable assertion failures.
 std::string escaped(const std::string& bytes);

@@ -21,12 +21,6 @@ const std::string RULE = ";" + std::string(70, '-');
 
 std::string write_error_line() { return to_cp932("ファイルライトエラー！") + "\n"; }
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 std::string crlf_joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
