@@ -163,7 +163,7 @@ TEST(OpcodeTable, FdGroupIsDdGroupWithIy) {
         std::string iy = d.pattern;
         ASSERT_NE(iy.find("IX"), std::string::npos) << iy;
         for (size_t at = iy.find("IX"); at != std::string::npos; at = iy.find("IX", at)) {
-            iy.replace(at, 2, "IY");
+            iy[at + 1] = 'Y';
         }
         EXPECT_EQ(std::string(f.pattern), iy);
     }

@@ -57,9 +57,15 @@ description="$(field Description)"
 summary="$(head -1 <<<"$description")"
 [ -n "$summary" ] || fail "the description has no summary"
 [ "$(wc -l <<<"$description")" -ge 2 ] || fail "the description has no extended text"
-# The dependencies come from dpkg-shlibdeps: the C library with a version.
+# The dependencies come from dpkg-shlibdeps: none for the program linked
+# statically, the C library with a version for one linked dynamically.
 depends="$(field Depends)"
-[[ "$depends" =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends '$depends' does not name libc6 (>= ...)"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ".$prefix/$bindir/tamarind" >"$tmp/packaged-program"
+if readelf -lW "$tmp/packaged-program" | grep -q 'Requesting program interpreter'; then
+  [[ "$depends" =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends '$depends' does not name libc6 (>= ...)"
+else
+  [ -z "$depends" ] || fail "the program is linked statically, yet Depends is '$depends'"
+fi
 
 # The files, their owner and mode.
 dpkg-deb -c "$deb" >"$tmp/contents.txt"
