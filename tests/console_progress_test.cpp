@@ -25,12 +25,23 @@ TEST_F(ConsoleProgress, CountsMatchTheirPrintfFormats) {
         console_count('F', v);
         EXPECT_EQ(take_console(), printf_bytes("%c[%04d]\r", 'F', v)) << v;
     }
-    const unsigned hex_values[] = {0, 0x1, 0xf, 0x10, 0xabc, 0xfff, 0x1000, 0xffff, 0x10000, 0xdeadbeef};
-    for (unsigned v : hex_values) {
+    const unsigned wide_hex_values[] = {0x10000, 0xfffff, 0xdeadbeef};
+    for (unsigned v : wide_hex_values) {
         take_console();
         console_hex_count('P', v);
         EXPECT_EQ(take_console(), printf_bytes("%c[%4x]\r", 'P', v)) << v;
     }
+}
+
+// Every four-column hex counter, each padded as printf pads it.
+TEST_F(ConsoleProgress, EveryFourColumnHexCountMatchesItsFormat) {
+    std::string expected;
+    take_console();
+    for (unsigned v = 0; v < 0x10000; ++v) {
+        console_hex_count('P', v);
+        expected += printf_bytes("%c[%4x]\r", 'P', v);
+    }
+    EXPECT_EQ(take_console(), expected);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 // ends in a newline goes out at once; progress counters, which end in a
 // carriage return, go out when the buffer fills and at least every
 // FLUSH_INTERVAL_MS, so that a terminal shows them moving.
-constexpr size_t CONSOLE_BUF_SIZE = 1 << 14;
+constexpr size_t CONSOLE_BUF_SIZE = 1 << 15;
 constexpr unsigned COUNTERS_PER_CLOCK_LOOK = 256;
 constexpr long FLUSH_INTERVAL_MS = 25;
 
@@ -227,19 +227,46 @@ void console_spaced_count(char letter, int value) {
     append_counter(text, format_counter<10>(text, letter, static_cast<unsigned>(value), ' '));
 }
 
+namespace {
+
+// The hex digits of each byte value, lower case, as pairs: in full, and with
+// a leading zero digit shown as a space (the counters pad with spaces).
+struct hex_pairs_table {
+    char full[256][2];
+    char spaced[256][2];
+};
+constexpr hex_pairs_table make_hex_pairs() {
+    constexpr char DIGITS[] = "0123456789abcdef";
+    hex_pairs_table t{};
+    for (int v = 0; v < 256; ++v) {
+        t.full[v][0] = DIGITS[v >> 4];
+        t.full[v][1] = DIGITS[v & 0xF];
+        t.spaced[v][0] = v >= 0x10 ? DIGITS[v >> 4] : ' ';
+        t.spaced[v][1] = DIGITS[v & 0xF];
+    }
+    return t;
+}
+constexpr hex_pairs_table HEX_PAIRS = make_hex_pairs();
+
+}  // namespace
+
 void console_hex_count(char letter, unsigned value) {
     // The re-scan writes one for every instruction: the four-column case
-    // goes straight into the buffer.
+    // goes straight into the buffer, its two digit pairs from the table.
     constexpr size_t FOUR_COLUMN_TEXT = 8;  // "X[hhhh]\r"
     if (value < 0x10000 && console_used + FOUR_COLUMN_TEXT <= CONSOLE_BUF_SIZE) {
-        static const char DIGITS[] = "0123456789abcdef";
         char* p = console_buf + console_used;
+        unsigned high = value >> 8;
         p[0] = letter;
         p[1] = '[';
-        p[2] = value >= 0x1000 ? DIGITS[value >> 12] : ' ';
-        p[3] = value >= 0x100 ? DIGITS[(value >> 8) & 0xF] : ' ';
-        p[4] = value >= 0x10 ? DIGITS[(value >> 4) & 0xF] : ' ';
-        p[5] = DIGITS[value & 0xF];
+        if (high != 0) {
+            std::memcpy(p + 2, HEX_PAIRS.spaced[high], 2);
+            std::memcpy(p + 4, HEX_PAIRS.full[value & 0xFF], 2);
+        } else {
+            p[2] = ' ';
+            p[3] = ' ';
+            std::memcpy(p + 4, HEX_PAIRS.spaced[value], 2);
+        }
         p[6] = ']';
         p[7] = '\r';
         console_used += FOUR_COLUMN_TEXT;
