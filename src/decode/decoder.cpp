@@ -91,15 +91,24 @@ constexpr int32_t LONGEST_INSN = 4;
 
 uint64_t insns_decoded;
 
+namespace {
+
+// The byte-by-byte form, near the end of the input or of the window: kept
+// out of line, so that the common form needs few registers.
+[[gnu::noinline]] int16_t decode_from_stream() {
+    stream_bytes in;
+    return decode_from(in);
+}
+
+}  // namespace
+
 int16_t decode_insn() {
     ++insns_decoded;
     insn_len = 0;
-    if (const uint8_t* at = input_bytes(LONGEST_INSN)) {
-        memory_bytes in{at};
-        int16_t row = decode_from(in);
-        in.finish();
-        return row;
-    }
-    stream_bytes in;
-    return decode_from(in);
+    const uint8_t* at = input_bytes(LONGEST_INSN);
+    if (at == nullptr) return decode_from_stream();
+    memory_bytes in{at};
+    int16_t row = decode_from(in);
+    in.finish();
+    return row;
 }

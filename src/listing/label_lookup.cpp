@@ -16,6 +16,15 @@ int16_t sorted_blocks[BLOCK_ROWS];  // rows in use by (start, row)
 int sorted_block_count;
 int block_cursor;
 int16_t label_cursor;
+// The address of the label at the cursor (INT32_MAX behind the last): any
+// address in front of it has no label waiting, which answers most questions
+// of the walk at once.
+int32_t cursor_address;
+
+void set_label_cursor(int16_t i) {
+    label_cursor = i;
+    cursor_address = i >= 0 ? label_table[i].address : INT32_MAX;
+}
 
 }  // namespace
 
@@ -24,7 +33,7 @@ void start_label_lookups() {
     for (int i = 0; i < sorted_block_count; ++i) sorted_blocks[i] = static_cast<int16_t>(i);
     sort_blocks_by_start(sorted_blocks, sorted_block_count);
     block_cursor = 0;
-    label_cursor = label_head;
+    set_label_cursor(label_head);
 }
 
 int block_starting_at(int32_t address) {
@@ -38,15 +47,22 @@ int block_starting_at(int32_t address) {
 }
 
 int waiting_label_at(int32_t address) {
+    if (address < cursor_address) return -1;
     int16_t i = label_cursor;
+    int16_t cursor = label_cursor;
+    int found = -1;
     for (int steps = 0; i >= 0 && steps < LABEL_ROWS; ++steps) {
         const label_entry& label = label_table[i];
         int32_t label_address = label.address;
         if (label_address > address) break;
-        if (label_address < address) label_cursor = label.next;
-        if (label_address == address && label.kind == LK_MEM_ORDERED) return i;
+        if (label_address < address) cursor = label.next;
+        if (label_address == address && label.kind == LK_MEM_ORDERED) {
+            found = i;
+            break;
+        }
         i = label.next;
     }
-    return -1;
+    set_label_cursor(cursor);
+    return found;
 }
 

@@ -284,7 +284,17 @@ void finish_data_line(walk_state& w, line_cursor& line) {
 // Builds one DB line of up to four bytes. Returns false when a rule line in
 // front of it could not be written.
 bool write_data_line(walk_state& w) {
-    uint8_t b = read_byte();
+    // A line takes at most DB_MAX_BYTES bytes: when that many are at hand in
+    // memory, they are taken from there, as read_byte would give them.
+    const uint8_t* at_hand = input_bytes(DB_MAX_BYTES);
+    int taken = 0;
+    auto next_byte = [&]() -> uint8_t {
+        if (at_hand == nullptr) return read_byte();
+        ++file_pos;
+        ++insn_len;
+        return at_hand[taken++];
+    };
+    uint8_t b = next_byte();
     if (!no_byte() && !w.gap_ruled) {
         if (!write_rule()) return false;
         w.gap_ruled = true;
@@ -307,7 +317,7 @@ bool write_data_line(walk_state& w) {
             waiting_label_at(following) >= 0) {
             break;
         }
-        b = read_byte();
+        b = next_byte();
     }
     finish_data_line(w, line);
     line.done();
