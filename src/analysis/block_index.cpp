@@ -299,10 +299,14 @@ void forget_stretches() {
 }
 
 void note_decoded_length(int32_t address, int length) {
-    if (address < 0 || address >= LENGTH_MAP_LIMIT || length <= 0 || length > 0xF) return;
-    length_map_low = std::min(length_map_low, address / 2);
-    length_map_high = std::max(length_map_high, address / 2 + 1);
-    uint8_t& pair = length_map[address / 2];
+    if (static_cast<uint32_t>(address) >= static_cast<uint32_t>(LENGTH_MAP_LIMIT) ||
+        static_cast<unsigned>(length - 1) >= 0xFu) {
+        return;
+    }
+    int32_t pair_index = address / 2;
+    if (pair_index < length_map_low) length_map_low = pair_index;
+    if (pair_index >= length_map_high) length_map_high = pair_index + 1;
+    uint8_t& pair = length_map[pair_index];
     int shift = 4 * (address % 2);
     pair = static_cast<uint8_t>((pair & ~(0xF << shift)) | (length << shift));
 }

@@ -7,8 +7,11 @@
 #include "decode.h"
 #include "run_state.h"
 
-void note_operands(int16_t row, int16_t& next_free, int16_t& label_count) {
-    switch (opcode_table[row].kind) {
+namespace {
+
+// The address an operand names, taken as a data label or a pending block.
+[[gnu::noinline]] void take_operand_address(operand_kind kind, int16_t& next_free, int16_t& label_count) {
+    switch (kind) {
     case OPK_WORD:
     case OPK_ADDR:
         label_count = add_data_label(word_operand, label_count);
@@ -23,6 +26,16 @@ void note_operands(int16_t row, int16_t& next_free, int16_t& label_count) {
         break;
     default:
         break;
+    }
+}
+
+}  // namespace
+
+void note_operands(int16_t row, int16_t& next_free, int16_t& label_count) {
+    // Most instructions name no address: they are done with one test.
+    operand_kind kind = opcode_table[row].kind;
+    if (kind == OPK_WORD || kind == OPK_ADDR || kind == OPK_REL || kind == OPK_JUMP) {
+        take_operand_address(kind, next_free, label_count);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "console.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -39,9 +40,10 @@ long last_flush_ms;
 // one, and the next text is then this one with its last digits carried.
 struct last_decimal_counter {
     char letter = 0;
-    int value = -1;
+    int64_t next = NO_NEXT;  // the value that carries on from this text
     size_t length = 0;
     char text[24] = {};
+    static constexpr int64_t NO_NEXT = INT64_MIN;
 };
 last_decimal_counter last_decimal;
 
@@ -191,16 +193,20 @@ size_t format_counter(char (&text)[24], char letter, unsigned value, char pad) {
 
 }  // namespace
 
-void console_count(char letter, int value) {
+namespace {
+
+// A counter that does not carry on from the last text by a last digit
+// below nine: carried through its digits, or formatted afresh.
+[[gnu::noinline]] void count_afresh(char letter, int value) {
     last_decimal_counter& last = last_decimal;
-    if (letter == last.letter && last.value >= 0 && static_cast<int64_t>(value) == static_cast<int64_t>(last.value) + 1) {
+    if (letter == last.letter && static_cast<int64_t>(value) == last.next) {
         // Counted up by one: carry through the digits, unless they are all
         // nines and the text grows a column.
         int at = static_cast<int>(last.length) - 3;
         while (at >= 2 && last.text[at] == '9') last.text[at--] = '0';
         if (at >= 2) {
             ++last.text[at];
-            last.value = value;
+            last.next = static_cast<int64_t>(value) + 1;
             append_counter(last.text, last.length);
             return;
         }
@@ -212,10 +218,31 @@ void console_count(char letter, int value) {
     char text[24];
     size_t n = format_counter<10>(text, letter, static_cast<unsigned>(value), '0');
     last.letter = letter;
-    last.value = value;
+    last.next = static_cast<int64_t>(value) + 1;
     last.length = n;
     std::memcpy(last.text, text, sizeof text);
     append_counter(text, n);
+}
+
+}  // namespace
+
+void console_count(char letter, int value) {
+    // Most counters count up by one from the last: the last digit of its
+    // text goes up by one, and the text goes into the buffer in one copy.
+    last_decimal_counter& last = last_decimal;
+    if (static_cast<int64_t>(value) == last.next && letter == last.letter &&
+        console_used + COUNTER_COPY <= CONSOLE_BUF_SIZE) {
+        char& digit = last.text[last.length - 3];
+        if (digit != '9') {
+            ++digit;
+            last.next = static_cast<int64_t>(value) + 1;
+            std::memcpy(console_buf + console_used, last.text, COUNTER_COPY);
+            console_used += last.length;
+            counter_written();
+            return;
+        }
+    }
+    count_afresh(letter, value);
 }
 
 void console_spaced_count(char letter, int value) {
