@@ -27,6 +27,17 @@ struct decode_index_t {
 };
 extern const decode_index_t decode_index;
 
+// The templates of the rows laid out for wide copies, derived from the table
+// at compile time: each template in a slot that can be read 16 bytes far
+// from any of its characters, with the places of its first two asterisks
+// (PATTERN_WIDTH where it has fewer).
+constexpr int PATTERN_SLOT = 32;
+struct pattern_layout_t {
+    char text[OPCODE_COUNT][PATTERN_SLOT];
+    uint8_t star[OPCODE_COUNT][2];
+};
+extern const pattern_layout_t pattern_layout;
+
 // Forgets the bytes held of the input: the next read takes in_file afresh.
 // Called whenever a new stream becomes in_file.
 void forget_input();

@@ -26,7 +26,7 @@ namespace {
 // ends in a newline goes out at once; progress counters, which end in a
 // carriage return, go out when the buffer fills and at least every
 // FLUSH_INTERVAL_MS, so that a terminal shows them moving.
-constexpr size_t CONSOLE_BUF_SIZE = 1 << 15;
+constexpr size_t CONSOLE_BUF_SIZE = 1 << 16;
 constexpr unsigned COUNTERS_PER_CLOCK_LOOK = 256;
 constexpr long FLUSH_INTERVAL_MS = 25;
 

@@ -769,9 +769,24 @@ constexpr decode_index_t build_decode_index() {
     return index;
 }
 
+constexpr pattern_layout_t lay_out_patterns() {
+    pattern_layout_t layout{};
+    for (int r = 0; r < OPCODE_COUNT; ++r) {
+        int stars = 0;
+        layout.star[r][0] = layout.star[r][1] = PATTERN_WIDTH;
+        for (int k = 0; k < PATTERN_WIDTH; ++k) {
+            char c = opcode_table[r].pattern[k];
+            layout.text[r][k] = c;
+            if (c == '*' && stars < 2) layout.star[r][stars++] = static_cast<uint8_t>(k);
+        }
+    }
+    return layout;
+}
+
 }  // namespace
 
 constexpr decode_index_t decode_index = build_decode_index();
+constexpr pattern_layout_t pattern_layout = lay_out_patterns();
 
 // ---- Compile-time checks of the table ----------------------------------------
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t OUT_BUF_SIZE = 1 << 16;
+constexpr size_t OUT_BUF_SIZE = 1 << 17;
 
 char out_buf[OUT_BUF_SIZE];
 size_t out_used;          // bytes of out_buf in use

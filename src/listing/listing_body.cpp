@@ -193,36 +193,13 @@ void put_comment_field(line_cursor& line, int32_t address, const uint8_t* bytes,
     for (int i = 0; i < count; ++i) line.byte_digits(bytes[i]);
 }
 
-// The templates laid out for wide copies: each in a slot that can be read
-// 16 bytes far from any of its characters, with the places of its asterisks.
-constexpr int PATTERN_SLOT = 32;
 static_assert(PATTERN_SLOT >= PATTERN_WIDTH + WIDE_COPY);
-struct pattern_layout {
-    char text[OPCODE_COUNT][PATTERN_SLOT];
-    uint8_t star[OPCODE_COUNT][2];  // positions of the asterisks; PATTERN_WIDTH where there are fewer
-    bool ready = false;
-};
-pattern_layout patterns;
-
-void lay_out_patterns() {
-    if (patterns.ready) return;
-    for (int r = 0; r < OPCODE_COUNT; ++r) {
-        int stars = 0;
-        patterns.star[r][0] = patterns.star[r][1] = PATTERN_WIDTH;
-        for (int k = 0; k < PATTERN_WIDTH; ++k) {
-            char c = opcode_table[r].pattern[k];
-            patterns.text[r][k] = c;
-            if (c == '*' && stars < 2) patterns.star[r][stars++] = static_cast<uint8_t>(k);
-        }
-    }
-    patterns.ready = true;
-}
 
 // The template of row r with the operand text at each asterisk; returns the
 // width of the text.
 int put_instruction_text(line_cursor& line, int16_t r) {
-    const char* text = patterns.text[r];
-    const uint8_t* star = patterns.star[r];
+    const char* text = pattern_layout.text[r];
+    const uint8_t* star = pattern_layout.star[r];
     operand_kind kind = opcode_table[r].kind;
     int width = 0;
     int from = 0;
@@ -415,7 +392,6 @@ void write_listing() {
     static_cast<void>(write_preamble());
 
     start_label_lookups();
-    lay_out_patterns();
     walk_end end = walk_body();
     if (end == walk_end::COMPLETE) {
         order_equ_blocks();
