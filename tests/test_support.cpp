@@ -311,6 +311,7 @@ void RunStateTest::SetUp() {
     init_run_state();
     reset_console();
     set_console_encoding(console_encoding::CP932);
+    set_console_flushing(console_flushing::EVERY_LINE);
     forget_input();
     forget_stretches();
     console_out = ::open_memstream(&console_buf_, &console_size_);

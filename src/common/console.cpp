@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <clocale>
 #include <cstdlib>
 #include <unistd.h>
@@ -23,9 +24,10 @@ FILE* console_out = stdout;
 namespace {
 
 // Console bytes are gathered here and written in large pieces. A line that
-// ends in a newline goes out at once; progress counters, which end in a
-// carriage return, go out when the buffer fills and at least every
-// FLUSH_INTERVAL_MS, so that a terminal shows them moving.
+// ends in a newline goes out at once, unless the console is a file (see
+// choose_console_flushing); progress counters, which end in a carriage
+// return, go out when the buffer fills and at least every FLUSH_INTERVAL_MS,
+// so that a terminal shows them moving.
 constexpr size_t CONSOLE_BUF_SIZE = 1 << 16;
 constexpr unsigned COUNTERS_PER_CLOCK_LOOK = 256;
 constexpr long FLUSH_INTERVAL_MS = 25;
@@ -48,6 +50,12 @@ struct last_decimal_counter {
 last_decimal_counter last_decimal;
 
 console_encoding encoding = console_encoding::CP932;
+console_flushing flushing = console_flushing::EVERY_LINE;
+
+// Ends a line: out at once when every line is flushed.
+void line_ended() {
+    if (flushing == console_flushing::EVERY_LINE) console_flush();
+}
 
 // The text as the console shows it: its UTF-8 twin when the console is in
 // UTF-8 and the text has one.
@@ -99,6 +107,16 @@ bool console_failed() { return write_failed; }
 
 void set_console_encoding(console_encoding chosen) { encoding = chosen; }
 
+void set_console_flushing(console_flushing chosen) { flushing = chosen; }
+
+console_flushing choose_console_flushing() {
+    int fd = console_out != nullptr ? fileno(console_out) : -1;
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) return console_flushing::EVERY_LINE;
+    bool file_like = S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && !isatty(fd));
+    return file_like ? console_flushing::GATHERED : console_flushing::EVERY_LINE;
+}
+
 console_encoding choose_console_encoding() {
     const char* forced = std::getenv("TAMARIND_CONSOLE");
     if (forced != nullptr && std::strcmp(forced, "cp932") == 0) return console_encoding::CP932;
@@ -125,7 +143,7 @@ void console_line(const char* text) {
     text = shown_text(text);
     append(text, std::strlen(text));
     append("\n", 1);
-    console_flush();
+    line_ended();
 }
 
 void console_printf(const char* format, ...) {
@@ -137,7 +155,7 @@ void console_printf(const char* format, ...) {
     if (n < 0) return;
     size_t length = static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1;
     append(text, length);
-    if (length > 0 && text[length - 1] == '\n') console_flush();
+    if (length > 0 && text[length - 1] == '\n') line_ended();
 }
 
 namespace {

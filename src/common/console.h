@@ -38,6 +38,16 @@ void set_console_encoding(console_encoding chosen);
 // UTF-8 when the console is a terminal and the locale's character set is
 // UTF-8, code page 932 in every other case.
 console_encoding choose_console_encoding();
+// When the console's lines go out. EVERY_LINE: each line that ends in a
+// newline at once, for a terminal or a pipe that someone may be watching.
+// GATHERED: with the counters, when the buffer fills, at least every few tens
+// of milliseconds and at the end, for a file or a device that is not a
+// terminal (/dev/null), where nobody watches the lines come.
+enum class console_flushing { EVERY_LINE, GATHERED };
+void set_console_flushing(console_flushing chosen);
+// GATHERED when the console is a regular file or a character device that is
+// not a terminal, EVERY_LINE in every other case.
+console_flushing choose_console_flushing();
 // The UTF-8 form of one of the texts below, or nullptr for a text that is
 // plain ASCII.
 const char* utf8_twin(const char* text);

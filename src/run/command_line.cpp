@@ -218,6 +218,7 @@ int tamarind_main(int argc, char** argv) {
     if (console_out == stdout) std::setvbuf(stdout, nullptr, _IONBF, 0);
     reset_console();
     set_console_encoding(choose_console_encoding());
+    set_console_flushing(choose_console_flushing());
     int status = run_program(argc, argv);
     if (console_flush() == 0) status = 1;
     return status;
