@@ -157,7 +157,9 @@ trace_step step_by_decoding(block_trace& t, int16_t& next_free, int16_t& label_c
     int32_t following = file_pos + offset_addr;
     t.reach = following - 1;
     note_decoded_length(cur_addr, following - cur_addr);
-    if (t.row != 0 && block_starts_inside(cur_addr, following, count_rows_in_use(), t.row)) {
+    // A one-byte instruction has no byte inside it for a row to start at.
+    if (t.row != 0 && following - cur_addr > 1 &&
+        block_starts_inside(cur_addr, following, count_rows_in_use(), t.row)) {
         reject_block(t.row);
         return trace_step::REJECTED;
     }

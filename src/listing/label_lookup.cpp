@@ -15,6 +15,13 @@ namespace {
 int16_t sorted_blocks[BLOCK_ROWS];  // rows in use by (start, row)
 int sorted_block_count;
 int block_cursor;
+// The start of the row at the block cursor (INT32_MAX behind the last).
+int32_t cursor_start;
+
+void set_block_cursor(int i) {
+    block_cursor = i;
+    cursor_start = i < sorted_block_count ? block_table[sorted_blocks[i]].start : INT32_MAX;
+}
 int16_t label_cursor;
 // The address of the label at the cursor (INT32_MAX behind the last): any
 // address in front of it has no label waiting, which answers most questions
@@ -32,18 +39,16 @@ void start_label_lookups() {
     sorted_block_count = block_rows_in_use();
     for (int i = 0; i < sorted_block_count; ++i) sorted_blocks[i] = static_cast<int16_t>(i);
     sort_blocks_by_start(sorted_blocks, sorted_block_count);
-    block_cursor = 0;
+    set_block_cursor(0);
     set_label_cursor(label_head);
 }
 
 int block_starting_at(int32_t address) {
-    while (block_cursor < sorted_block_count && block_table[sorted_blocks[block_cursor]].start < address) {
-        ++block_cursor;
-    }
-    if (block_cursor < sorted_block_count && block_table[sorted_blocks[block_cursor]].start == address) {
-        return sorted_blocks[block_cursor];
-    }
-    return -1;
+    if (address < cursor_start) return -1;
+    int i = block_cursor;
+    while (i < sorted_block_count && block_table[sorted_blocks[i]].start < address) ++i;
+    set_block_cursor(i);
+    return i < sorted_block_count && address == cursor_start ? sorted_blocks[i] : -1;
 }
 
 int waiting_label_at(int32_t address) {
