@@ -307,10 +307,12 @@ enum class walk_end { COMPLETE, WRITE_FAILED, INPUT_FAILED };
 
 walk_end walk_body() {
     walk_state w;
+    // The walk writes no start, end or link of a row: the bounds of the
+    // current row change only when the walk moves to the next.
+    load_block(w);
     for (;;) {
         cur_addr = file_pos + offset_addr;
         int32_t pos_before = file_pos;
-        load_block(w);
         if (cur_addr == w.next_start) {
             if (!write_rule()) return walk_end::WRITE_FAILED;
             w.gap_ruled = false;
