@@ -208,18 +208,18 @@ void map_label(uint16_t address) { label_map[address / 64] |= uint64_t{1} << (ad
 // ---- Decoded lengths ----------------------------------------------------------
 //
 // How many bytes the decoding of an instruction took at each address below
-// LENGTH_MAP_LIMIT, as the trace pass found (4 bits an address, 0 for not
+// LENGTH_MAP_LIMIT, as the trace pass found (a byte an address, 0 for not
 // known). The length depends on the bytes alone, so it holds for every
 // trace that decodes there.
 
 constexpr int32_t LENGTH_MAP_LIMIT = 1 << 17;
-uint8_t length_map[LENGTH_MAP_LIMIT / 2];
-int32_t length_map_low = LENGTH_MAP_LIMIT / 2;  // the bytes written since the map was cleared
+uint8_t length_map[LENGTH_MAP_LIMIT];
+int32_t length_map_low = LENGTH_MAP_LIMIT;  // the addresses written since the map was cleared
 int32_t length_map_high = 0;
 
 int decoded_length(int32_t address) {
     if (address < 0 || address >= LENGTH_MAP_LIMIT) return 0;
-    return (length_map[address / 2] >> (4 * (address % 2))) & 0xF;
+    return length_map[address];
 }
 
 // ---- Stretch records ----------------------------------------------------------
@@ -294,7 +294,7 @@ void forget_stretches() {
     if (length_map_low < length_map_high) {
         std::memset(length_map + length_map_low, 0, static_cast<size_t>(length_map_high - length_map_low));
     }
-    length_map_low = LENGTH_MAP_LIMIT / 2;
+    length_map_low = LENGTH_MAP_LIMIT;
     length_map_high = 0;
 }
 
@@ -303,12 +303,9 @@ void note_decoded_length(int32_t address, int length) {
         static_cast<unsigned>(length - 1) >= 0xFu) {
         return;
     }
-    int32_t pair_index = address / 2;
-    if (pair_index < length_map_low) length_map_low = pair_index;
-    if (pair_index >= length_map_high) length_map_high = pair_index + 1;
-    uint8_t& pair = length_map[pair_index];
-    int shift = 4 * (address % 2);
-    pair = static_cast<uint8_t>((pair & ~(0xF << shift)) | (length << shift));
+    if (address < length_map_low) length_map_low = address;
+    if (address >= length_map_high) length_map_high = address + 1;
+    length_map[address] = static_cast<uint8_t>(length);
 }
 
 bool block_starts_at(int32_t address, int limit, int16_t except) {
