@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "console.h"
@@ -238,6 +239,19 @@ bool no_byte() { return eof_flag || read_error; }
 constexpr int LONGEST_DATA_TEXT = 6 + 4 * 4 + 3 + 3 + 6 + DB_MAX_BYTES;
 static_assert(LONGEST_LABEL + LONGEST_DATA_TEXT + WIDE_COPY <= LINE_TEXT_MAX);
 
+// How a byte shows in a DB line's comment: printable ASCII as itself, any
+// other byte as a dot.
+struct shown_bytes_table {
+    char shown[256];
+    constexpr char operator[](uint8_t b) const { return shown[b]; }
+};
+constexpr shown_bytes_table make_shown_bytes() {
+    shown_bytes_table t{};
+    for (int b = 0; b < 256; ++b) t.shown[b] = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.';
+    return t;
+}
+constexpr shown_bytes_table SHOWN_AS = make_shown_bytes();
+
 void finish_data_line(walk_state& w, line_cursor& line) {
     if (w.db_count >= 1) {
         // A TAB for every eight columns that text width + 8 is short of
@@ -249,10 +263,7 @@ void finish_data_line(walk_state& w, line_cursor& line) {
         std::memcpy(comment + 1, BYTE_DIGITS.digits[(cur_addr >> 8) & 0xFF], 2);
         std::memcpy(comment + 3, BYTE_DIGITS.digits[cur_addr & 0xFF], 2);
         comment[5] = ' ';
-        for (int i = 0; i < w.db_count; ++i) {
-            uint8_t b = w.db_bytes[i];
-            comment[6 + i] = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.';
-        }
+        for (int i = 0; i < w.db_count; ++i) comment[6 + i] = SHOWN_AS[w.db_bytes[i]];
         line.wide(comment, 6 + w.db_count);
     }
     w.db_count = 0;
@@ -279,6 +290,11 @@ bool write_data_line(walk_state& w) {
     if (!no_byte()) place_data_label(cur_addr);
     // Only the label stands in front: see LONGEST_DATA_TEXT.
     line_cursor line;
+    // The line ends in front of the next block, behind the end address, after
+    // DB_MAX_BYTES bytes, or in front of a data label, whichever comes first.
+    // (The end address can be the largest int32_t: no byte stands behind it.)
+    int32_t line_limit = std::min(w.next_start, cur_addr + DB_MAX_BYTES);
+    if (end_addr < line_limit) line_limit = end_addr + 1;
     while (!no_byte()) {
         w.db_bytes[w.db_count++] = b;
         if (w.db_count == 1) {
@@ -290,10 +306,7 @@ bool write_data_line(walk_state& w) {
         }
         w.text_width += line.hex_byte('0', b, 'H');
         int32_t following = file_pos + offset_addr;
-        if (following == w.next_start || following > end_addr || w.db_count == DB_MAX_BYTES ||
-            waiting_label_at(following) >= 0) {
-            break;
-        }
+        if (following == line_limit || waiting_label_at(following) >= 0) break;
         b = next_byte();
     }
     finish_data_line(w, line);
