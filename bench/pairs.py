@@ -208,10 +208,12 @@ def split_entry(text):
 def group_of(path):
     if path.startswith("/usr/"):
         return "other"
-    m = re.search(r"/include/([a-z_]+)\.h$", path)
+    # callgrind_annotate names a file under the folder it runs in by its
+    # path from there (src/...), any other by its whole path.
+    m = re.search(r"(?:^|/)include/([a-z_]+)\.h$", path)
     if m:
         return m.group(1) if m.group(1) in GROUPS else "run"
-    m = re.search(r"/src/([a-z_]+)/[^/]*$", path)
+    m = re.search(r"(?:^|/)src/([a-z_]+)/[^/]*$", path)
     if m:
         folder = "run" if m.group(1) == "common" else m.group(1)
         return folder if folder in GROUPS else "other"
