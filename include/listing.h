@@ -70,6 +70,16 @@ void word_hex(uint16_t value, char digits[5]);
 int flush_listing();
 void reset_listing_output();
 
+// A line that can never be cut (it stays below LINE_TEXT_MAX characters) can
+// be built straight in the output buffer instead of line_buf, when the
+// buffer has IN_PLACE_ROOM bytes of room and lines are not written through:
+// line_in_place gives where it begins then, nullptr otherwise.
+// end_line_in_place(end) ends such a line, whose text stops at `end`, with
+// the same effects as end_line has for the same line built in line_buf.
+constexpr int IN_PLACE_ROOM = LINE_BUF_SIZE + 16;
+char* line_in_place();
+int end_line_in_place(char* end);
+
 // Title box and preamble.
 int write_rule();
 int write_title();

@@ -63,6 +63,21 @@ int flush_listing() {
     return 1;
 }
 
+char* line_in_place() {
+    if (write_through || out_used + IN_PLACE_ROOM > OUT_BUF_SIZE) return nullptr;
+    return out_buf + out_used;
+}
+
+int end_line_in_place(char* end) {
+    end[0] = '\r';
+    end[1] = '\n';
+    out_used = static_cast<size_t>(end + 2 - out_buf);
+    ++lines_buffered;
+    ++line_count;
+    console_count('F', line_count);
+    return 1;
+}
+
 int end_line() {
     size_t text = static_cast<size_t>(line_len);
     line_buf[text] = '\r';

@@ -46,26 +46,6 @@ void load_block(walk_state& w) {
     w.next_start = w.next >= 0 ? block_table[w.next].start : NO_NEXT_START;
 }
 
-// ---- Labels ----
-
-void place_data_label(int32_t address) {
-    int label = waiting_label_at(address);
-    if (label >= 0) {
-        put_word('M', label_table[label].address, ':');
-        label_table[label].kind = LK_PLACED;
-    }
-}
-
-void place_label(int32_t address) {
-    int row = block_starting_at(address);
-    if (row >= 0) {
-        put_word('L', static_cast<uint16_t>(address), ':');
-        block_table[row].status = BS_LABELLED;
-        return;
-    }
-    place_data_label(address);
-}
-
 // ---- Instruction lines ----
 //
 // An instruction line is short: its label, TAB, at most 13 characters of
@@ -73,13 +53,15 @@ void place_label(int32_t address) {
 // its asterisks, three TABs, the comment with four address digits and eight
 // byte digits, and a value field of at most 14 characters. Such a line
 // never comes near the 197 characters of line_buf, so no character of it can
-// be dropped, and it is written through a cursor instead of put_char.
+// be dropped, and it is written through a cursor instead of put_char: in the
+// output buffer itself while that has room (line_in_place), else in line_buf.
 constexpr int LONGEST_LABEL = 6;              // "L1234:"
 constexpr int LONGEST_INSTRUCTION_TEXT = 80;  // everything behind the label
 static_assert(LONGEST_LABEL + LONGEST_INSTRUCTION_TEXT + WIDE_COPY <= LINE_TEXT_MAX);
 
 struct line_cursor {
-    char* at = line_buf + line_len;
+    char* at = nullptr;     // nullptr until the line is opened
+    bool in_place = false;  // built in the output buffer, not in line_buf
 
     // n characters of a source that can be read WIDE_COPY bytes far.
     void wide(const char* text, int n) {
@@ -115,8 +97,46 @@ struct line_cursor {
         byte_digits(static_cast<uint8_t>(value));
         return 5;
     }
-    void done() { line_len = static_cast<int16_t>(at - line_buf); }
 };
+static_assert(LONGEST_LABEL + LONGEST_INSTRUCTION_TEXT + WIDE_COPY + 2 <= IN_PLACE_ROOM);
+
+// Opens a line: in the output buffer when it has room, else in line_buf.
+line_cursor open_line() {
+    line_cursor line;
+    line.at = line_in_place();
+    line.in_place = line.at != nullptr;
+    if (!line.in_place) line.at = line_buf + line_len;
+    return line;
+}
+
+// Ends the line as end_line does.
+int close_line(line_cursor& line) {
+    if (line.in_place) return end_line_in_place(line.at);
+    line_len = static_cast<int16_t>(line.at - line_buf);
+    return end_line();
+}
+
+// ---- Labels ----
+
+void place_data_label(line_cursor& line, int32_t address) {
+    int label = waiting_label_at(address);
+    if (label >= 0) {
+        line.label_word('M', label_table[label].address);
+        line.put(':');
+        label_table[label].kind = LK_PLACED;
+    }
+}
+
+void place_label(line_cursor& line, int32_t address) {
+    int row = block_starting_at(address);
+    if (row >= 0) {
+        line.label_word('L', static_cast<uint16_t>(address));
+        line.put(':');
+        block_table[row].status = BS_LABELLED;
+        return;
+    }
+    place_data_label(line, address);
+}
 
 // A displacement byte read as signed: its sign and its magnitude.
 char displacement_sign(uint8_t d) { return d <= 0x7F ? '+' : '-'; }
@@ -215,8 +235,7 @@ int put_instruction_text(line_cursor& line, int16_t r) {
 
 // Only a label (place_label) stands in front of the instruction: the line
 // holds at most LONGEST_LABEL characters when this begins.
-void write_instruction(walk_state& w) {
-    line_cursor line;
+void write_instruction(walk_state& w, line_cursor& line) {
     line.put('\t');
     int16_t r = decode_insn();
     uint8_t length = insn_len;
@@ -225,7 +244,6 @@ void write_instruction(walk_state& w) {
     line.text("\t\t");
     put_comment_field(line, cur_addr, insn_bytes, length);
     if (r >= 0 && opcode_table[r].kind > OPK_NONE) put_value_field(line, opcode_table[r].kind);
-    line.done();
 }
 
 // ---- Data lines ----
@@ -269,9 +287,9 @@ void finish_data_line(walk_state& w, line_cursor& line) {
     w.db_count = 0;
 }
 
-// Builds one DB line of up to four bytes. Returns false when a rule line in
-// front of it could not be written.
-bool write_data_line(walk_state& w) {
+// Builds one DB line of up to four bytes, opening `line` behind the rule line
+// in front of the gap. Returns false when the rule line could not be written.
+bool write_data_line(walk_state& w, line_cursor& line) {
     // A line takes at most DB_MAX_BYTES bytes: when that many are at hand in
     // memory, they are taken from there, as read_byte would give them.
     const uint8_t* at_hand = input_bytes(DB_MAX_BYTES);
@@ -287,9 +305,9 @@ bool write_data_line(walk_state& w) {
         if (!write_rule()) return false;
         w.gap_ruled = true;
     }
-    if (!no_byte()) place_data_label(cur_addr);
+    line = open_line();
+    if (!no_byte()) place_data_label(line, cur_addr);
     // Only the label stands in front: see LONGEST_DATA_TEXT.
-    line_cursor line;
     // The line ends in front of the next block, behind the end address, after
     // DB_MAX_BYTES bytes, or in front of a data label, whichever comes first.
     // (The end address can be the largest int32_t: no byte stands behind it.)
@@ -310,7 +328,6 @@ bool write_data_line(walk_state& w) {
         b = next_byte();
     }
     finish_data_line(w, line);
-    line.done();
     return true;
 }
 
@@ -332,13 +349,16 @@ walk_end walk_body() {
             w.current = w.next;
             load_block(w);
         }
+        line_cursor line;
         if (w.block_start <= cur_addr && cur_addr <= w.block_end) {
-            place_label(cur_addr);
-            write_instruction(w);
+            line = open_line();
+            place_label(line, cur_addr);
+            write_instruction(w, line);
         } else if (w.block_end < cur_addr && cur_addr < w.next_start && cur_addr <= end_addr) {
-            if (!write_data_line(w)) return walk_end::WRITE_FAILED;
+            if (!write_data_line(w, line)) return walk_end::WRITE_FAILED;
         }
-        if (!end_line()) return walk_end::WRITE_FAILED;
+        if (line.at == nullptr) line = open_line();
+        if (!close_line(line)) return walk_end::WRITE_FAILED;
         if (read_error) return walk_end::INPUT_FAILED;
         if (eof_flag || cur_addr > end_addr || file_pos + offset_addr > end_addr) return walk_end::COMPLETE;
         // Every cycle of a consistent walk consumes input; one that does not
