@@ -396,6 +396,17 @@ TEST(ListingBody, LargeInputCountsBeyondSixteenBits) {
     // Address 10000 is written with its low 16 bits.
     EXPECT_EQ(escaped(lines[7 + 0x8000]), escaped("\tLD   A,00H     \t\t\t;0000 3E00\t<00H>"));
     EXPECT_EQ(escaped(lines[7 + 39989]), escaped("\tLD   A,00H     \t\t\t;386A 3E00\t<00H>"));
+    // Every line of the body, wherever it falls in the output buffer: the
+    // listing crosses the buffer's end more than ten times.
+    int wrong = 0;
+    for (int i = 1; i < 39990; ++i) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "\tLD   A,00H     \t\t\t;%04X 3E00\t<00H>", (2 * i) & 0xFFFF);
+        if (lines[static_cast<size_t>(7 + i)] != expected && wrong++ < 3) {
+            ADD_FAILURE() << "line " << 8 + i << ": " << escaped(lines[static_cast<size_t>(7 + i)]);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(lines[39997], "");
     EXPECT_EQ(lines[39998], "");
     EXPECT_EQ(lines[39999], "\tEND");
