@@ -37,6 +37,7 @@ int16_t slot_row[HASH_SLOTS];
 // sends the question on to the hash.
 constexpr int32_t START_MAP_LIMIT = 1 << 17;
 uint64_t start_map[START_MAP_LIMIT / 64];
+bool start_map_clear = true;  // no bit set since it was last cleared
 
 int32_t column_start[BLOCK_ROWS];
 int32_t column_end[BLOCK_ROWS];
@@ -52,7 +53,10 @@ void hash_insert(int32_t start, int16_t row) {
     while (slot_row[slot] >= 0) slot = next_slot(slot);
     slot_start[slot] = start;
     slot_row[slot] = row;
-    if (start >= 0 && start < START_MAP_LIMIT) start_map[start / 64] |= uint64_t{1} << (start % 64);
+    if (start >= 0 && start < START_MAP_LIMIT) {
+        start_map[start / 64] |= uint64_t{1} << (start % 64);
+        start_map_clear = false;
+    }
 }
 
 void hash_remove(int32_t start, int16_t row) {
@@ -225,8 +229,13 @@ int decoded_length(int32_t address) {
 // ---- Stretch records ----------------------------------------------------------
 
 stretch_record stretches[BLOCK_ROWS];
+// Rows from stretch_rows on hold no record, whatever their entries say: a
+// run that uses few rows writes few entries.
+int stretch_rows;
 
-void forget_stretch(int16_t row) { stretches[row].checked_rows = -1; }
+void forget_stretch(int16_t row) {
+    if (row < stretch_rows) stretches[row].checked_rows = -1;
+}
 
 // The block indexes hold for the table as long as every start and end was
 // written through set_block_start and set_block_end since they were built;
@@ -242,16 +251,25 @@ bool block_indexes_current() {
     return true;
 }
 
+// Writes `value` where it differs: the rows of a table that is mostly free
+// leave most pages of the columns untouched, and a page never written costs
+// nothing.
+template <class T>
+void keep(T& at, T value) {
+    if (at != value) at = value;
+}
+
 void build_block_indexes() {
     block_indexes_built = true;
     std::fill(slot_row, slot_row + HASH_SLOTS, SLOT_FREE);
-    std::memset(start_map, 0, sizeof start_map);
+    if (!start_map_clear) std::memset(start_map, 0, sizeof start_map);
+    start_map_clear = true;
     tree_root = NIL;
     zero_rows = 0;
     for (int16_t i = 0; i < BLOCK_ROWS; ++i) {
-        column_start[i] = block_table[i].start;
-        column_end[i] = block_table[i].end;
-        in_tree[i] = false;
+        keep(column_start[i], block_table[i].start);
+        keep(column_end[i], block_table[i].end);
+        keep(in_tree[i], false);
         if (column_start[i] != 0) hash_insert(column_start[i], i);
         take_in(i);
     }
@@ -290,7 +308,8 @@ analysis_index_scope::analysis_index_scope() {
 analysis_index_scope::~analysis_index_scope() { --scopes_open; }
 
 void forget_stretches() {
-    for (int16_t i = 0; i < BLOCK_ROWS; ++i) forget_stretch(i);
+    for (int16_t i = 0; i < stretch_rows; ++i) forget_stretch(i);
+    stretch_rows = 0;
     if (length_map_low < length_map_high) {
         std::memset(length_map + length_map_low, 0, static_cast<size_t>(length_map_high - length_map_low));
     }
@@ -460,6 +479,7 @@ int16_t recorded_block_at(int32_t address, int16_t except) {
     for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
         int16_t row = slot_row[slot];
         if (row < 0 || row == except || slot_start[slot] != address) continue;
+        if (row >= stretch_rows) continue;
         const stretch_record& record = stretches[row];
         if (record.checked_rows < 0) continue;
         block_status status = block_table[row].status;
@@ -468,4 +488,7 @@ int16_t recorded_block_at(int32_t address, int16_t except) {
     return -1;
 }
 
-stretch_record& stretch_of(int16_t row) { return stretches[row]; }
+stretch_record& stretch_of(int16_t row) {
+    while (stretch_rows <= row) stretches[stretch_rows++].checked_rows = -1;
+    return stretches[row];
+}
