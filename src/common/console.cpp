@@ -87,10 +87,15 @@ void append(const char* bytes, size_t n) {
     console_used += n;
 }
 
-void counter_written() {
-    if (++counters_since_look < COUNTERS_PER_CLOCK_LOOK) return;
+[[gnu::noinline]] void look_at_clock() {
     counters_since_look = 0;
     if (now_ms() - last_flush_ms >= FLUSH_INTERVAL_MS) console_flush();
+}
+
+// Every counter counts towards the next look at the clock; the look itself
+// is kept out of line.
+inline void counter_written() {
+    if (++counters_since_look >= COUNTERS_PER_CLOCK_LOOK) look_at_clock();
 }
 
 }  // namespace
