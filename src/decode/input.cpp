@@ -32,6 +32,17 @@ int32_t stream_pos;      // where the stream stands; -1 after a failed positioni
 bool stream_ended;       // the stream ended right behind the window
 bool stream_failed;      // a read error stands right behind the window
 bool seekable;           // the stream can be positioned
+// Offsets into the window below this one have QUICK_COUNT bytes at hand
+// behind them, within FILE_POS_LIMIT (see input_bytes).
+constexpr int32_t QUICK_COUNT = 4;
+uint64_t quick_end;
+
+void window_changed() {
+    int64_t by_window = static_cast<int64_t>(window_len) - QUICK_COUNT + 1;
+    int64_t by_limit = static_cast<int64_t>(FILE_POS_LIMIT) - QUICK_COUNT - window_base + 1;
+    int64_t end = by_window < by_limit ? by_window : by_limit;
+    quick_end = end > 0 ? static_cast<uint64_t>(end) : 0;
+}
 
 // Takes in_file as the stream behind the window. A stream that can be
 // positioned to its beginning can be positioned anywhere.
@@ -43,6 +54,7 @@ void attach_input() {
     stream_ended = false;
     stream_failed = false;
     seekable = in_file != nullptr && io_seek(in_file, 0) == 0;
+    window_changed();
 }
 
 void report_read_error() {
@@ -79,6 +91,7 @@ bool fill_window() {
     size_t got = in_file != nullptr ? io_read(in_file, window, WINDOW_SIZE, failed) : 0;
     window_base = base;
     window_len = static_cast<int32_t>(got);
+    window_changed();
     stream_pos = base + window_len;
     stream_failed = failed;
     stream_ended = !failed && window_len < WINDOW_SIZE;
@@ -106,6 +119,11 @@ const uint8_t* input_bytes(int32_t count) {
     // A position in front of the window wraps to a large unsigned offset,
     // which the first comparison turns away before the second subtracts.
     uint64_t offset = static_cast<uint64_t>(static_cast<int64_t>(file_pos) - window_base);
+    if (count == QUICK_COUNT) {
+        // The same test in one comparison, for the count the decoder and the
+        // data lines ask for.
+        return in_file == window_file && offset < quick_end ? window + offset : nullptr;
+    }
     uint64_t held = static_cast<uint64_t>(window_len);
     if (in_file != window_file || offset >= held || static_cast<uint64_t>(count) > held - offset ||
         file_pos > FILE_POS_LIMIT - count) {
