@@ -322,7 +322,7 @@ TEST_F(RandomOrderTest, OrdersAndLookUpsAgreeWithThePlainForms) {
         std::vector<int32_t> starts;
         for (int i = 0; i < 30; ++i) starts.push_back(pick(-20, 400));
         starts.push_back(0x10010);
-        const int rows = round == 0 ? BLOCK_ROWS : pick(1, 300);
+        const int rows = round <= 1 ? BLOCK_ROWS : pick(1, 300);
         const uint8_t statuses[] = {BS_TRACED, BS_TRACED, BS_TRACED, BS_REJECTED, BS_PENDING, BS_ORDERED};
         for (int i = 0; i < rows; ++i) {
             int32_t start = starts[static_cast<size_t>(pick(0, static_cast<int>(starts.size()) - 1))];
@@ -337,7 +337,9 @@ TEST_F(RandomOrderTest, OrdersAndLookUpsAgreeWithThePlainForms) {
         std::memcpy(ref_.api.block_table, block_table, sizeof block_table);
         std::memcpy(ref_.api.label_table, label_table, sizeof label_table);
 
-        // The sorts alone, on rows given in ascending order and in a shuffle.
+        // The sorts alone, on rows given in ascending order and in a shuffle,
+        // few of them and many (rounds 0 and 1: every block row, round 1
+        // every label row).
         std::vector<int16_t> given;
         for (int16_t i = 0; i < rows; ++i) {
             if (pick(0, 2) != 0) given.push_back(i);
