@@ -32,13 +32,35 @@ void set_tree_leaf(int position, int32_t value) {
     for (node /= 2; node >= 1; node /= 2) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
 }
 
+// The right edge of the range steps as the bits of k fall, which no branch
+// predictor foresees: its node is taken or left by selection. (The left edge
+// is the tree's own, odd only at the root.)
 int32_t tree_prefix_max(int k) {
     int32_t best = INT32_MIN;
     for (int lo = leaves, hi = leaves + k; lo < hi; lo /= 2, hi /= 2) {
         if (lo & 1) best = std::max(best, end_tree[lo++]);
-        if (hi & 1) best = std::max(best, end_tree[--hi]);
+        int take = hi & 1;
+        hi -= take;
+        int32_t end = end_tree[hi];
+        best = std::max(best, take != 0 ? end : INT32_MIN);
     }
     return best;
+}
+
+// The starts of the traced rows in sorted order, beside sorted_rows.
+int32_t sorted_starts[BLOCK_ROWS];
+
+// How many of the first n sorted starts are at or before `start`: a binary
+// search whose steps select instead of branching.
+int starts_up_to(int n, int32_t start) {
+    if (n == 0) return 0;
+    const int32_t* base = sorted_starts;
+    for (int len = n; len > 1;) {
+        int half = len / 2;
+        base = base[half] <= start ? base + half : base;
+        len -= half;
+    }
+    return static_cast<int>(base - sorted_starts) + (*base <= start ? 1 : 0);
 }
 
 }  // namespace
@@ -54,6 +76,7 @@ void reject_nested_blocks(int rows) {
     std::fill(end_tree, end_tree + 2 * leaves, INT32_MIN);
     for (int p = 0; p < traced; ++p) {
         traced_position[sorted_rows[p]] = static_cast<int16_t>(p);
+        sorted_starts[p] = block_table[sorted_rows[p]].start;
         end_tree[leaves + p] = block_table[sorted_rows[p]].end;
     }
     for (int node = leaves - 1; node >= 1; --node) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
@@ -62,9 +85,7 @@ void reject_nested_blocks(int rows) {
         block_entry& row = block_table[i];
         if (row.status != BS_REJECTED) {
             // Traced rows that start at or before this row's start.
-            int k = static_cast<int>(std::upper_bound(sorted_rows, sorted_rows + traced, row.start,
-                                                      [](int32_t start, int16_t r) { return start < block_table[r].start; }) -
-                                     sorted_rows);
+            int k = starts_up_to(traced, row.start);
             int own = traced_position[i];
             if (own >= 0) set_tree_leaf(own, INT32_MIN);
             bool nested = tree_prefix_max(k) >= row.start;
