@@ -41,8 +41,10 @@ int32_t tree_prefix_max(int k) {
         if (lo & 1) best = std::max(best, end_tree[lo++]);
         int take = hi & 1;
         hi -= take;
-        int32_t end = end_tree[hi];
-        best = std::max(best, take != 0 ? end : INT32_MIN);
+        // best, or the larger of best and the node when it is taken, by a
+        // mask instead of a branch.
+        int64_t gain = static_cast<int64_t>(std::max(best, end_tree[hi])) - best;
+        best = static_cast<int32_t>(best + (gain & -static_cast<int64_t>(take)));
     }
     return best;
 }
@@ -57,7 +59,7 @@ int starts_up_to(int n, int32_t start) {
     const int32_t* base = sorted_starts;
     for (int len = n; len > 1;) {
         int half = len / 2;
-        base = base[half] <= start ? base + half : base;
+        base += half & -static_cast<int>(base[half] <= start);
         len -= half;
     }
     return static_cast<int>(base - sorted_starts) + (*base <= start ? 1 : 0);
