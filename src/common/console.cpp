@@ -255,11 +255,16 @@ void console_count(char letter, int value) {
     last_decimal_counter& last = last_decimal;
     if (static_cast<int64_t>(value) == last.next && letter == last.letter &&
         console_used + COUNTER_COPY <= CONSOLE_BUF_SIZE) {
-        char& digit = last.text[last.length - 3];
-        if (digit != '9') {
-            ++digit;
+        size_t last_digit = last.length - 3;
+        if (last.text[last_digit] != '9') {
+            // The text is copied before its digit changes, and the digit is
+            // then raised in both places: a wide read right behind a narrow
+            // write to the same bytes would wait for the write.
+            char* out = console_buf + console_used;
+            std::memcpy(out, last.text, COUNTER_COPY);
+            ++out[last_digit];
+            ++last.text[last_digit];
             last.next = static_cast<int64_t>(value) + 1;
-            std::memcpy(console_buf + console_used, last.text, COUNTER_COPY);
             console_used += last.length;
             counter_written();
             return;

@@ -277,12 +277,13 @@ void finish_data_line(walk_state& w, line_cursor& line) {
         static constexpr char TABS[WIDE_COPY + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
         int short_of = COMMENT_COLUMN_WIDTH - (w.text_width + 8);
         line.wide(TABS, short_of > 0 ? (short_of + 7) / 8 : 0);
-        char comment[WIDE_COPY] = {';'};
-        std::memcpy(comment + 1, BYTE_DIGITS.digits[(cur_addr >> 8) & 0xFF], 2);
-        std::memcpy(comment + 3, BYTE_DIGITS.digits[cur_addr & 0xFF], 2);
-        comment[5] = ' ';
-        for (int i = 0; i < w.db_count; ++i) comment[6 + i] = SHOWN_AS[w.db_bytes[i]];
-        line.wide(comment, 6 + w.db_count);
+        // Written in place: a wide copy of a comment just built elsewhere
+        // would wait for the writes of its bytes.
+        line.put(';');
+        line.byte_digits(static_cast<uint8_t>(cur_addr >> 8));
+        line.byte_digits(static_cast<uint8_t>(cur_addr));
+        line.put(' ');
+        for (int i = 0; i < w.db_count; ++i) line.put(SHOWN_AS[w.db_bytes[i]]);
     }
     w.db_count = 0;
 }
