@@ -27,6 +27,17 @@ struct decode_index_t {
 };
 extern const decode_index_t decode_index;
 
+// What the passes ask of the row of every instruction they decode, a byte a
+// row, derived from the table at compile time: small enough to stay in the
+// first-level cache, where the table's rows of 16 bytes do not. operand_bytes
+// is the row's length less its match count.
+struct row_traits_t {
+    uint8_t operand_bytes[OPCODE_COUNT];
+    operand_kind kind[OPCODE_COUNT];
+    bool ends_flow[OPCODE_COUNT];
+};
+extern const row_traits_t row_traits;
+
 // The templates of the rows laid out for wide copies, derived from the table
 // at compile time: each template in a slot that can be read 16 bytes far
 // from any of its characters, with the places of its first two asterisks

@@ -39,7 +39,7 @@ struct detail_walk {
     scan_state_t scan_state = RS_KNOWN;
 };
 
-bool ends_flow(int16_t r) { return r >= 0 && opcode_table[r].ends_flow; }
+bool ends_flow(int16_t r) { return r >= 0 && row_traits.ends_flow[r]; }
 
 // Counts the labels in use, showing each row examined.
 int16_t count_labels() {

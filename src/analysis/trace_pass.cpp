@@ -33,7 +33,7 @@ namespace {
 
 void note_operands(int16_t row, int16_t& next_free, int16_t& label_count) {
     // Most instructions name no address: they are done with one test.
-    operand_kind kind = opcode_table[row].kind;
+    operand_kind kind = row_traits.kind[row];
     if (kind == OPK_WORD || kind == OPK_ADDR || kind == OPK_REL || kind == OPK_JUMP) {
         take_operand_address(kind, next_free, label_count);
     }
@@ -175,7 +175,7 @@ trace_step step_by_decoding(block_trace& t, int16_t& next_free, int16_t& label_c
         return row.status == BS_TRACED ? trace_step::TRACED : trace_step::EMPTY;
     }
     note_operands(r, next_free, label_count);
-    if (!opcode_table[r].ends_flow) return trace_step::GO_ON;
+    if (!row_traits.ends_flow[r]) return trace_step::GO_ON;
     set_block_end(t.row, cur_addr + insn_len - 1);
     row.status = BS_TRACED;
     return trace_step::TRACED;

@@ -36,10 +36,9 @@ struct memory_bytes {
     }
 };
 
-// Captures the operand bytes that follow `matched` opcode bytes.
+// Captures the operand_bytes operand bytes that follow `matched` opcode bytes.
 template <class Bytes>
-bool capture_operand(Bytes& in, const opcode_entry& row, int matched) {
-    int operand_bytes = row.length - row.match_count;
+bool capture_operand(Bytes& in, int operand_bytes, int matched) {
     if (operand_bytes == 1) {
         if (matched == 3) {
             byte_operand = insn_bytes[2];  // DD CB d op: the displacement, already read
@@ -81,7 +80,7 @@ int16_t decode_from(Bytes& in) {
         }
     }
     if (row < 0) return -1;
-    if (!capture_operand(in, opcode_table[row], matched)) return -1;
+    if (!capture_operand(in, row_traits.operand_bytes[row], matched)) return -1;
     return row;
 }
 

@@ -783,10 +783,21 @@ constexpr pattern_layout_t lay_out_patterns() {
     return layout;
 }
 
+constexpr row_traits_t gather_row_traits() {
+    row_traits_t traits{};
+    for (int r = 0; r < OPCODE_COUNT; ++r) {
+        traits.operand_bytes[r] = static_cast<uint8_t>(opcode_table[r].length - opcode_table[r].match_count);
+        traits.kind[r] = opcode_table[r].kind;
+        traits.ends_flow[r] = opcode_table[r].ends_flow != 0;
+    }
+    return traits;
+}
+
 }  // namespace
 
 constexpr decode_index_t decode_index = build_decode_index();
 constexpr pattern_layout_t pattern_layout = lay_out_patterns();
+constexpr row_traits_t row_traits = gather_row_traits();
 
 // ---- Compile-time checks of the table ----------------------------------------
 

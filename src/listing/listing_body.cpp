@@ -221,7 +221,7 @@ static_assert(PATTERN_SLOT >= PATTERN_WIDTH + WIDE_COPY);
 int put_instruction_text(line_cursor& line, int16_t r) {
     const char* text = pattern_layout.text[r];
     const uint8_t* star = pattern_layout.star[r];
-    operand_kind kind = opcode_table[r].kind;
+    operand_kind kind = row_traits.kind[r];
     int width = 0;
     int from = 0;
     for (int which = 0; which < 2 && star[which] < PATTERN_WIDTH; ++which) {
@@ -243,7 +243,7 @@ void write_instruction(walk_state& w, line_cursor& line) {
     if (w.text_width < TEXT_WIDTH_FOR_TWO_TABS) line.put('\t');
     line.text("\t\t");
     put_comment_field(line, cur_addr, insn_bytes, length);
-    if (r >= 0 && opcode_table[r].kind > OPK_NONE) put_value_field(line, opcode_table[r].kind);
+    if (r >= 0 && row_traits.kind[r] > OPK_NONE) put_value_field(line, row_traits.kind[r]);
 }
 
 // ---- Data lines ----
