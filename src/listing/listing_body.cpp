@@ -83,7 +83,11 @@ struct line_cursor {
     int hex_byte(char prefix, uint8_t value, char suffix) {
         char* from = at;
         if (prefix == '0') {
-            if (value >= 0xA0) put('0');
+            // The "0" is written in any case and kept only in front of a
+            // letter digit: whether the byte is one is the data's to say,
+            // and no branch predictor foresees it.
+            *at = '0';
+            at += value >= 0xA0 ? 1 : 0;
         } else if (prefix != '\0') {
             put(prefix);
         }
