@@ -49,8 +49,11 @@ int32_t tree_prefix_max(int k) {
     return best;
 }
 
-// The starts of the traced rows in sorted order, beside sorted_rows.
+// The starts of the traced rows in sorted order, beside sorted_rows, and for
+// each sorted position the number of positions whose start is at or before
+// its own (one past the last position with the same start).
 int32_t sorted_starts[BLOCK_ROWS];
+int16_t starts_up_to_own[BLOCK_ROWS];
 
 // How many of the first n sorted starts are at or before `start`: a binary
 // search whose steps select instead of branching.
@@ -82,13 +85,18 @@ void reject_nested_blocks(int rows) {
         end_tree[leaves + p] = block_table[sorted_rows[p]].end;
     }
     for (int node = leaves - 1; node >= 1; --node) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
+    for (int p = traced - 1; p >= 0; --p) {
+        bool same_as_next = p + 1 < traced && sorted_starts[p + 1] == sorted_starts[p];
+        starts_up_to_own[p] = same_as_next ? starts_up_to_own[p + 1] : static_cast<int16_t>(p + 1);
+    }
 
     for (int i = 1; i < rows; ++i) {
         block_entry& row = block_table[i];
         if (row.status != BS_REJECTED) {
-            // Traced rows that start at or before this row's start.
-            int k = starts_up_to(traced, row.start);
+            // Traced rows that start at or before this row's start: known
+            // for a traced row from its own position, searched for another.
             int own = traced_position[i];
+            int k = own >= 0 ? starts_up_to_own[own] : starts_up_to(traced, row.start);
             if (own >= 0) set_tree_leaf(own, INT32_MIN);
             bool nested = tree_prefix_max(k) >= row.start;
             if (own >= 0 && !nested) set_tree_leaf(own, row.end);
