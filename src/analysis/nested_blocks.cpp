@@ -2,8 +2,9 @@
 // block is rejected, in row order, so that a row rejected here no longer
 // contains the rows after it. The traced rows are sorted by start once; the
 // question "does a traced row that starts at or before this start end at or
-// behind it" is then a maximum of ends over a prefix of that order, kept in a
-// segment tree from which each row takes itself out while it is examined.
+// behind it" is then a maximum of ends over a prefix of that order, without
+// the row's own position, kept in a segment tree from which a rejected row
+// is taken out.
 
 #include <algorithm>
 
@@ -32,19 +33,22 @@ void set_tree_leaf(int position, int32_t value) {
     for (node /= 2; node >= 1; node /= 2) end_tree[node] = std::max(end_tree[2 * node], end_tree[2 * node + 1]);
 }
 
-// The right edge of the range steps as the bits of k fall, which no branch
-// predictor foresees: its node is taken or left by selection. (The left edge
-// is the tree's own, odd only at the root.)
-int32_t tree_prefix_max(int k) {
+// The maximum over sorted positions [from, to). The edges of the range step
+// as the bits of the positions fall, which no branch predictor foresees:
+// each takes its node or leaves it by a mask.
+int32_t tree_range_max(int from, int to) {
     int32_t best = INT32_MIN;
-    for (int lo = leaves, hi = leaves + k; lo < hi; lo /= 2, hi /= 2) {
-        if (lo & 1) best = std::max(best, end_tree[lo++]);
-        int take = hi & 1;
-        hi -= take;
-        // best, or the larger of best and the node when it is taken, by a
-        // mask instead of a branch.
-        int64_t gain = static_cast<int64_t>(std::max(best, end_tree[hi])) - best;
+    auto take_if = [&best](int32_t value, int take) {
+        int64_t gain = static_cast<int64_t>(std::max(best, value)) - best;
         best = static_cast<int32_t>(best + (gain & -static_cast<int64_t>(take)));
+    };
+    for (int lo = leaves + from, hi = leaves + to; lo < hi; lo /= 2, hi /= 2) {
+        int take_lo = lo & 1;
+        take_if(end_tree[lo], take_lo);
+        lo += take_lo;
+        int take_hi = hi & 1;
+        hi -= take_hi;
+        take_if(end_tree[hi], take_hi);
     }
     return best;
 }
@@ -97,10 +101,11 @@ void reject_nested_blocks(int rows) {
             // for a traced row from its own position, searched for another.
             int own = traced_position[i];
             int k = own >= 0 ? starts_up_to_own[own] : starts_up_to(traced, row.start);
-            if (own >= 0) set_tree_leaf(own, INT32_MIN);
-            bool nested = tree_prefix_max(k) >= row.start;
-            if (own >= 0 && !nested) set_tree_leaf(own, row.end);
-            if (nested) {
+            // The farthest end among them, the row's own left out.
+            int32_t reach = own >= 0 ? std::max(tree_range_max(0, own), tree_range_max(own + 1, k))
+                                     : tree_range_max(0, k);
+            if (reach >= row.start) {
+                if (own >= 0) set_tree_leaf(own, INT32_MIN);
                 row.status = BS_REJECTED;
                 traced_position[i] = -1;
             }
