@@ -9,11 +9,14 @@
 // images are run in this process too, where the work of a run is counted.
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -114,10 +117,20 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (fd < 0) return;
-        // A few bytes fit the pipe whole: the write cannot block, and cannot
-        // meet a reader that has gone.
+        // A few bytes fit the pipe whole, so the write cannot block. The
+        // program may close its end between the open and the write, when it
+        // gives up on the stream at once: the write then raises SIGPIPE at
+        // this thread, which keeps it blocked and takes it back, so that the
+        // test process lives on and the processes it starts are untouched.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        (void)n;
+        if (n < 0 && errno == EPIPE) {
+            const timespec no_wait{0, 0};
+            sigtimedwait(&pipe_signal, nullptr, &no_wait);
+        }
         ::close(fd);
     }
 
