@@ -34,12 +34,6 @@ bool block_starts_at(int32_t address, int limit, int16_t except);
 // between `from` and `following`: inside the instruction that occupies them.
 bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t except);
 
-// Where rows may start near an address: bit k is clear when no row can start
-// at address + k, for k from 0 to 4 at least (an instruction's bytes and the
-// one behind it). One look for the questions of a step of the trace, which
-// block_starts_at and block_starts_inside then answer only where a bit is set.
-uint64_t starts_near(int32_t address);
-
 // The lowest of rows 0..limit-1 that starts at address, or -1.
 int16_t first_row_starting_at(int32_t address, int limit);
 

@@ -307,7 +307,7 @@ protected:
 
     // The same questions to both sides; returns false at the first
     // disagreement, with what was asked in `what`.
-    bool same_answers(int rows, int16_t label_count, std::string& what, bool in_scope) {
+    bool same_answers(int rows, int16_t label_count, std::string& what) {
         auto row = [&] { return static_cast<int16_t>(pick(-1, rows < BLOCK_ROWS ? rows : BLOCK_ROWS - 1)); };
         std::vector<int32_t> asked;
         for (int k = 0; k < 6; ++k) {
@@ -339,15 +339,6 @@ protected:
                 if (block_starts_inside(a, following, limit, except) !=
                     ref_.api.block_starts_inside(a, following, limit, except)) {
                     return disagree(text);
-                }
-            }
-            // A clear bit of starts_near rules its address out for every
-            // row (a scope keeps the bitmap current).
-            if (in_scope) {
-                uint64_t near = starts_near(a);
-                for (int k = 0; k <= 4 && a <= INT32_MAX - k; ++k) {
-                    std::snprintf(text, sizeof text, "starts_near(%#x) bit %d", a, k);
-                    if (((near >> k) & 1) == 0 && ref_.api.block_starts_at(a + k, BLOCK_ROWS, -1)) return disagree(text);
                 }
             }
             std::snprintf(text, sizeof text, "first_row_starting_at(%#x, %d)", a, limit);
@@ -429,15 +420,15 @@ protected:
             std::string what;
             if (in_scope) {
                 analysis_index_scope scope;
-                ASSERT_TRUE(same_answers(rows, label_count, what, true)) << "before any write: " << what;
+                ASSERT_TRUE(same_answers(rows, label_count, what)) << "before any write: " << what;
                 for (int step = 0; step < steps; ++step) {
                     ASSERT_TRUE(random_step(rows, label_count, what)) << "step " << step << ": " << what;
-                    ASSERT_TRUE(same_answers(rows, label_count, what, true)) << "after step " << step << ": " << what;
+                    ASSERT_TRUE(same_answers(rows, label_count, what)) << "after step " << step << ": " << what;
                 }
             } else {
                 for (int step = 0; step < steps; ++step) {
                     ASSERT_TRUE(random_step(rows, label_count, what)) << "step " << step << ": " << what;
-                    ASSERT_TRUE(same_answers(rows, label_count, what, false)) << "after step " << step << ": " << what;
+                    ASSERT_TRUE(same_answers(rows, label_count, what)) << "after step " << step << ": " << what;
                 }
             }
         }

@@ -29,7 +29,7 @@ constexpr int HASH_SLOTS = 1 << HASH_BITS;  // more than twice BLOCK_ROWS
 static_assert(HASH_SLOTS > 2 * BLOCK_ROWS);
 constexpr int16_t SLOT_FREE = -1;
 constexpr int16_t SLOT_REMOVED = -2;
-// A slot holds a row, whose start (in index_rows) is its key.
+int32_t slot_start[HASH_SLOTS];
 int16_t slot_row[HASH_SLOTS];
 
 // A bit for every address below START_MAP_LIMIT that some row has held as
@@ -39,17 +39,8 @@ constexpr int32_t START_MAP_LIMIT = 1 << 17;
 uint64_t start_map[START_MAP_LIMIT / 64];
 bool start_map_clear = true;  // no bit set since it was last cleared
 
-// The index's copy of each row: its start and end as set_block_start and
-// set_block_end last wrote them, and its node in the treap below. The fields
-// of a row lie together, since a question that visits a node reads them all.
-struct index_row {
-    int32_t start;
-    int32_t end;
-    int32_t max_end;  // the largest end in the row's subtree of the treap
-    int16_t left;
-    int16_t right;
-};
-index_row index_rows[BLOCK_ROWS];
+int32_t column_start[BLOCK_ROWS];
+int32_t column_end[BLOCK_ROWS];
 int scopes_open;
 
 uint32_t home_slot(int32_t start) {
@@ -60,6 +51,7 @@ uint32_t next_slot(uint32_t slot) { return (slot + 1) & (HASH_SLOTS - 1); }
 void hash_insert(int32_t start, int16_t row) {
     uint32_t slot = home_slot(start);
     while (slot_row[slot] >= 0) slot = next_slot(slot);
+    slot_start[slot] = start;
     slot_row[slot] = row;
     if (start >= 0 && start < START_MAP_LIMIT) {
         start_map[start / 64] |= uint64_t{1} << (start % 64);
@@ -69,7 +61,7 @@ void hash_insert(int32_t start, int16_t row) {
 
 void hash_remove(int32_t start, int16_t row) {
     for (uint32_t slot = home_slot(start); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
-        if (slot_row[slot] == row) {
+        if (slot_row[slot] == row && slot_start[slot] == start) {
             slot_row[slot] = SLOT_REMOVED;
             return;
         }
@@ -84,19 +76,6 @@ bool may_start_in(int32_t from, int32_t count) {
     return (word & ((uint64_t{1} << count) - 1)) != 0;
 }
 
-}  // namespace
-
-uint64_t starts_near(int32_t address) {
-    // Address 0, where every free row starts, is not in the bitmap.
-    if (address <= 0 || address > START_MAP_LIMIT - 64) return ~uint64_t{0};
-    uint64_t word = start_map[address / 64] >> (address % 64);
-    constexpr int NEAR = 5;
-    if (address % 64 > 64 - NEAR) word |= start_map[address / 64 + 1] << (64 - address % 64);
-    return word;
-}
-
-namespace {
-
 // ---- Containment: a treap of the rows with a real interval ------------------
 //
 // Rows with start <= end are nodes, ordered by (start, row); each node keeps
@@ -104,6 +83,9 @@ namespace {
 // row among them) are only counted: they contain address 0 alone.
 
 constexpr int16_t NIL = -1;
+int16_t node_left[BLOCK_ROWS];
+int16_t node_right[BLOCK_ROWS];
+int32_t subtree_max_end[BLOCK_ROWS];
 bool in_tree[BLOCK_ROWS];
 int16_t tree_root;
 int zero_rows;  // rows with start 0 and end 0
@@ -118,14 +100,14 @@ uint32_t priority(int16_t row) {
 }
 
 bool key_less(int16_t a, int16_t b) {
-    return index_rows[a].start < index_rows[b].start || (index_rows[a].start == index_rows[b].start && a < b);
+    return column_start[a] < column_start[b] || (column_start[a] == column_start[b] && a < b);
 }
 
 void refresh(int16_t n) {
-    int32_t m = index_rows[n].end;
-    if (index_rows[n].left != NIL) m = std::max(m, index_rows[index_rows[n].left].max_end);
-    if (index_rows[n].right != NIL) m = std::max(m, index_rows[index_rows[n].right].max_end);
-    index_rows[n].max_end = m;
+    int32_t m = column_end[n];
+    if (node_left[n] != NIL) m = std::max(m, subtree_max_end[node_left[n]]);
+    if (node_right[n] != NIL) m = std::max(m, subtree_max_end[node_right[n]]);
+    subtree_max_end[n] = m;
 }
 
 // Splits the subtree at n into the nodes ordered before `key` (with `key`
@@ -136,10 +118,10 @@ void split(int16_t n, int16_t key, bool with_key, int16_t& before, int16_t& rest
         return;
     }
     if (key_less(n, key) || (with_key && n == key)) {
-        split(index_rows[n].right, key, with_key, index_rows[n].right, rest);
+        split(node_right[n], key, with_key, node_right[n], rest);
         before = n;
     } else {
-        split(index_rows[n].left, key, with_key, before, index_rows[n].left);
+        split(node_left[n], key, with_key, before, node_left[n]);
         rest = n;
     }
     refresh(n);
@@ -149,16 +131,16 @@ int16_t merge(int16_t a, int16_t b) {
     if (a == NIL) return b;
     if (b == NIL) return a;
     if (priority(a) > priority(b)) {
-        index_rows[a].right = merge(index_rows[a].right, b);
+        node_right[a] = merge(node_right[a], b);
         refresh(a);
         return a;
     }
-    index_rows[b].left = merge(a, index_rows[b].left);
+    node_left[b] = merge(a, node_left[b]);
     refresh(b);
     return b;
 }
 
-bool is_zero_interval(int16_t row) { return index_rows[row].start == 0 && index_rows[row].end == 0; }
+bool is_zero_interval(int16_t row) { return column_start[row] == 0 && column_end[row] == 0; }
 
 // Puts `row` into the subtree at n: down by key while the nodes have the
 // higher priority, then in place of the first that has not, with that
@@ -166,22 +148,22 @@ bool is_zero_interval(int16_t row) { return index_rows[row].start == 0 && index_
 int16_t insert_node(int16_t n, int16_t row) {
     if (n == NIL) return row;
     if (priority(row) > priority(n)) {
-        split(n, row, false, index_rows[row].left, index_rows[row].right);
+        split(n, row, false, node_left[row], node_right[row]);
         refresh(row);
         return row;
     }
-    if (key_less(row, n)) index_rows[n].left = insert_node(index_rows[n].left, row);
-    else index_rows[n].right = insert_node(index_rows[n].right, row);
-    index_rows[n].max_end = std::max(index_rows[n].max_end, index_rows[row].max_end);
+    if (key_less(row, n)) node_left[n] = insert_node(node_left[n], row);
+    else node_right[n] = insert_node(node_right[n], row);
+    subtree_max_end[n] = std::max(subtree_max_end[n], subtree_max_end[row]);
     return n;
 }
 
 // Takes `row` out of the subtree at n, its two subtrees merged in its place.
 // Returns the subtree's new root.
 int16_t erase_node(int16_t n, int16_t row) {
-    if (n == row) return merge(index_rows[n].left, index_rows[n].right);
-    if (key_less(row, n)) index_rows[n].left = erase_node(index_rows[n].left, row);
-    else index_rows[n].right = erase_node(index_rows[n].right, row);
+    if (n == row) return merge(node_left[n], node_right[n]);
+    if (key_less(row, n)) node_left[n] = erase_node(node_left[n], row);
+    else node_right[n] = erase_node(node_right[n], row);
     refresh(n);
     return n;
 }
@@ -189,9 +171,9 @@ int16_t erase_node(int16_t n, int16_t row) {
 void take_in(int16_t row) {
     if (is_zero_interval(row)) {
         ++zero_rows;
-    } else if (index_rows[row].start <= index_rows[row].end) {
-        index_rows[row].left = index_rows[row].right = NIL;
-        index_rows[row].max_end = index_rows[row].end;
+    } else if (column_start[row] <= column_end[row]) {
+        node_left[row] = node_right[row] = NIL;
+        subtree_max_end[row] = column_end[row];
         in_tree[row] = true;
         tree_root = insert_node(tree_root, row);
     }
@@ -208,53 +190,14 @@ void take_out(int16_t row) {
 
 // True when a node of the subtree at n other than `except` contains address.
 bool subtree_contains(int16_t n, int32_t address, int16_t except) {
-    while (n != NIL && index_rows[n].max_end >= address) {
-        if (index_rows[n].start > address) {
-            n = index_rows[n].left;
+    while (n != NIL && subtree_max_end[n] >= address) {
+        if (column_start[n] > address) {
+            n = node_left[n];
             continue;
         }
-        if (n != except && index_rows[n].end >= address) return true;
-        if (subtree_contains(index_rows[n].left, address, except)) return true;
-        n = index_rows[n].right;
-    }
-    return false;
-}
-
-// The same question from the root, in one walk down the path of `address`:
-// every node that starts at or before address is a node of the path or lies
-// in the left subtree of one that does, whose largest end then answers for
-// the whole subtree at once. Only the one left subtree that holds `except`
-// (when it is a node) is asked node by node, so that `except` is left out.
-bool tree_contains(int32_t address, int16_t except) {
-    bool except_below = except >= 0 && in_tree[except];  // `except` lies in the subtree at n
-    // The largest end of the nodes met that start at or before address, wider
-    // than any end, so that the value in front of every node is below any
-    // address.
-    int64_t largest_end = INT64_MIN;
-    for (int16_t n = tree_root; n != NIL;) {
-        const index_row& node = index_rows[n];
-        if (node.max_end < address) break;  // no node below reaches address
-        bool at_or_before = node.start <= address;
-        int16_t left = node.left;
-        int64_t left_end = left != NIL ? index_rows[left].max_end : INT64_MIN;
-        int64_t own_end = node.end;
-        if (except_below) {
-            if (n == except) {
-                own_end = INT64_MIN;
-                except_below = false;
-            } else if (key_less(except, n)) {
-                if (at_or_before) {
-                    if (subtree_contains(left, address, except)) return true;
-                    left_end = INT64_MIN;
-                }
-                except_below = !at_or_before;
-            } else {
-                except_below = at_or_before;
-            }
-        }
-        if (at_or_before) largest_end = std::max(largest_end, std::max(own_end, left_end));
-        if (largest_end >= address) return true;
-        n = at_or_before ? node.right : left;
+        if (n != except && column_end[n] >= address) return true;
+        if (subtree_contains(node_left[n], address, except)) return true;
+        n = node_right[n];
     }
     return false;
 }
@@ -269,23 +212,18 @@ void map_label(uint16_t address) { label_map[address / 64] |= uint64_t{1} << (ad
 // ---- Decoded lengths ----------------------------------------------------------
 //
 // How many bytes the decoding of an instruction took at each address below
-// LENGTH_MAP_LIMIT, as the trace pass found (0 for not known; at most 15,
-// four bits an address, the even address in the low half of its byte: every
-// page of the map costs a page fault the first time it is written). The
-// length depends on the bytes alone, so it holds for every trace that
-// decodes there.
+// LENGTH_MAP_LIMIT, as the trace pass found (a byte an address, 0 for not
+// known). The length depends on the bytes alone, so it holds for every
+// trace that decodes there.
 
 constexpr int32_t LENGTH_MAP_LIMIT = 1 << 17;
-constexpr int LONGEST_NOTED = 15;
-uint8_t length_map[LENGTH_MAP_LIMIT / 2];
+uint8_t length_map[LENGTH_MAP_LIMIT];
 int32_t length_map_low = LENGTH_MAP_LIMIT;  // the addresses written since the map was cleared
 int32_t length_map_high = 0;
 
-int length_shift(int32_t address) { return 4 * (address & 1); }
-
 int decoded_length(int32_t address) {
     if (address < 0 || address >= LENGTH_MAP_LIMIT) return 0;
-    return (length_map[address / 2] >> length_shift(address)) & LONGEST_NOTED;
+    return length_map[address];
 }
 
 // ---- Stretch records ----------------------------------------------------------
@@ -302,19 +240,19 @@ void forget_stretch(int16_t row) {
 // The block indexes hold for the table as long as every start and end was
 // written through set_block_start and set_block_end since they were built;
 // the ordering and listing passes write neither. A table written otherwise
-// (a new run, a test) no longer matches the copies in index_rows.
+// (a new run, a test) no longer matches the columns.
 bool block_indexes_built;
 
 bool block_indexes_current() {
     if (!block_indexes_built) return false;
     for (int i = 0; i < BLOCK_ROWS; ++i) {
-        if (index_rows[i].start != block_table[i].start || index_rows[i].end != block_table[i].end) return false;
+        if (column_start[i] != block_table[i].start || column_end[i] != block_table[i].end) return false;
     }
     return true;
 }
 
 // Writes `value` where it differs: the rows of a table that is mostly free
-// leave most pages of index_rows untouched, and a page never written costs
+// leave most pages of the columns untouched, and a page never written costs
 // nothing.
 template <class T>
 void keep(T& at, T value) {
@@ -329,10 +267,10 @@ void build_block_indexes() {
     tree_root = NIL;
     zero_rows = 0;
     for (int16_t i = 0; i < BLOCK_ROWS; ++i) {
-        keep(index_rows[i].start, block_table[i].start);
-        keep(index_rows[i].end, block_table[i].end);
+        keep(column_start[i], block_table[i].start);
+        keep(column_end[i], block_table[i].end);
         keep(in_tree[i], false);
-        if (index_rows[i].start != 0) hash_insert(index_rows[i].start, i);
+        if (column_start[i] != 0) hash_insert(column_start[i], i);
         take_in(i);
     }
 }
@@ -373,9 +311,7 @@ void forget_stretches() {
     for (int16_t i = 0; i < stretch_rows; ++i) forget_stretch(i);
     stretch_rows = 0;
     if (length_map_low < length_map_high) {
-        int32_t first = length_map_low / 2;
-        int32_t behind = (length_map_high + 1) / 2;
-        std::memset(length_map + first, 0, static_cast<size_t>(behind - first));
+        std::memset(length_map + length_map_low, 0, static_cast<size_t>(length_map_high - length_map_low));
     }
     length_map_low = LENGTH_MAP_LIMIT;
     length_map_high = 0;
@@ -383,14 +319,12 @@ void forget_stretches() {
 
 void note_decoded_length(int32_t address, int length) {
     if (static_cast<uint32_t>(address) >= static_cast<uint32_t>(LENGTH_MAP_LIMIT) ||
-        static_cast<unsigned>(length - 1) >= static_cast<unsigned>(LONGEST_NOTED)) {
+        static_cast<unsigned>(length - 1) >= 0xFu) {
         return;
     }
     if (address < length_map_low) length_map_low = address;
     if (address >= length_map_high) length_map_high = address + 1;
-    uint8_t& pair = length_map[address / 2];
-    int shift = length_shift(address);
-    pair = static_cast<uint8_t>((pair & ~(LONGEST_NOTED << shift)) | (length << shift));
+    length_map[address] = static_cast<uint8_t>(length);
 }
 
 bool block_starts_at(int32_t address, int limit, int16_t except) {
@@ -398,14 +332,14 @@ bool block_starts_at(int32_t address, int limit, int16_t except) {
     if (address == 0) {
         // Every free row holds start 0: the hash leaves them out.
         for (int i = 0; i < limit; ++i) {
-            if (i != except && index_rows[i].start == 0) return true;
+            if (i != except && column_start[i] == 0) return true;
         }
         return false;
     }
     if (!may_start_in(address, 1)) return false;
     for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
         int16_t row = slot_row[slot];
-        if (row >= 0 && row < limit && row != except && index_rows[row].start == address) return true;
+        if (row >= 0 && row < limit && row != except && slot_start[slot] == address) return true;
     }
     return false;
 }
@@ -414,7 +348,7 @@ int16_t first_row_starting_at(int32_t address, int limit) {
     scope_for_question scope;
     if (address == 0) {
         for (int16_t i = 0; i < limit; ++i) {
-            if (index_rows[i].start == 0) return i;
+            if (column_start[i] == 0) return i;
         }
         return -1;
     }
@@ -422,7 +356,7 @@ int16_t first_row_starting_at(int32_t address, int limit) {
     if (!may_start_in(address, 1)) return lowest;
     for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
         int16_t row = slot_row[slot];
-        if (row >= 0 && row < limit && index_rows[row].start == address && (lowest < 0 || row < lowest)) lowest = row;
+        if (row >= 0 && row < limit && slot_start[slot] == address && (lowest < 0 || row < lowest)) lowest = row;
     }
     return lowest;
 }
@@ -450,9 +384,9 @@ int late_row_starts(int32_t after, int32_t through, int first_row, int limit, in
     int64_t addresses = static_cast<int64_t>(through) - after;
     if (after < 0 || through >= START_MAP_LIMIT || addresses / 64 >= limit - first_row) {
         for (int j = first_row; j < limit; ++j) {
-            if (j == except || index_rows[j].start <= after || index_rows[j].start > through) continue;
+            if (j == except || column_start[j] <= after || column_start[j] > through) continue;
             if (found == room) return -1;
-            starts[found++] = index_rows[j].start;
+            starts[found++] = column_start[j];
         }
         std::sort(starts, starts + found);
         return found;
@@ -467,7 +401,7 @@ int late_row_starts(int32_t after, int32_t through, int first_row, int limit, in
         if (address > through) break;
         for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
             int16_t row = slot_row[slot];
-            if (row >= first_row && row < limit && row != except && index_rows[row].start == address) {
+            if (row >= first_row && row < limit && row != except && slot_start[slot] == address) {
                 if (found == room) return -1;
                 starts[found++] = address;
                 break;
@@ -505,11 +439,11 @@ void set_block_start(int16_t row, int32_t start) {
     scope_for_question scope;
     forget_stretch(row);
     block_table[row].start = start;
-    if (index_rows[row].start == start) return;
+    if (column_start[row] == start) return;
     take_out(row);
-    if (index_rows[row].start != 0) hash_remove(index_rows[row].start, row);
+    if (column_start[row] != 0) hash_remove(column_start[row], row);
     if (start != 0) hash_insert(start, row);
-    index_rows[row].start = start;
+    column_start[row] = start;
     take_in(row);
 }
 
@@ -517,16 +451,16 @@ void set_block_end(int16_t row, int32_t end) {
     scope_for_question scope;
     forget_stretch(row);
     block_table[row].end = end;
-    if (index_rows[row].end == end) return;
+    if (column_end[row] == end) return;
     take_out(row);
-    index_rows[row].end = end;
+    column_end[row] = end;
     take_in(row);
 }
 
 bool other_block_contains(int32_t address, int16_t except) {
     scope_for_question scope;
     if (address == 0 && zero_rows - (except >= 0 && is_zero_interval(except) ? 1 : 0) > 0) return true;
-    return tree_contains(address, except);
+    return subtree_contains(tree_root, address, except);
 }
 
 bool label_in_table(uint16_t address, int16_t label_count) {
@@ -544,7 +478,7 @@ int16_t recorded_block_at(int32_t address, int16_t except) {
     if (!may_start_in(address, 1)) return -1;
     for (uint32_t slot = home_slot(address); slot_row[slot] != SLOT_FREE; slot = next_slot(slot)) {
         int16_t row = slot_row[slot];
-        if (row < 0 || row == except || index_rows[row].start != address) continue;
+        if (row < 0 || row == except || slot_start[slot] != address) continue;
         if (row >= stretch_rows) continue;
         const stretch_record& record = stretches[row];
         if (record.checked_rows < 0) continue;

@@ -9,17 +9,6 @@
 
 namespace {
 
-// Rows in use: the rows in front of the first free row. They only grow
-// while a trace runs, since no status returns to BS_EMPTY, and only when a
-// pending block is added: the count is brought up to date then, so that the
-// instructions in between can read rows_in_use as it stands.
-int rows_in_use;
-
-int count_rows_in_use() {
-    while (rows_in_use < BLOCK_ROWS && block_table[rows_in_use].status != BS_EMPTY) ++rows_in_use;
-    return rows_in_use;
-}
-
 // The address an operand names, taken as a data label or a pending block.
 [[gnu::noinline]] void take_operand_address(operand_kind kind, int16_t& next_free, int16_t& label_count) {
     switch (kind) {
@@ -30,12 +19,10 @@ int count_rows_in_use() {
     case OPK_REL: {
         int32_t target = cur_addr + 2 + static_cast<int8_t>(byte_operand);
         next_free = add_pending_block(target, next_free);
-        count_rows_in_use();
         break;
     }
     case OPK_JUMP:
         next_free = add_pending_block(static_cast<int32_t>(word_operand), next_free);
-        count_rows_in_use();
         break;
     default:
         break;
@@ -53,6 +40,15 @@ void note_operands(int16_t row, int16_t& next_free, int16_t& label_count) {
 }
 
 namespace {
+
+// Rows in use: the rows in front of the first free row. They only grow
+// while a trace runs, since no status returns to BS_EMPTY.
+int rows_in_use;
+
+int count_rows_in_use() {
+    while (rows_in_use < BLOCK_ROWS && block_table[rows_in_use].status != BS_EMPTY) ++rows_in_use;
+    return rows_in_use;
+}
 
 void write_summary(int rows) { console_printf(FMT_CHECK_BLOCK, rows, BLOCK_ROWS); }
 
@@ -124,9 +120,9 @@ void start_block_trace(block_trace& t, int16_t row) {
 
 // Takes the outcome from the record of a block that starts at cur_addr,
 // where one applies.
-trace_step step_by_record(block_trace& t, uint64_t near) {
+trace_step step_by_record(block_trace& t) {
     block_entry& row = block_table[t.row];
-    if (cur_addr == row.start || (near & 1) == 0) return trace_step::GO_ON;
+    if (cur_addr == row.start) return trace_step::GO_ON;
     int16_t known = recorded_block_at(cur_addr, t.row);
     if (known < 0) return trace_step::GO_ON;
     const stretch_record& record = stretch_of(known);
@@ -155,16 +151,15 @@ trace_step step_by_record(block_trace& t, uint64_t near) {
 }
 
 // Decodes the instruction at cur_addr and takes what it names.
-trace_step step_by_decoding(block_trace& t, uint64_t near, int16_t& next_free, int16_t& label_count) {
+trace_step step_by_decoding(block_trace& t, int16_t& next_free, int16_t& label_count) {
     block_entry& row = block_table[t.row];
     int16_t r = decode_insn();
     int32_t following = file_pos + offset_addr;
-    int length = following - cur_addr;
     t.reach = following - 1;
-    note_decoded_length(cur_addr, length);
+    note_decoded_length(cur_addr, following - cur_addr);
     // A one-byte instruction has no byte inside it for a row to start at.
-    if (t.row != 0 && length > 1 && ((near >> 1) & ((uint64_t{1} << (length - 1)) - 1)) != 0 &&
-        block_starts_inside(cur_addr, following, rows_in_use, t.row)) {
+    if (t.row != 0 && following - cur_addr > 1 &&
+        block_starts_inside(cur_addr, following, count_rows_in_use(), t.row)) {
         reject_block(t.row);
         return trace_step::REJECTED;
     }
@@ -205,9 +200,8 @@ void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count) {
     start_block_trace(t, cur_block);
     for (;;) {
         cur_addr = file_pos + offset_addr;
-        uint64_t near = starts_near(cur_addr);
-        trace_step step = step_by_record(t, near);
-        if (step == trace_step::GO_ON) step = step_by_decoding(t, near, next_free, label_count);
+        trace_step step = step_by_record(t);
+        if (step == trace_step::GO_ON) step = step_by_decoding(t, next_free, label_count);
         if (step == trace_step::GO_ON) continue;
         if (step == trace_step::STOP) return;
         keep_records(t, step);

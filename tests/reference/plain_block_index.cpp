@@ -42,12 +42,6 @@ int16_t first_row_starting_at(int32_t address, int limit) {
     return -1;
 }
 
-// Nothing rules any address out: every question is asked.
-uint64_t starts_near(int32_t address) {
-    (void)address;
-    return ~uint64_t{0};
-}
-
 bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t except) {
     if (following - from < 2) return false;  // no address lies strictly between
     for (int i = 0; i < limit; ++i) {
