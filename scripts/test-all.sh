@@ -7,9 +7,10 @@
 # runs no test fails too.
 #
 # Build folders, under TAMARIND_BUILD_ROOT (default: the checkout):
-# build-test/ (RelWithDebInfo), build-asan/ (sanitizers), build-fuzz/ (the
-# fuzz target). They are configured here with the tests switched on, so a
-# build/ of the quick start, configured without tests, changes nothing.
+# build-test/ (Release, the default build), build-asan/ (sanitizers),
+# build-fuzz/ (the fuzz target). They are configured here with the tests
+# switched on, so a build/ of the quick start, configured without tests,
+# changes nothing.
 # Compiler output goes to a log in each folder and is shown when a build
 # fails or warns.
 set -euo pipefail
@@ -74,8 +75,8 @@ build() {
 step "packages (scripts/packages.txt)"
 install_packages
 
-step "normal build (RelWithDebInfo)"
-build "$builds/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=OFF
+step "normal build (Release)"
+build "$builds/build-test" -DCMAKE_BUILD_TYPE=Release -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=OFF
 step "test suite and package tests"
 ctest --test-dir "$builds/build-test" --output-on-failure --no-tests=error -j "$jobs"
 
