@@ -2,8 +2,10 @@
 // the tables, so that none of them scans every row:
 //   - which rows start at an address (a hash by start, with a bitmap of the
 //     low addresses in front of it that answers most "none" at once);
-//   - whether another row contains an address (a treap of the rows by start,
-//     each node holding the largest end below it);
+//   - whether another row contains an address (a bitmap of the addresses
+//     that rows have covered, which answers most "no" at once, in front of
+//     a treap of the rows by start, each node holding the largest end below
+//     it);
 //   - whether a data address is in the label table (a bitmap of all 65536);
 //   - what a trace finds when it runs into a block traced before it (the
 //     stretch record of that block, see analysis.h), and whether the rows
@@ -168,10 +170,42 @@ int16_t erase_node(int16_t n, int16_t row) {
     return n;
 }
 
+// A bit for every address below START_MAP_LIMIT that the interval of some
+// node has covered since the indexes were built. Bits are never cleared
+// before the next build: a clear bit says that no node contains the address,
+// which answers most containment questions at once, and a set bit sends the
+// question on to the treap.
+uint64_t cover_map[START_MAP_LIMIT / 64];
+bool cover_map_clear = true;  // no bit set since it was last cleared
+
+void cover(int32_t start, int32_t end) {
+    int32_t from = std::max(start, 0);
+    int32_t to = std::min(end, START_MAP_LIMIT - 1);
+    if (from > to) return;
+    cover_map_clear = false;
+    int first_word = from / 64;
+    int last_word = to / 64;
+    uint64_t from_bit_on = ~uint64_t{0} << (from % 64);
+    uint64_t up_to_bit = ~uint64_t{0} >> (63 - to % 64);
+    if (first_word == last_word) {
+        cover_map[first_word] |= from_bit_on & up_to_bit;
+        return;
+    }
+    cover_map[first_word] |= from_bit_on;
+    for (int w = first_word + 1; w < last_word; ++w) cover_map[w] = ~uint64_t{0};
+    cover_map[last_word] |= up_to_bit;
+}
+
+bool may_be_covered(int32_t address) {
+    if (address < 0 || address >= START_MAP_LIMIT) return true;
+    return (cover_map[address / 64] >> (address % 64)) & 1;
+}
+
 void take_in(int16_t row) {
     if (is_zero_interval(row)) {
         ++zero_rows;
     } else if (column_start[row] <= column_end[row]) {
+        cover(column_start[row], column_end[row]);
         node_left[row] = node_right[row] = NIL;
         subtree_max_end[row] = column_end[row];
         in_tree[row] = true;
@@ -264,6 +298,8 @@ void build_block_indexes() {
     std::fill(slot_row, slot_row + HASH_SLOTS, SLOT_FREE);
     if (!start_map_clear) std::memset(start_map, 0, sizeof start_map);
     start_map_clear = true;
+    if (!cover_map_clear) std::memset(cover_map, 0, sizeof cover_map);
+    cover_map_clear = true;
     tree_root = NIL;
     zero_rows = 0;
     for (int16_t i = 0; i < BLOCK_ROWS; ++i) {
@@ -460,6 +496,7 @@ void set_block_end(int16_t row, int32_t end) {
 bool other_block_contains(int32_t address, int16_t except) {
     scope_for_question scope;
     if (address == 0 && zero_rows - (except >= 0 && is_zero_interval(except) ? 1 : 0) > 0) return true;
+    if (!may_be_covered(address)) return false;
     return subtree_contains(tree_root, address, except);
 }
 
