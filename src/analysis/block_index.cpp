@@ -171,12 +171,21 @@ int16_t erase_node(int16_t n, int16_t row) {
 }
 
 // A bit for every address below START_MAP_LIMIT that the interval of some
-// node has covered since the indexes were built. Bits are never cleared
-// before the next build: a clear bit says that no node contains the address,
-// which answers most containment questions at once, and a set bit sends the
-// question on to the treap.
+// short node has covered since the indexes were built. Bits are never
+// cleared before the next build: while the tree holds no long node, a clear
+// bit says that no node contains the address, which answers most
+// containment questions at once, and a set bit sends the question on to the
+// treap. A long node is only counted: marking its addresses would cost more
+// than the treap saves, and the treap answers every question while one is in
+// the tree.
 uint64_t cover_map[START_MAP_LIMIT / 64];
 bool cover_map_clear = true;  // no bit set since it was last cleared
+constexpr int32_t LONGEST_COVERED = 8 * 64;  // addresses of a short node, at most
+int long_nodes;
+
+bool is_long(int16_t row) {
+    return static_cast<int64_t>(column_end[row]) - column_start[row] >= LONGEST_COVERED;
+}
 
 void cover(int32_t start, int32_t end) {
     int32_t from = std::max(start, 0);
@@ -197,7 +206,7 @@ void cover(int32_t start, int32_t end) {
 }
 
 bool may_be_covered(int32_t address) {
-    if (address < 0 || address >= START_MAP_LIMIT) return true;
+    if (long_nodes > 0 || address < 0 || address >= START_MAP_LIMIT) return true;
     return (cover_map[address / 64] >> (address % 64)) & 1;
 }
 
@@ -205,7 +214,8 @@ void take_in(int16_t row) {
     if (is_zero_interval(row)) {
         ++zero_rows;
     } else if (column_start[row] <= column_end[row]) {
-        cover(column_start[row], column_end[row]);
+        if (is_long(row)) ++long_nodes;
+        else cover(column_start[row], column_end[row]);
         node_left[row] = node_right[row] = NIL;
         subtree_max_end[row] = column_end[row];
         in_tree[row] = true;
@@ -217,6 +227,7 @@ void take_out(int16_t row) {
     if (is_zero_interval(row)) {
         --zero_rows;
     } else if (in_tree[row]) {
+        if (is_long(row)) --long_nodes;
         in_tree[row] = false;
         tree_root = erase_node(tree_root, row);
     }
@@ -302,6 +313,7 @@ void build_block_indexes() {
     cover_map_clear = true;
     tree_root = NIL;
     zero_rows = 0;
+    long_nodes = 0;
     for (int16_t i = 0; i < BLOCK_ROWS; ++i) {
         keep(column_start[i], block_table[i].start);
         keep(column_end[i], block_table[i].end);
