@@ -35,17 +35,24 @@ constexpr long FLUSH_INTERVAL_MS = 25;
 char console_buf[CONSOLE_BUF_SIZE];
 size_t console_used;
 bool write_failed;               // a console write or flush failed
-unsigned counters_since_look;    // counters since the clock was last read
+unsigned counters_to_look = COUNTERS_PER_CLOCK_LOOK;  // counters to come before the clock is read again
 long last_flush_ms;
+
+// A counter's letter and value in one number, so that one comparison tells
+// whether a counter carries on from the last: the letter above every bit an
+// int value can take.
+int64_t counter_key(char letter, int64_t value) {
+    return static_cast<int64_t>(static_cast<unsigned char>(letter)) * (int64_t{1} << 40) + value;
+}
 
 // The decimal counter written last, kept as text: most counters count up by
 // one, and the next text is then this one with its last digits carried.
 struct last_decimal_counter {
-    char letter = 0;
-    int64_t next = NO_NEXT;  // the value that carries on from this text
+    int64_t next_key = NO_NEXT;  // the key of the counter that carries on from this text
     size_t length = 0;
+    size_t last_digit = 0;  // where the last digit stands: length less "]\r" and one
     char text[24] = {};
-    static constexpr int64_t NO_NEXT = INT64_MIN;
+    static constexpr int64_t NO_NEXT = INT64_MIN;  // below every key
 };
 last_decimal_counter last_decimal;
 
@@ -88,14 +95,14 @@ void append(const char* bytes, size_t n) {
 }
 
 [[gnu::noinline]] void look_at_clock() {
-    counters_since_look = 0;
+    counters_to_look = COUNTERS_PER_CLOCK_LOOK;
     if (now_ms() - last_flush_ms >= FLUSH_INTERVAL_MS) console_flush();
 }
 
 // Every counter counts towards the next look at the clock; the look itself
 // is kept out of line.
 inline void counter_written() {
-    if (++counters_since_look >= COUNTERS_PER_CLOCK_LOOK) look_at_clock();
+    if (--counters_to_look == 0) look_at_clock();
 }
 
 }  // namespace
@@ -140,7 +147,7 @@ void reset_console() {
     last_decimal = last_decimal_counter{};
     console_used = 0;
     write_failed = false;
-    counters_since_look = 0;
+    counters_to_look = COUNTERS_PER_CLOCK_LOOK;
     last_flush_ms = now_ms();
 }
 
@@ -222,14 +229,14 @@ namespace {
 // below nine: carried through its digits, or formatted afresh.
 [[gnu::noinline]] void count_afresh(char letter, int value) {
     last_decimal_counter& last = last_decimal;
-    if (letter == last.letter && static_cast<int64_t>(value) == last.next) {
+    if (counter_key(letter, value) == last.next_key) {
         // Counted up by one: carry through the digits, unless they are all
         // nines and the text grows a column.
-        int at = static_cast<int>(last.length) - 3;
+        int at = static_cast<int>(last.last_digit);
         while (at >= 2 && last.text[at] == '9') last.text[at--] = '0';
         if (at >= 2) {
             ++last.text[at];
-            last.next = static_cast<int64_t>(value) + 1;
+            ++last.next_key;
             append_counter(last.text, last.length);
             return;
         }
@@ -240,9 +247,9 @@ namespace {
     }
     char text[24];
     size_t n = format_counter<10>(text, letter, static_cast<unsigned>(value), '0');
-    last.letter = letter;
-    last.next = static_cast<int64_t>(value) + 1;
+    last.next_key = counter_key(letter, value) + 1;
     last.length = n;
+    last.last_digit = n - 3;
     std::memcpy(last.text, text, sizeof text);
     append_counter(text, n);
 }
@@ -253,9 +260,8 @@ void console_count(char letter, int value) {
     // Most counters count up by one from the last: the last digit of its
     // text goes up by one, and the text goes into the buffer in one copy.
     last_decimal_counter& last = last_decimal;
-    if (static_cast<int64_t>(value) == last.next && letter == last.letter &&
-        console_used + COUNTER_COPY <= CONSOLE_BUF_SIZE) {
-        size_t last_digit = last.length - 3;
+    if (counter_key(letter, value) == last.next_key && console_used + COUNTER_COPY <= CONSOLE_BUF_SIZE) {
+        size_t last_digit = last.last_digit;
         if (last.text[last_digit] != '9') {
             // The text is copied before its digit changes, and the digit is
             // then raised in both places: a wide read right behind a narrow
@@ -264,7 +270,7 @@ void console_count(char letter, int value) {
             std::memcpy(out, last.text, COUNTER_COPY);
             ++out[last_digit];
             ++last.text[last_digit];
-            last.next = static_cast<int64_t>(value) + 1;
+            ++last.next_key;
             console_used += last.length;
             counter_written();
             return;
