@@ -32,9 +32,11 @@ namespace {
 }  // namespace
 
 void note_operands(int16_t row, int16_t& next_free, int16_t& label_count) {
-    // Most instructions name no address: they are done with one test.
+    // Most instructions name no address: they are done with one test of the
+    // kind's bit in the set of the kinds that do.
+    constexpr unsigned NAMES_AN_ADDRESS = 1u << OPK_WORD | 1u << OPK_ADDR | 1u << OPK_REL | 1u << OPK_JUMP;
     operand_kind kind = row_traits.kind[row];
-    if (kind == OPK_WORD || kind == OPK_ADDR || kind == OPK_REL || kind == OPK_JUMP) {
+    if ((NAMES_AN_ADDRESS >> kind) & 1u) {
         take_operand_address(kind, next_free, label_count);
     }
 }

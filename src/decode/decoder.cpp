@@ -95,6 +95,7 @@ namespace {
 // The byte-by-byte form, near the end of the input or of the window: kept
 // out of line, so that the common form needs few registers.
 [[gnu::noinline]] int16_t decode_from_stream() {
+    insn_len = 0;  // read_byte counts the bytes it delivers
     stream_bytes in;
     return decode_from(in);
 }
@@ -103,7 +104,6 @@ namespace {
 
 int16_t decode_insn() {
     ++insns_decoded;
-    insn_len = 0;
     const uint8_t* at = input_bytes(LONGEST_INSN);
     if (at == nullptr) return decode_from_stream();
     memory_bytes in{at};
