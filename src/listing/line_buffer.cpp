@@ -22,6 +22,14 @@ char out_buf[OUT_BUF_SIZE];
 size_t out_used;          // bytes of out_buf in use
 int32_t lines_buffered;   // whole lines in out_buf, not yet in the file
 bool write_through;       // write each line at once (first line, after a failure)
+// Lines are built in place while out_used is below this: 0 when every line
+// is written through, else where the room for a line of IN_PLACE_ROOM ends.
+size_t in_place_end = OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
+
+void set_write_through(bool on) {
+    write_through = on;
+    in_place_end = on ? 0 : OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
+}
 
 // Writes out_buf to out_file. On failure the lines that did not reach the
 // file whole are taken off line_count, and the buffer is dropped.
@@ -45,7 +53,7 @@ bool write_buffer() {
 
 int report_write_failure() {
     write_error = 1;
-    write_through = true;
+    set_write_through(true);
     console_line(MSG_WRITE_ERROR);
     return 0;
 }
@@ -55,7 +63,7 @@ int report_write_failure() {
 void reset_listing_output() {
     out_used = 0;
     lines_buffered = 0;
-    write_through = true;
+    set_write_through(true);
 }
 
 int flush_listing() {
@@ -64,7 +72,7 @@ int flush_listing() {
 }
 
 char* line_in_place() {
-    if (write_through || out_used + IN_PLACE_ROOM > OUT_BUF_SIZE) return nullptr;
+    if (out_used >= in_place_end) return nullptr;
     return out_buf + out_used;
 }
 
@@ -93,7 +101,7 @@ int end_line() {
     ++line_count;
     if (write_through) {
         if (!write_buffer()) return report_write_failure();
-        write_through = write_error != 0;
+        set_write_through(write_error != 0);
     }
     console_count('F', line_count);
     return 1;

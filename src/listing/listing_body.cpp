@@ -365,7 +365,9 @@ walk_end walk_body() {
         if (line.at == nullptr) line = open_line();
         if (!close_line(line)) return walk_end::WRITE_FAILED;
         if (read_error) return walk_end::INPUT_FAILED;
-        if (eof_flag || cur_addr > end_addr || file_pos + offset_addr > end_addr) return walk_end::COMPLETE;
+        // (The input only moves forward in a cycle: the address behind the
+        // line is past the end address whenever the line's own is.)
+        if (eof_flag || file_pos + offset_addr > end_addr) return walk_end::COMPLETE;
         // Every cycle of a consistent walk consumes input; one that does not
         // means the input no longer matches what the analysis read.
         if (file_pos == pos_before) {
