@@ -10,12 +10,18 @@ wall time from the start of the child to its reaping and the child's peak
 resident set (ru_maxrss).
 
 Pairs: the jobs of one input run in rounds, one run of each job a round,
-the order reversed every other round (A B C ... C B A ...), so that tamarind
-and every other job meet in every round and a slow drift of the machine
-cancels over two rounds. For each pair the ratio tamarind/other is taken
-within each round, and the median of those ratios is reported. The first
-round is a warm-up and is dropped, unless the input is so slow that only one
-or two rounds fit in the time budget. The first run of tamarind also saves
+each round starting one job further on (A B C D, B C D A, C D A B, ...), so
+that tamarind and every other job meet in every round, every job takes
+every place over as many rounds as there are jobs, and no job runs right
+behind a run of its own: a run right behind one of its own, which emptied
+and wrote the same files a moment before, was measured about a tenth
+faster than one behind another job (a writing floor: 2.03 against 2.24 ms).
+With the order reversed every other round instead, the first and the last
+job of the list ran so every other round. Two jobs keep one order. For
+each pair the ratio tamarind/other is taken within each round, and the
+median of those ratios is reported. The first round is a warm-up and is
+dropped, unless the input is so slow that only one or two rounds fit in
+the time budget. The first run of tamarind also saves
 the listing and console that the writing floor copies.
 
 Callgrind runs after all timing, on every core: one run of each job (total
@@ -128,10 +134,10 @@ def time_rounds(a, base, jobs, budget, max_rounds, log):
         for job in jobs:
             runs[job.name].append(first[job.name])
         n -= 1
-    order = list(jobs)
     for i in range(n):
-        order.reverse()
-        for job in order:
+        # The first round above ran the list from its start.
+        shift = (i + 1) % len(jobs) if len(jobs) > 2 else 0
+        for job in jobs[shift:] + jobs[:shift]:
             runs[job.name].append(run_once(a, base, job))
     total = len(runs[jobs[0].name])
     log(f"   {base}: {total} round{'s' if total != 1 else ''} of {len(jobs)} jobs"
