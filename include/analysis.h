@@ -94,6 +94,10 @@ void detail_pass();
 
 // Phase 1 of order_blocks over rows 0..rows-1 (nested_blocks.cpp).
 void reject_nested_blocks(int rows);
+// The rows of the last reject_nested_blocks whose status is BS_TRACED now,
+// in ascending order of start (rows with the same start in row order), into
+// `rows_by_start`; returns how many.
+int traced_rows_by_start(int16_t* rows_by_start);
 
 void order_pass();
 void order_blocks();

@@ -16,6 +16,7 @@
 namespace {
 
 int16_t sorted_rows[BLOCK_ROWS];
+int sorted_count;  // the traced rows of the last call, in sorted_rows
 
 // Maximum of the ends of the traced rows in sorted positions [0, k); a row
 // that is no longer traced holds INT32_MIN. The tree has `leaves` leaves, the
@@ -81,6 +82,7 @@ void reject_nested_blocks(int rows) {
         if (block_table[i].status == BS_TRACED) sorted_rows[traced++] = static_cast<int16_t>(i);
     }
     sort_blocks_by_start(sorted_rows, traced);
+    sorted_count = traced;
     for (leaves = 1; leaves < traced; leaves *= 2) {}
     std::fill(end_tree, end_tree + 2 * leaves, INT32_MIN);
     for (int p = 0; p < traced; ++p) {
@@ -114,3 +116,12 @@ void reject_nested_blocks(int rows) {
     }
 }
 
+int traced_rows_by_start(int16_t* rows_by_start) {
+    // Rows only leave BS_TRACED: the ones still traced keep their order.
+    int n = 0;
+    for (int p = 0; p < sorted_count; ++p) {
+        int16_t row = sorted_rows[p];
+        if (block_table[row].status == BS_TRACED) rows_by_start[n++] = row;
+    }
+    return n;
+}

@@ -21,11 +21,9 @@ void order_blocks() {
     block_table[0].status = BS_ORDERED;
     int last = 0;
     int linked = 1;
-    int sorted = 0;
-    for (int i = 1; i < rows; ++i) {
-        if (block_table[i].status == BS_TRACED) sorted_rows[sorted++] = static_cast<int16_t>(i);
-    }
-    sort_blocks_by_start(sorted_rows, sorted);
+    // The traced rows after row 0, which is ordered now, by start: phase 1
+    // sorted them already.
+    int sorted = traced_rows_by_start(sorted_rows);
     for (int taken = 0; taken < sorted; ++taken) {
         int found = sorted_rows[taken];
         block_table[last].next = static_cast<int16_t>(found);

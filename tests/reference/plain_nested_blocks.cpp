@@ -5,9 +5,17 @@
 
 #include "analysis.h"
 #include "console.h"
+#include "row_order.h"
 #include "run_state.h"
 
+namespace {
+
+int rows_asked;  // the rows of the last reject_nested_blocks
+
+}  // namespace
+
 void reject_nested_blocks(int rows) {
+    rows_asked = rows;
     for (int i = 1; i < rows; ++i) {
         block_entry& row = block_table[i];
         if (row.status != BS_REJECTED) {
@@ -21,4 +29,13 @@ void reject_nested_blocks(int rows) {
         }
         console_count('P', i + 1);
     }
+}
+
+int traced_rows_by_start(int16_t* rows_by_start) {
+    int n = 0;
+    for (int i = 0; i < rows_asked; ++i) {
+        if (block_table[i].status == BS_TRACED) rows_by_start[n++] = static_cast<int16_t>(i);
+    }
+    sort_blocks_by_start(rows_by_start, n);
+    return n;
 }
