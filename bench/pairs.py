@@ -21,8 +21,8 @@ job of the list ran so every other round. Two jobs keep one order. For
 each pair the ratio tamarind/other is taken within each round, and the
 median of those ratios is reported. The first round is a warm-up and is
 dropped, unless the input is so slow that only one or two rounds fit in
-the time budget. The first run of tamarind also saves
-the listing and console that the writing floor copies.
+the time budget. The first run of tamarind also saves the listing and
+console that the writing floor copies.
 
 Callgrind runs after all timing, on every core: one run of each job (total
 Ir). In the quick mode jobs whose median wall time passed --callgrind-limit

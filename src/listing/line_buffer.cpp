@@ -22,13 +22,15 @@ char out_buf[OUT_BUF_SIZE];
 size_t out_used;          // bytes of out_buf in use
 int32_t lines_buffered;   // whole lines in out_buf, not yet in the file
 bool write_through;       // write each line at once (first line, after a failure)
-// Lines are built in place while out_used is below this: 0 when every line
-// is written through, else where the room for a line of IN_PLACE_ROOM ends.
-size_t in_place_end = OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
+// Lines are built in place while out_used is below in_place_end: 0 when
+// every line is written through, else the first position from which a line
+// of IN_PLACE_ROOM no longer fits.
+constexpr size_t NO_ROOM_FROM = OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
+size_t in_place_end = NO_ROOM_FROM;
 
 void set_write_through(bool on) {
     write_through = on;
-    in_place_end = on ? 0 : OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
+    in_place_end = on ? 0 : NO_ROOM_FROM;
 }
 
 // Writes out_buf to out_file. On failure the lines that did not reach the
