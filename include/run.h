@@ -12,5 +12,11 @@ int tamarind_main(int argc, char** argv);
 // no file the program opens can take the place of standard output.
 void keep_standard_streams_open();
 
+// A console pipe whose reader went away, or a file-size limit, ends the run
+// with a signal by default, before the listing is whole. With both ignored,
+// the write fails instead: the console stops, the listing is finished (or
+// reports a write error), and the exit status says what happened.
+void ignore_ending_signals();
+
 int32_t parse_hex_option(const char* arg);
 void run_passes();

@@ -350,6 +350,7 @@ struct stream_case {
     std::vector<std::string> console_tail;  // UTF-8
     listing_expect listing;
     const char* listing_name;
+    const char* errors = "";  // standard error, whole
 };
 
 void PrintTo(const stream_case& c, std::ostream* os) { *os << c.name; }
@@ -373,7 +374,7 @@ void run_stream_case(const stream_case& c) {
 
     ASSERT_NE(r.exit_status, -1) << "the run was killed or did not end: " << command;
     EXPECT_EQ(r.exit_status, c.exit_status) << command;
-    EXPECT_EQ(r.errors, "") << "standard error: " << r.errors;
+    EXPECT_EQ(r.errors, c.errors) << "standard error: " << r.errors;
     EXPECT_TRUE(read_file(dir.file("G.COM")) == std::string(SMALL_PROGRAM.begin(), SMALL_PROGRAM.end()))
         << "the input file was changed";
 
@@ -449,11 +450,14 @@ std::vector<stream_case> stream_cases() {
         // A character device can be shared.
         {"ListingAndConsoleOnDevNull", "", {"/o100", "/w/dev/null", "G.COM"}, "> /dev/null", plain, 0, nothing,
          nullptr, 0, {}, not_written, "G.lst"},
-        // The console cannot be written: exit 1, the listing as written.
-        {"ConsoleOnDevFull", "", plain, "> /dev/full", plain, 1, nothing, nullptr, 0, {}, as_clean, "G.lst"},
+        // The console cannot be written: exit 1, the listing as written, and
+        // the reason on standard error.
+        {"ConsoleOnDevFull", "", plain, "> /dev/full", plain, 1, nothing, nullptr, 0, {}, as_clean, "G.lst",
+         "tamarind: console: No space left on device\n"},
         {"ConsoleOnDevFullDetail", "", detail, "> /dev/full", detail, 1, nothing, nullptr, 0, {}, as_clean,
-         "G.lst"},
-        {"ConsoleOnClosedPipe", dead_pipe, plain, ">&4 4>&-", plain, 1, nothing, nullptr, 0, {}, as_clean, "G.lst"},
+         "G.lst", "tamarind: console: No space left on device\n"},
+        {"ConsoleOnClosedPipe", dead_pipe, plain, ">&4 4>&-", plain, 1, nothing, nullptr, 0, {}, as_clean, "G.lst",
+         "tamarind: console: Broken pipe\n"},
         // A FIFO: the trace rejects the CALL target it cannot reach without
         // a word, the positioning in front of the listing fails, the run
         // ends 1. The writer gives up in time should the program never open

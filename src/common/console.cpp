@@ -6,6 +6,7 @@
 
 #include "console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "stream_io.h"
 
 FILE* console_out = stdout;
+FILE* error_out = stderr;
 
 namespace {
 
@@ -35,6 +37,8 @@ constexpr long FLUSH_INTERVAL_MS = 25;
 char console_buf[CONSOLE_BUF_SIZE];
 size_t console_used;
 bool write_failed;               // a console write or flush failed
+int failure_errno;               // errno of the first failed write or flush
+bool silenced;                   // console_silence: nothing is written any more
 unsigned counters_to_look = COUNTERS_PER_CLOCK_LOOK;  // counters to come before the clock is read again
 long last_flush_ms;
 
@@ -78,8 +82,16 @@ long now_ms() {
     return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// Remembers the first failure; after it the console is not written again,
+// so that a pipe whose reader went away costs the run nothing more.
+void note_failure() {
+    if (!write_failed) failure_errno = errno;
+    write_failed = true;
+}
+
 void write_out(const char* bytes, size_t n) {
-    if (n != 0 && io_write(console_out, bytes, n) != n) write_failed = true;
+    if (write_failed || silenced) return;
+    if (n != 0 && io_write(console_out, bytes, n) != n) note_failure();
 }
 
 void append(const char* bytes, size_t n) {
@@ -110,12 +122,29 @@ inline void counter_written() {
 int console_flush() {
     write_out(console_buf, console_used);
     console_used = 0;
-    if (io_flush(console_out) != 0) write_failed = true;
+    if (!write_failed && !silenced && io_flush(console_out) != 0) note_failure();
     last_flush_ms = now_ms();
     return write_failed ? 0 : 1;
 }
 
 bool console_failed() { return write_failed; }
+
+void console_give_up() {
+    note_failure();
+    console_used = 0;
+}
+
+void console_silence() {
+    silenced = true;
+    console_used = 0;
+}
+
+void report_console_failure() {
+    if (!write_failed) return;
+    // One try: when standard error fails too, there is nowhere left to say it.
+    std::fprintf(error_out, "tamarind: console: %s\n", std::strerror(failure_errno));
+    std::fflush(error_out);
+}
 
 void set_console_encoding(console_encoding chosen) { encoding = chosen; }
 
@@ -147,6 +176,8 @@ void reset_console() {
     last_decimal = last_decimal_counter{};
     console_used = 0;
     write_failed = false;
+    failure_errno = 0;
+    silenced = false;
     counters_to_look = COUNTERS_PER_CLOCK_LOOK;
     last_flush_ms = now_ms();
 }

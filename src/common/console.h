@@ -7,6 +7,9 @@
 #include <cstdio>
 
 extern FILE* console_out;
+// Where the few English lines go that cannot go to the console: standard
+// error unless a test points it elsewhere.
+extern FILE* error_out;
 
 // Writes a message line: the text and a newline.
 void console_line(const char* text);
@@ -25,8 +28,18 @@ void console_spaced_count(char letter, int value);
 // Writes out what the buffer holds and flushes the stream: 1 on success, 0
 // when this or any earlier console write failed.
 int console_flush();
-// True when a console write or flush has failed since reset_console.
+// True when a console write or flush has failed since reset_console. After
+// the first failure the console is not written again.
 bool console_failed();
+// Takes the console for one that failed, with errno as the reason: nothing
+// more is written to it, and console_failed() is true.
+void console_give_up();
+// Drops what the buffer holds and writes nothing more until reset_console:
+// for a console that must not be written at all (it is the input file).
+void console_silence();
+// When the console failed, says so on error_out in one line with the
+// system's reason ("tamarind: console: Broken pipe").
+void report_console_failure();
 // Drops what the buffer holds and forgets earlier failures: a new run.
 void reset_console();
 

@@ -2,6 +2,11 @@
 
 #include "stream_io.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace {
@@ -60,4 +65,63 @@ int io_close(FILE* stream) {
     bool fail = fault_now();
     int result = std::fclose(stream);
     return fail ? EOF : result;
+}
+
+int io_describe(FILE* stream, file_facts& facts) {
+    facts = file_facts{};
+    if (fault_now()) return -1;
+    int fd = stream != nullptr ? fileno(stream) : -1;
+    if (fd < 0) return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return -1;
+    facts.file = true;
+    facts.regular = S_ISREG(st.st_mode);
+    facts.device = static_cast<unsigned long long>(st.st_dev);
+    facts.index = static_cast<unsigned long long>(st.st_ino);
+    facts.size = static_cast<long long>(st.st_size);
+    facts.modified_s = static_cast<long long>(st.st_mtim.tv_sec);
+    facts.modified_ns = static_cast<long long>(st.st_mtim.tv_nsec);
+    facts.changed_s = static_cast<long long>(st.st_ctim.tv_sec);
+    facts.changed_ns = static_cast<long long>(st.st_ctim.tv_nsec);
+    return 0;
+}
+
+bool same_regular_file(const file_facts& a, const file_facts& b) {
+    return a.regular && b.regular && a.device == b.device && a.index == b.index;
+}
+
+bool contents_changed(const file_facts& before, const file_facts& after) {
+    return before.size != after.size || before.modified_s != after.modified_s ||
+           before.modified_ns != after.modified_ns || before.changed_s != after.changed_s ||
+           before.changed_ns != after.changed_ns;
+}
+
+FILE* io_open_listing(const char* name) {
+    if (fault_now()) return nullptr;
+    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return nullptr;
+    FILE* stream = fdopen(fd, "wb");
+    if (stream == nullptr) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
+int io_lock(FILE* stream) {
+    if (fault_now()) return -1;
+    int result;
+    do {
+        result = flock(fileno(stream), LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    // A file system that keeps no locks (some network file systems) still
+    // takes the listing; the run goes on as it would without the lock.
+    if (result != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)) return 0;
+    return result;
+}
+
+int io_empty(FILE* stream) {
+    if (fault_now()) return -1;
+    return ftruncate(fileno(stream), 0);
 }

@@ -20,6 +20,39 @@ int io_flush(FILE* stream);
 // Closes the stream in any case; 0 on success.
 int io_close(FILE* stream);
 
+// What the file system says of the file open on a stream: which file it is
+// (for regular files, the device and the index that tell it from every
+// other file, whatever names it has) and the marks that change when its
+// contents change. A stream with no descriptor behind it (one of the tests'
+// streams in memory) is no file of the file system: `file` is false.
+struct file_facts {
+    bool file = false;     // a descriptor of the file system stands behind the stream
+    bool regular = false;  // a regular file, not a device, FIFO or socket
+    unsigned long long device = 0;
+    unsigned long long index = 0;
+    long long size = 0;
+    long long modified_s = 0, modified_ns = 0;  // last change of the contents
+    long long changed_s = 0, changed_ns = 0;    // last change of the contents or the file's own data
+};
+// 0 on success.
+int io_describe(FILE* stream, file_facts& facts);
+// True when both are the same regular file.
+bool same_regular_file(const file_facts& a, const file_facts& b);
+// True when the contents of a file may have changed between the two looks.
+bool contents_changed(const file_facts& before, const file_facts& after);
+
+// Opens the named file for writing in binary mode, creating it when it does
+// not exist, WITHOUT emptying it: the caller first makes sure that it is not
+// a file the run must not write over, then takes the lock and empties it.
+// The descriptor is not inherited by any program started later.
+FILE* io_open_listing(const char* name);
+// Waits for an exclusive lock on the file, held until the stream is closed,
+// so that two runs never write one file at once. 0 on success, and also
+// where the file system does not lock.
+int io_lock(FILE* stream);
+// Empties the file open on the stream; 0 on success.
+int io_empty(FILE* stream);
+
 // Fault injection for the tests: arm(n) makes the nth call from now fail
 // (1 is the very next call); arm(0) disarms. io_calls() counts the calls
 // since the last arm.

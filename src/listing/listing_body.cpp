@@ -2,8 +2,6 @@
 // preamble, walks the input from the start address writing instruction lines
 // for the listed blocks and DB lines for the gaps, and ends with the trailer.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -378,26 +376,6 @@ walk_end walk_body() {
     }
 }
 
-// True when out_name names the file open on the stream (the same device and
-// inode, whatever the names).
-bool output_is_open_as(FILE* stream) {
-    struct stat open_stat;
-    struct stat out_stat;
-    int fd = stream != nullptr ? fileno(stream) : -1;
-    if (fd < 0 || fstat(fd, &open_stat) != 0) return false;
-    if (stat(out_name, &out_stat) != 0) return false;
-    return open_stat.st_dev == out_stat.st_dev && open_stat.st_ino == out_stat.st_ino;
-}
-
-// Opening the input for writing would empty it. A regular file that is
-// also standard output would take the console's bytes over the listing's
-// (a device such as /dev/null can be shared).
-bool listing_would_clobber() {
-    if (output_is_open_as(in_file)) return true;
-    struct stat console_stat;
-    return output_is_open_as(stdout) && fstat(fileno(stdout), &console_stat) == 0 && S_ISREG(console_stat.st_mode);
-}
-
 void close_every_stream() {
     if (in_file != nullptr) {
         io_close(in_file);
@@ -405,8 +383,31 @@ void close_every_stream() {
     }
 }
 
+// Whether the listing, open on out_file but not yet emptied, may be written:
+// not when it is the input (emptying it would lose the input) nor when it is
+// the regular file that the console writes to (the console's bytes would
+// land in the listing). A device such as /dev/null can be shared. Whatever
+// the names say, the open descriptors tell, so a name that is switched to
+// another file between a look and the open changes nothing. When any look
+// fails, nothing can be told and the listing is refused.
+bool listing_may_be_written() {
+    file_facts listing;
+    file_facts input;
+    file_facts console;
+    if (io_describe(out_file, listing) != 0 || io_describe(in_file, input) != 0 ||
+        io_describe(console_out, console) != 0) {
+        return false;
+    }
+    return !same_regular_file(listing, input) && !same_regular_file(listing, console) &&
+           (!listing.regular || (io_lock(out_file) == 0 && io_empty(out_file) == 0));
+}
+
 bool open_listing_file() {
-    if (!listing_would_clobber()) out_file = io_open(out_name, "wb");
+    out_file = io_open_listing(out_name);
+    if (out_file != nullptr && !listing_may_be_written()) {
+        io_close(out_file);
+        out_file = nullptr;
+    }
     if (out_file == nullptr) {
         console_line(MSG_OUTPUT_OPEN);
         close_every_stream();

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -161,6 +163,44 @@ void close_streams() {
     }
 }
 
+// Opens the input and takes what the file system says of it. The console
+// may not be the input file (`>> GAME.COM`, `1<>GAME.COM`, a link to it):
+// its bytes would be written over the input, or read back in as input. In
+// that case nothing at all goes to the console, one line goes to standard
+// error, and the run ends. Returns false when the run ends here.
+bool open_input(file_facts& input) {
+    in_file = io_open(in_name, "rb");
+    forget_input();
+    if (in_file == nullptr || io_describe(in_file, input) != 0) {
+        console_line(MSG_INPUT_OPEN);
+        return false;
+    }
+    // A console that cannot be told from the input is taken for a console
+    // that failed: it is not written, and the run goes on to its listing.
+    file_facts console;
+    if (io_describe(console_out, console) != 0) {
+        console_give_up();
+        return true;
+    }
+    if (same_regular_file(input, console)) {
+        console_silence();
+        std::fprintf(error_out, "tamarind: standard output is the input file\n");
+        return false;
+    }
+    return true;
+}
+
+// A listing is only as good as the input it was made from: one that changed
+// while the run read it (its size, or the marks the file system keeps of
+// changes to its contents) is reported as a read error.
+void check_input_unchanged(const file_facts& at_open) {
+    file_facts now;
+    if (io_describe(in_file, now) != 0 || contents_changed(at_open, now)) {
+        read_error = 1;
+        console_line(MSG_READ_ERROR);
+    }
+}
+
 // The run after init: returns the exit status.
 int run_program(int argc, char** argv) {
     if (argc < 2 || argc > 7) {
@@ -169,14 +209,14 @@ int run_program(int argc, char** argv) {
     }
     read_arguments(argc, argv);
     if (option_error || !addresses_are_consistent()) return 1;
-    in_file = io_open(in_name, "rb");
-    forget_input();
-    if (in_file == nullptr) {
-        console_line(MSG_INPUT_OPEN);
+    file_facts input;
+    if (!open_input(input)) {
+        close_streams();
         return 1;
     }
     write_banner();
     run_passes();
+    if (listing_complete && in_file != nullptr) check_input_unchanged(input);
     close_streams();
     return listing_complete && !write_error && !read_error && !seek_failed ? 0 : 1;
 }
@@ -190,6 +230,11 @@ void keep_standard_streams_open() {
         // open takes the lowest free descriptor: fd itself.
         if (opened >= 0 && opened != fd) close(opened);
     }
+}
+
+void ignore_ending_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int32_t parse_hex_option(const char* arg) {
@@ -221,5 +266,6 @@ int tamarind_main(int argc, char** argv) {
     set_console_flushing(choose_console_flushing());
     int status = run_program(argc, argv);
     if (console_flush() == 0) status = 1;
+    report_console_failure();
     return status;
 }
