@@ -18,6 +18,7 @@
 // which the listing walk must report as a read error.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -427,6 +428,62 @@ wide_run run_wide(void (*on_pass2)()) {
     r.console = hook.text;
     if (file_exists("WIDE.lst")) r.listing = read_file("WIDE.lst");
     return r;
+}
+
+// A small input, which the reader holds in memory whole, changed after the
+// analysis: the listing is made from what was read, but it is no longer a
+// listing of the file, and the run says so once it is complete. The input's
+// times are set well into the past first, so that a change made within the
+// same tick of the file system's clock still shows.
+void truncate_sample() { std::filesystem::resize_file("HELLO.COM", 10); }
+void patch_sample() {
+    int fd = ::open("HELLO.COM", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const uint8_t nop = 0x00;
+    EXPECT_EQ(::pwrite(fd, &nop, 1, 5), 1);
+    ::close(fd);
+}
+void extend_sample() {
+    int fd = ::open("HELLO.COM", O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    const uint8_t more[4] = {0xC9, 0xC9, 0xC9, 0xC9};
+    EXPECT_EQ(::write(fd, more, sizeof more), 4);
+    ::close(fd);
+}
+
+TEST_F(FaultSweep, AnInputChangedDuringTheRunIsAReadError) {
+    const std::string read_error_text = to_cp932("ファイルリードエラー！");
+    const struct {
+        const char* name;
+        void (*change)();
+        const char* detail;
+    } cases[] = {
+        {"truncated", truncate_sample, nullptr}, {"patched", patch_sample, nullptr},
+        {"extended", extend_sample, nullptr},    {"patched, /d", patch_sample, "/d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file("HELLO.COM", sample_program());
+        const timespec past[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, "HELLO.COM", past, 0), 0);
+        hooked_console hook;
+        hook.on_pass2 = c.change;
+        cookie_io_functions_t io{nullptr, hooked_console_write, nullptr, nullptr};
+        console_out = ::fopencookie(&hook, "w", io);
+        std::vector<std::string> words{"tamarind", "/o100", "HELLO.COM"};
+        if (c.detail != nullptr) words.insert(words.begin() + 1, c.detail);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        int status = tamarind_main(static_cast<int>(argv.size()), argv.data());
+        std::fclose(console_out);
+        console_out = stdout;
+        EXPECT_TRUE(hook.fired);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(count_of(hook.text, read_error_text), 1u) << escaped(hook.text);
+        // Reported behind the listing's closing line: the listing is whole,
+        // and still not to be trusted.
+        EXPECT_LT(hook.text.find(" File out line"), hook.text.find(read_error_text));
+    }
 }
 
 TEST_F(FaultSweep, InputThatChangesUnderTheListingIsAReadError) {
