@@ -20,3 +20,9 @@ void ignore_ending_signals();
 
 int32_t parse_hex_option(const char* arg);
 void run_passes();
+// run_passes in its three stages, for a caller that looks at the tables
+// between them: passes 1 and 2; passes 3 to 5 when detail_mode is set (none
+// otherwise); the listing pass. A stage that returns false ends the run.
+bool run_trace_passes();
+bool run_detail_passes_if_asked();
+void run_listing_pass();

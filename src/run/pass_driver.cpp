@@ -68,30 +68,37 @@ bool run_detail_passes() {
 
 }  // namespace
 
-void run_passes() {
+bool run_trace_passes() {
     forget_stretches();
     pass_no = 1;
     eof_flag = 0;
     if (start_addr > offset_addr) {
-        if (!position_input()) return;
+        if (!position_input()) return false;
     } else {
         file_pos = 0;
     }
     block_table[0].start = start_addr;
     announce_pass();
     trace_pass(0, 1, 0);
-    if (read_error || empty_input) return;
+    if (read_error || empty_input) return false;
 
     ++pass_no;
     announce_pass();
     order_pass();
     eof_flag = 0;
+    return true;
+}
 
-    if (detail_mode && !run_detail_passes()) return;
+bool run_detail_passes_if_asked() { return !detail_mode || run_detail_passes(); }
 
+void run_listing_pass() {
     eof_flag = 0;
     if (!position_input()) return;
     ++pass_no;
     announce_pass();
     write_listing();
+}
+
+void run_passes() {
+    if (run_trace_passes() && run_detail_passes_if_asked()) run_listing_pass();
 }

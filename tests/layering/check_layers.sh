@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The folders of src/ depend downward only: run, then analysis and listing,
-# then decode, then common. A source file may include the headers of its own
+# The folders of src/ depend downward only: map (tamarind-map), then run,
+# then analysis and listing, then decode, then common. A source file may include the headers of its own
 # folder and of the folders below it; analysis and listing, side by side,
 # include neither each other. Prints every include that breaks this and
 # fails; prints the include graph by folder when all is well.
@@ -16,6 +16,7 @@ rank() {
     decode) echo 1 ;;
     analysis | listing) echo 2 ;;
     run) echo 3 ;;
+    map) echo 4 ;;
     *) echo "unknown folder: $1" >&2; return 1 ;;
   esac
 }

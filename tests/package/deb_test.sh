@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# cpack -G DEB makes one package with the right control fields and the four
-# files, owned by root; the program unpacked from it lists the shipped sample
-# exactly as the built program does, and its banner shows the package
-# version.
+# cpack -G DEB makes one package with the right control fields and the
+# files of both programs, owned by root; the programs unpacked from it list
+# and map the shipped sample exactly as the built ones do, and the banner
+# shows the package version.
 #
 # Arguments: cpack, the build folder, the built program, the source folder,
 # the project version, the maintainer, and the install folders of the
@@ -73,12 +73,14 @@ files="$(awk '$1 !~ /^d/ {print $1, $2, $6}' "$tmp/contents.txt" | sort -k3)"
 want="$(sort -k3 <<EOT
 -rwxr-xr-x root/root .$prefix/$bindir/tamarind
 -rw-r--r-- root/root .$prefix/$mandir/man1/tamarind.1
+-rwxr-xr-x root/root .$prefix/$bindir/tamarind-map
+-rw-r--r-- root/root .$prefix/$mandir/man1/tamarind-map.1
 -rw-r--r-- root/root .$prefix/$docdir/README.md
 -rw-r--r-- root/root .$prefix/$docdir/LICENSE
 EOT
 )"
 if [ "$files" != "$want" ]; then
-  fail "the package holds other files than the four expected:"
+  fail "the package holds other files than the ones expected:"
   diff <(echo "$want") <(echo "$files") >&2 || true
 fi
 awk '$1 ~ /^d/ && $2 != "root/root" {bad = 1} END {exit bad}' "$tmp/contents.txt" ||
@@ -87,6 +89,8 @@ awk '$1 ~ /^d/ && $2 != "root/root" {bad = 1} END {exit bad}' "$tmp/contents.txt
 dpkg-deb -x "$deb" "$tmp/root"
 packaged="$tmp/root$prefix/$bindir/tamarind"
 cmp -s "$tmp/root$prefix/$mandir/man1/tamarind.1" "$source/man/tamarind.1" || fail "packaged man page differs"
+cmp -s "$tmp/root$prefix/$mandir/man1/tamarind-map.1" "$source/man/tamarind-map.1" ||
+  fail "packaged man page of tamarind-map differs"
 cmp -s "$tmp/root$prefix/$docdir/README.md" "$source/README.md" || fail "packaged README differs"
 cmp -s "$tmp/root$prefix/$docdir/LICENSE" "$source/LICENSE" || fail "packaged LICENSE differs"
 
@@ -115,6 +119,14 @@ else
   fail "no listing written"
 fi
 cmp "$tmp/packaged/console.txt" "$tmp/built/console.txt" >&2 || fail "the console output differs"
+
+# The packaged tamarind-map maps the sample as the built one does.
+map_packaged="$("$tmp/root$prefix/$bindir/tamarind-map" -o 100 "$source/samples/hello.com")" ||
+  fail "the packaged tamarind-map fails on the sample"
+map_built="$("$(dirname "$program")/tamarind-map" -o 100 "$source/samples/hello.com")" ||
+  fail "the built tamarind-map fails on the sample"
+[ "$map_packaged" = "$map_built" ] || fail "the packaged and the built tamarind-map differ on the sample"
+[[ "$map_packaged" == *'"name": "L0100"'* ]] || fail "the map of the sample has no label L0100"
 
 # The banner's version, in full-width characters, is the package's.
 wide=""

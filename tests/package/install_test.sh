@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# cmake --install into a DESTDIR puts exactly four files in place: the
-# program (the one that was built), the manual page, the README and the
-# licence, each with the mode a user needs.
+# cmake --install into a DESTDIR puts exactly these files in place: the
+# two programs (the ones that were built), their manual pages, the README
+# and the licence, each with the mode a user needs.
 #
 # Arguments: cmake, the build folder, the built program, the source folder,
 # and the install folders of the program, the manual pages and the
@@ -14,6 +14,7 @@ source="$4"
 bindir="$5"
 mandir="$6"
 docdir="$7"
+map_program="$(dirname "$program")/tamarind-map"
 
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -28,6 +29,8 @@ fi
 expected=(
   "$bindir/tamarind" "$program" 755
   "$mandir/man1/tamarind.1" "$source/man/tamarind.1" 644
+  "$bindir/tamarind-map" "$map_program" 755
+  "$mandir/man1/tamarind-map.1" "$source/man/tamarind-map.1" 644
   "$docdir/README.md" "$source/README.md" 644
   "$docdir/LICENSE" "$source/LICENSE" 644
 )
@@ -49,7 +52,7 @@ done
 got_list="$(cd "$tmp/root" && find . ! -type d | sed 's/^\.//' | sort)"
 want_list="$(printf '%s' "$want_list" | sort)"
 if [ "$got_list" != "$want_list" ]; then
-  fail "installed files differ from the four expected:"
+  fail "installed files differ from the ones expected:"
   diff <(echo "$want_list") <(echo "$got_list") >&2 || true
 fi
 
@@ -61,6 +64,10 @@ status=$?
 set -e
 [ "$status" -eq 1 ] || fail "the installed program without arguments exits with $status, not 1"
 LC_ALL=C grep -aq '^C:>tamarind ' "$tmp/usage.txt" || fail "the installed program wrote no usage text"
+
+# The installed tamarind-map runs and names the version.
+map_version="$("$tmp/root$bindir/tamarind-map" --version)" || fail "the installed tamarind-map --version fails"
+[[ "$map_version" == "tamarind-map "[0-9]* ]] || fail "tamarind-map --version says '$map_version'"
 
 if [ "$failures" -gt 0 ]; then
   exit 1

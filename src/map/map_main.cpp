@@ -1,0 +1,145 @@
+// tamarind-map: the analysis of tamarind as data for other tools. Reads the
+// command line, opens the image, builds the map and writes it in the chosen
+// format to standard output or to --output.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "map_formats.h"
+#include "map_model.h"
+#include "map_options.h"
+#include "run.h"
+
+namespace {
+
+constexpr char PROGRAM[] = "tamarind-map";
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// An output file that the map goes to: opened without truncation, refused
+// when it is the image (or another output) whatever its name, then emptied.
+FILE* open_output(const char* path, const struct stat* keep, int keep_count) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: cannot open '%s' for writing: %s\n", PROGRAM, path, std::strerror(errno));
+        return nullptr;
+    }
+    struct stat opened;
+    if (fstat(fd, &opened) != 0) {
+        std::fprintf(stderr, "%s: cannot examine '%s': %s\n", PROGRAM, path, std::strerror(errno));
+        close(fd);
+        return nullptr;
+    }
+    for (int i = 0; i < keep_count; ++i) {
+        if (same_file(opened, keep[i])) {
+            std::fprintf(stderr, "%s: '%s' is the image or another output; it is not written over\n", PROGRAM, path);
+            close(fd);
+            return nullptr;
+        }
+    }
+    if (S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0) {
+        std::fprintf(stderr, "%s: cannot empty '%s': %s\n", PROGRAM, path, std::strerror(errno));
+        close(fd);
+        return nullptr;
+    }
+    FILE* stream = fdopen(fd, "wb");
+    if (stream == nullptr) close(fd);
+    return stream;
+}
+
+// Finishes a stream the map was written to: false, after a message, when a
+// write failed.
+bool finish_output(FILE* stream, const char* name, bool is_stdout) {
+    bool failed = std::fflush(stream) != 0 || std::ferror(stream) != 0;
+    if (!is_stdout && std::fclose(stream) != 0) failed = true;
+    if (failed) std::fprintf(stderr, "%s: writing %s failed: %s\n", PROGRAM, name, std::strerror(errno));
+    return !failed;
+}
+
+bool write_map(const map_options& options, FILE* out, FILE* symbols) {
+    switch (options.format) {
+    case map_format::JSON:
+        return write_json_map(out, stderr);
+    case map_format::TSV:
+        return write_tsv_map(out, stderr);
+    case map_format::Z80DASM:
+        return write_z80dasm_blocks(out, stderr) && (symbols == nullptr || write_z80dasm_symbols(symbols, stderr));
+    case map_format::SYM:
+        return write_sym_map(out, stderr);
+    }
+    return false;
+}
+
+int run_map(const map_options& options) {
+    FILE* image = std::fopen(options.image_path, "rb");
+    if (image == nullptr) {
+        std::fprintf(stderr, "%s: cannot open the image '%s': %s\n", PROGRAM, options.image_path, std::strerror(errno));
+        return MAP_EXIT_FAILURE;
+    }
+    struct stat kept[2];
+    int kept_count = 0;
+    if (fstat(fileno(image), &kept[0]) == 0) kept_count = 1;
+
+    map_failure failure =
+        build_map(image, options.image_path, options.offset, options.start, options.end, options.detail);
+    if (failure != map_failure::NONE) {
+        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, options.image_path, map_failure_text(failure));
+        std::fclose(image);
+        return MAP_EXIT_FAILURE;
+    }
+
+    FILE* out = stdout;
+    struct stat stdout_stat;
+    if (options.output_path == nullptr && kept_count == 1 && fstat(fileno(stdout), &stdout_stat) == 0 &&
+        same_file(stdout_stat, kept[0])) {
+        std::fprintf(stderr, "%s: standard output is the image; it is not written over\n", PROGRAM);
+        std::fclose(image);
+        return MAP_EXIT_FAILURE;
+    }
+    if (options.output_path != nullptr) {
+        out = open_output(options.output_path, kept, kept_count);
+        if (out == nullptr) {
+            std::fclose(image);
+            return MAP_EXIT_FAILURE;
+        }
+        if (fstat(fileno(out), &kept[kept_count]) == 0) ++kept_count;
+    }
+    FILE* symbols = nullptr;
+    if (options.symbols_path != nullptr) {
+        symbols = open_output(options.symbols_path, kept, kept_count);
+        if (symbols == nullptr) {
+            if (out != stdout) std::fclose(out);
+            std::fclose(image);
+            return MAP_EXIT_FAILURE;
+        }
+    }
+    std::fclose(image);
+    bool written = write_map(options, out, symbols);
+    if (!finish_output(out, options.output_path != nullptr ? options.output_path : "standard output", out == stdout)) {
+        written = false;
+    }
+    if (symbols != nullptr && !finish_output(symbols, options.symbols_path, false)) written = false;
+    return written ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    keep_standard_streams_open();
+    map_options options;
+    if (!read_map_options(argc, argv, options, stderr)) return MAP_EXIT_FAILURE;
+    if (options.help) {
+        write_map_usage(stdout);
+        return std::fflush(stdout) == 0 ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
+    }
+    if (options.version) {
+        write_map_version(stdout);
+        return std::fflush(stdout) == 0 ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
+    }
+    return run_map(options);
+}

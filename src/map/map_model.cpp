@@ -1,0 +1,217 @@
+// The map of an image: runs the passes of the library, the listing walk
+// included, and reads the regions and labels from what they leave.
+//
+// The regions come from the program-order list as the analysis passes leave
+// it (the trailer relinks rows that the walk did not place, so the list is
+// taken before the listing pass) and the gaps between its blocks, cut as the
+// walk cuts them: the walk ends behind the first line that reaches past the
+// end address, and at the end of the image. The labels come from what the
+// walk marked: block rows it labelled (BS_LABELLED) and data labels it placed
+// (LK_PLACED) stand in the body, the trailer's lists give the EQU lines.
+
+#include "map_model.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis.h"
+#include "console.h"
+#include "decode.h"
+#include "run.h"
+#include "run_state.h"
+
+map_model the_map;
+
+namespace {
+
+// The program-order list as the analysis passes left it.
+struct ordered_block {
+    int32_t start;
+    int32_t end;
+    bool by_detail;
+};
+ordered_block program_order[BLOCK_ROWS];
+int program_order_count;
+
+void take_program_order(int trace_rows) {
+    program_order_count = 0;
+    for (int row = 0, steps = 0; row >= 0 && steps < BLOCK_ROWS; row = block_table[row].next, ++steps) {
+        program_order[program_order_count++] = {block_table[row].start, block_table[row].end, row >= trace_rows};
+    }
+}
+
+// The byte at an address, or -1 where the image has none.
+int byte_at(int32_t address) {
+    file_pos = address - offset_addr;
+    eof_flag = 0;
+    if (file_pos < 0 || seek_input(file_pos) != 0) return -1;
+    uint8_t b = read_byte();
+    return eof_flag || read_error ? -1 : b;
+}
+
+// The last address of the instruction line of the block from `start` that
+// reaches past the end address: the walk decodes the block from its start,
+// one instruction a line.
+int32_t last_listed_address(int32_t start) {
+    file_pos = start - offset_addr;
+    eof_flag = 0;
+    if (seek_input(file_pos) != 0) return start - 1;
+    for (;;) {
+        cur_addr = file_pos + offset_addr;
+        int16_t r = decode_insn();
+        int32_t following = file_pos + offset_addr;
+        if (following > end_addr || r < 0 || following == cur_addr) return following - 1;
+    }
+}
+
+bool is_fill(int32_t start, int32_t last) {
+    int value = byte_at(start);
+    if (value < 0) return false;
+    for (int32_t a = start + 1; a <= last; ++a) {
+        if (byte_at(a) != value) return false;
+    }
+    int64_t run = static_cast<int64_t>(last) - start + 1;
+    for (int32_t a = start - 1; run < FILL_RUN_MIN && byte_at(a) == value; --a) ++run;
+    for (int32_t a = last + 1; run < FILL_RUN_MIN && byte_at(a) == value; ++a) ++run;
+    return run >= FILL_RUN_MIN;
+}
+
+void add_region(int32_t start, int32_t last, region_kind kind, bool by_detail) {
+    map_region& r = the_map.regions[the_map.region_count++];
+    r = {start, last, kind, by_detail, false};
+    if (by_detail) r.fill_suspect = is_fill(start, last);
+}
+
+// The body's lines as the walk writes them: each block of the list as
+// instruction lines, each gap in front of the next block as DB lines.
+void take_regions(int32_t image_last) {
+    int32_t data_limit = std::min(end_addr, image_last);
+    for (int k = 0; k < program_order_count; ++k) {
+        const ordered_block& b = program_order[k];
+        if (b.start > end_addr || b.start > image_last) return;
+        int32_t code_last = b.end > end_addr ? last_listed_address(b.start) : b.end;
+        add_region(b.start, code_last, region_kind::CODE, b.by_detail);
+        if (code_last >= end_addr) return;
+        int32_t next_start = k + 1 < program_order_count ? program_order[k + 1].start : INT32_MAX;
+        int32_t gap_last = std::min(next_start - 1, data_limit);
+        if (code_last < gap_last) add_region(code_last + 1, gap_last, region_kind::DATA, false);
+    }
+}
+
+void add_label(int32_t address, char letter, label_place placed) {
+    the_map.labels[the_map.label_count++] = {address, letter, placed};
+}
+
+void take_labels() {
+    for (int row = 0, rows = block_rows_in_use(); row < rows; ++row) {
+        if (block_table[row].status == BS_LABELLED) add_label(block_table[row].start, 'L', label_place::BODY);
+    }
+    for (int row = equ_head, steps = 0; row >= 0 && steps < BLOCK_ROWS; row = block_table[row].next, ++steps) {
+        add_label(block_table[row].start, 'L', label_place::EQU);
+    }
+    for (int i = label_head, steps = 0; i >= 0 && steps < LABEL_ROWS; i = label_table[i].next, ++steps) {
+        const label_entry& label = label_table[i];
+        if (label.kind == LK_PLACED) add_label(label.address, 'M', label_place::BODY);
+        else if (label.kind == LK_MEM_ORDERED) add_label(label.address, 'M', label_place::EQU);
+    }
+    std::stable_sort(the_map.labels, the_map.labels + the_map.label_count, [](const map_label& a, const map_label& b) {
+        return a.address != b.address ? a.address < b.address : a.letter < b.letter;
+    });
+}
+
+void set_short_name(char* name, const char* path) {
+    const char* base = std::strrchr(path, '/');
+    base = base != nullptr ? base + 1 : path;
+    std::memset(name, 0, NAME_MAX_CHARS + 1);
+    std::strncpy(name, base, NAME_MAX_CHARS);
+}
+
+// Runs the passes with the console going to `sink`.
+map_failure run_analysis(int32_t image_last) {
+    if (!run_trace_passes()) return empty_input ? map_failure::EMPTY_IMAGE : map_failure::READ_FAILED;
+    int trace_rows = block_rows_in_use();
+    if (!run_detail_passes_if_asked()) return map_failure::READ_FAILED;
+    if (block_table[0].status == BS_REJECTED) return map_failure::NO_CODE;
+    take_program_order(trace_rows);
+    run_listing_pass();
+    if (!listing_complete || read_error || seek_failed) return map_failure::READ_FAILED;
+    take_labels();
+    take_regions(image_last);
+    return read_error ? map_failure::READ_FAILED : map_failure::NONE;
+}
+
+}  // namespace
+
+void init_map_model() {
+    std::memset(&the_map, 0, sizeof the_map);
+    the_map.end = NO_END_ADDR;
+    program_order_count = 0;
+}
+
+map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32_t start, int32_t end, bool detail) {
+    init_map_model();
+    the_map.offset = offset;
+    the_map.start = start;
+    the_map.end = end;
+    the_map.detail = detail;
+
+    struct stat image_stat;
+    if (fstat(fileno(image), &image_stat) != 0) return map_failure::READ_FAILED;
+    if (!S_ISREG(image_stat.st_mode)) return map_failure::NOT_REGULAR;
+    if (image_stat.st_size == 0) return map_failure::EMPTY_IMAGE;
+    int64_t image_last = static_cast<int64_t>(offset) + image_stat.st_size - 1;
+    if (image_last > INT32_MAX) image_last = INT32_MAX;
+
+    FILE* sink = std::fopen("/dev/null", "wb");
+    if (sink == nullptr) return map_failure::SINK_FAILED;
+    FILE* console_before = console_out;
+    console_out = sink;
+    init_run_state();
+    reset_console();
+    set_console_flushing(console_flushing::GATHERED);
+    offset_addr = offset;
+    start_addr = start;
+    end_addr = end;
+    detail_mode = detail ? 1 : 0;
+    set_short_name(in_name, image_name);
+    std::strcpy(out_name, "/dev/null");
+    in_file = image;
+    forget_input();
+
+    map_failure failure = run_analysis(static_cast<int32_t>(image_last));
+    the_map.blocks_overflow = block_rows_in_use() == BLOCK_ROWS;
+    the_map.labels_overflow = label_rows_in_use() == LABEL_ROWS;
+
+    if (out_file != nullptr) {
+        std::fclose(out_file);
+        out_file = nullptr;
+    }
+    in_file = nullptr;
+    forget_input();
+    console_flush();
+    reset_console();
+    console_out = console_before;
+    std::fclose(sink);
+    if (failure != map_failure::NONE) init_map_model();
+    return failure;
+}
+
+const char* map_failure_text(map_failure failure) {
+    switch (failure) {
+    case map_failure::NONE:
+        return "no failure";
+    case map_failure::EMPTY_IMAGE:
+        return "the image is empty";
+    case map_failure::NOT_REGULAR:
+        return "the image is not a regular file";
+    case map_failure::READ_FAILED:
+        return "the image could not be read";
+    case map_failure::NO_CODE:
+        return "no code begins at the start address: there is nothing to map";
+    case map_failure::SINK_FAILED:
+        return "/dev/null could not be opened";
+    }
+    return "unknown failure";
+}

@@ -1,0 +1,220 @@
+// The command line of tamarind-map.
+//
+// An option is one row of LONG_OPTIONS (with its letter in SHORT_OPTIONS
+// when it has one) and one case of take_option; its text in the usage goes
+// into USAGE_TEXT.
+
+#include "map_options.h"
+
+#include <getopt.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr char PROGRAM[] = "tamarind-map";
+
+// Options without a short letter take values above every character.
+enum long_only : int {
+    OPT_OUTPUT = 0x100,
+    OPT_SYMBOLS,
+};
+
+// The leading colon: a missing value comes back as ':', so that the
+// message is this program's own, on the stream it was given.
+constexpr char SHORT_OPTIONS[] = ":o:s:e:df:hV";
+
+const option LONG_OPTIONS[] = {
+    {"offset", required_argument, nullptr, 'o'},
+    {"start", required_argument, nullptr, 's'},
+    {"end", required_argument, nullptr, 'e'},
+    {"detail", no_argument, nullptr, 'd'},
+    {"format", required_argument, nullptr, 'f'},
+    {"output", required_argument, nullptr, OPT_OUTPUT},
+    {"symbols", required_argument, nullptr, OPT_SYMBOLS},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr char USAGE_TEXT[] =
+    "Usage: tamarind-map [OPTION]... IMAGE\n"
+    "Trace the Z80 code of a raw memory image as tamarind does and write what\n"
+    "the analysis found: the code and data regions and the labels.\n"
+    "\n"
+    "  -o, --offset=ADDR    address of the image's first byte (default 0)\n"
+    "  -s, --start=ADDR     where tracing begins (default: the offset)\n"
+    "  -e, --end=ADDR       last address taken into account (default: none)\n"
+    "  -d, --detail         also decode the gaps between the traced blocks\n"
+    "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym\n"
+    "      --output=FILE    write the map to FILE instead of standard output\n"
+    "      --symbols=FILE   also write a z80dasm symbol file of the labels\n"
+    "  -h, --help           show this text and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "ADDR is hexadecimal, 0 to FFFFF: 100, 0x100 or 100h.\n"
+    "Exit status: 0 on success, 1 when a check finds a difference, 2 for a\n"
+    "usage or I/O error.\n";
+
+struct format_name {
+    const char* name;
+    map_format format;
+};
+constexpr format_name FORMAT_NAMES[] = {
+    {"json", map_format::JSON},
+    {"tsv", map_format::TSV},
+    {"z80dasm", map_format::Z80DASM},
+    {"sym", map_format::SYM},
+};
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool take_address(const char* name, const char* text, int32_t& value, FILE* err) {
+    if (parse_map_address(text, value)) return true;
+    std::fprintf(err, "%s: the %s '%s' is not a hexadecimal address from 0 to FFFFF (100, 0x100 or 100h)\n",
+                 PROGRAM, name, text);
+    return false;
+}
+
+bool take_format(const char* text, map_format& format, FILE* err) {
+    for (const format_name& f : FORMAT_NAMES) {
+        if (std::strcmp(text, f.name) == 0) {
+            format = f.format;
+            return true;
+        }
+    }
+    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm or sym)\n", PROGRAM, text);
+    return false;
+}
+
+// An option that getopt_long did not know ('?') or that lacks its value
+// (':'); `arg` is the argument it stood in.
+void report_bad_option(int letter, const char* arg, FILE* err) {
+    bool short_letter = optopt > 0 && optopt < 0x100 && arg[0] == '-' && arg[1] != '-';
+    if (letter == ':') {
+        if (short_letter) std::fprintf(err, "%s: option '-%c' needs a value\n", PROGRAM, optopt);
+        else std::fprintf(err, "%s: option '%s' needs a value\n", PROGRAM, arg);
+    } else if (short_letter) {
+        std::fprintf(err, "%s: unknown option '-%c'\n", PROGRAM, optopt);
+    } else {
+        std::fprintf(err, "%s: unknown option '%s'\n", PROGRAM, arg);
+    }
+}
+
+// Takes one option that getopt_long returned; false on an error, which it
+// has reported.
+bool take_option(int letter, const char* value, map_options& options, FILE* err) {
+    switch (letter) {
+    case 'o':
+        return take_address("offset", value, options.offset, err);
+    case 's':
+        options.start_given = true;
+        return take_address("start address", value, options.start, err);
+    case 'e':
+        options.end_given = true;
+        return take_address("end address", value, options.end, err);
+    case 'd':
+        options.detail = true;
+        return true;
+    case 'f':
+        return take_format(value, options.format, err);
+    case OPT_OUTPUT:
+        options.output_path = value;
+        return true;
+    case OPT_SYMBOLS:
+        options.symbols_path = value;
+        return true;
+    case 'h':
+        options.help = true;
+        return true;
+    case 'V':
+        options.version = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The checks that need all options: one image, and the three addresses in
+// the order offset <= start < end.
+bool options_are_consistent(map_options& options, FILE* err) {
+    if (!options.start_given) options.start = options.offset;
+    bool good = true;
+    if (options.offset > options.start) {
+        std::fprintf(err, "%s: the offset %X lies above the start address %X\n", PROGRAM,
+                     static_cast<unsigned>(options.offset), static_cast<unsigned>(options.start));
+        good = false;
+    }
+    if (options.end_given && options.end <= options.start) {
+        std::fprintf(err, "%s: the end address %X is not behind the start address %X\n", PROGRAM,
+                     static_cast<unsigned>(options.end), static_cast<unsigned>(options.start));
+        good = false;
+    }
+    if (options.symbols_path != nullptr && options.format != map_format::Z80DASM) {
+        std::fprintf(err, "%s: --symbols goes with --format=z80dasm\n", PROGRAM);
+        good = false;
+    }
+    return good;
+}
+
+}  // namespace
+
+bool parse_map_address(const char* text, int32_t& value) {
+    const char* digits = text;
+    size_t length = std::strlen(text);
+    if (length >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        digits += 2;
+        length -= 2;
+    } else if (length >= 1 && (text[length - 1] == 'h' || text[length - 1] == 'H')) {
+        --length;
+    }
+    if (length == 0) return false;
+    int64_t result = 0;
+    for (size_t i = 0; i < length; ++i) {
+        int digit = hex_digit(digits[i]);
+        if (digit < 0) return false;
+        result = result * 16 + digit;
+        if (result > MAP_ADDRESS_MAX) return false;
+    }
+    value = static_cast<int32_t>(result);
+    return true;
+}
+
+bool read_map_options(int argc, char** argv, map_options& options, FILE* err) {
+    options = map_options{};
+    opterr = 0;
+    optind = 0;  // 0: getopt_long starts afresh, as for a new program
+    bool good = true;
+    for (;;) {
+        int letter = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+        if (letter == -1) break;
+        if (letter == '?' || letter == ':') {
+            report_bad_option(letter, argv[optind - 1], err);
+            good = false;
+        } else if (!take_option(letter, optarg, options, err)) {
+            good = false;
+        }
+    }
+    if (options.help || options.version) return good;
+    int images = argc - optind;
+    if (images != 1) {
+        std::fprintf(err, images == 0 ? "%s: no IMAGE given\n" : "%s: more than one IMAGE given\n", PROGRAM);
+        good = false;
+    } else {
+        options.image_path = argv[optind];
+    }
+    if (!good) {
+        std::fprintf(err, "Try '%s --help' for more information.\n", PROGRAM);
+        return false;
+    }
+    return options_are_consistent(options, err);
+}
+
+void write_map_usage(FILE* out) { std::fputs(USAGE_TEXT, out); }
+
+void write_map_version(FILE* out) { std::fprintf(out, "%s %s\n", PROGRAM, TAMARIND_VERSION); }

@@ -1,0 +1,43 @@
+// The command line of tamarind-map: GNU long and short options, read with
+// getopt_long into one record. Each option is a row of the option table in
+// map_options.cpp and a case of take_option there.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// What the map is written as.
+enum class map_format { JSON, TSV, Z80DASM, SYM };
+
+struct map_options {
+    const char* image_path = nullptr;    // the memory image, any length and path
+    int32_t offset = 0;                  // address of the image's first byte
+    int32_t start = 0;                   // where tracing begins; the offset unless given
+    int32_t end = 0x7FFFFFFF;            // last address taken into account; 0x7FFFFFFF: none
+    bool start_given = false;
+    bool end_given = false;
+    bool detail = false;                 // -d: the detail passes too
+    map_format format = map_format::JSON;
+    const char* output_path = nullptr;   // --output; nullptr: standard output
+    const char* symbols_path = nullptr;  // --symbols: the z80dasm symbol file
+    bool help = false;                   // --help: the usage text, nothing else
+    bool version = false;                // --version: the version line, nothing else
+};
+
+// Exit statuses of tamarind-map.
+constexpr int MAP_EXIT_OK = 0;
+constexpr int MAP_EXIT_DIFFERENCE = 1;  // a check found a difference
+constexpr int MAP_EXIT_FAILURE = 2;     // a usage or I/O error
+
+constexpr int32_t MAP_ADDRESS_MAX = 0xFFFFF;
+
+// Reads an address: hexadecimal digits, optionally behind 0x or 0X or in
+// front of h or H, of value 0..MAP_ADDRESS_MAX. False for anything else.
+bool parse_map_address(const char* text, int32_t& value);
+
+// Reads the command line into `options`. Writes every error in words to
+// `err` and returns false then.
+bool read_map_options(int argc, char** argv, map_options& options, FILE* err);
+
+void write_map_usage(FILE* out);
+void write_map_version(FILE* out);
