@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -189,7 +190,10 @@ spawn_options in_folder(const std::string& dir, const std::vector<std::string>& 
 }
 
 // Starts tamarind with SIGPIPE and SIGXFSZ at their defaults, as a shell
-// would start it, whatever this process does with them.
+// would start it, whatever this process does with them, and with nothing
+// inherited beyond descriptors 0 to 2: the input is descriptor 3.
+// posix_spawn does not copy this process (which makes the many runs of the
+// tests cheap); only a file-size limit needs a fork of its own.
 pid_t spawn_tamarind(const spawn_options& o) {
     std::vector<std::string> words{TAMARIND_EXE};
     words.insert(words.end(), o.args.begin(), o.args.end());
@@ -197,6 +201,32 @@ pid_t spawn_tamarind(const spawn_options& o) {
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     const char* err = o.stderr_path.empty() ? "/dev/null" : o.stderr_path.c_str();
+    if (o.file_size_limit < 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (o.stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, o.stdout_fd, 1);
+        else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, o.dir.c_str());
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t signals;
+        ::sigemptyset(&signals);
+        ::sigaddset(&signals, SIGPIPE);
+        ::sigaddset(&signals, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&attr, &signals);
+        ::sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attr, &signals);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        pid_t pid = -1;
+        int rc = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(rc, 0) << std::strerror(rc);
+        return rc == 0 ? pid : -1;
+    }
     pid_t pid = ::fork();
     if (pid != 0) return pid;
     // The child: only calls that are safe between fork and exec.
@@ -207,10 +237,8 @@ pid_t spawn_tamarind(const spawn_options& o) {
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (o.file_size_limit >= 0) {
-        struct rlimit limit {static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    struct rlimit limit {static_cast<rlim_t>(o.file_size_limit), static_cast<rlim_t>(o.file_size_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
     int in = ::open("/dev/null", O_RDONLY);
     int out = o.stdout_fd >= 0 ? o.stdout_fd : ::open("/dev/null", O_WRONLY);
     int errfd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -218,7 +246,6 @@ pid_t spawn_tamarind(const spawn_options& o) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(errfd, 2);
-    // Nothing else is inherited: the input is descriptor 3.
     ::close_range(3, ~0u, 0);
     ::execv(argv[0], argv.data());
     ::_exit(127);
