@@ -226,7 +226,7 @@ struct GapCase {
     std::vector<Label> labels_after;
     std::vector<int32_t> path;  // the addresses the walk decodes, in order
     int progress;               // the first number of the summary
-    int32_t end_address = NO_END_ADDR;
+    int32_t end_address = NO_ADDRESS;
 };
 
 const Row LIST_100_102{0x100, 0x102, BS_ORDERED, 1};

@@ -61,7 +61,7 @@ class TraceTest : public RunStateTest {
 protected:
     // What the driver does before pass 1: addresses, row 0's start, and the
     // input positioned at the start address.
-    void prepare(const Bytes& input, int32_t offset, int32_t start, int32_t end = NO_END_ADDR) {
+    void prepare(const Bytes& input, int32_t offset, int32_t start, int32_t end = NO_ADDRESS) {
         set_input(input);
         offset_addr = offset;
         start_addr = start;
@@ -109,7 +109,7 @@ std::vector<TraceCase> trace_cases() {
     return {
         {"jump to 0000 below a start of 0100 is rejected",
          image(0x100, 5, {{0x100, {0x3E, 0x05, 0xC3, 0x00, 0x00}}}),  // LD A,5 / JP 0000
-         0x100, 0x100, NO_END_ADDR, {},
+         0x100, 0x100, NO_ADDRESS, {},
          {{0x100, 0x104, BS_TRACED}, {0x0000, -1, BS_REJECTED}},
          {},
          "C[0000]\r Check block ---- [   2/3000]\n"},
@@ -120,7 +120,7 @@ std::vector<TraceCase> trace_cases() {
                        {0x06, {0xC9}},                // RET
                        {0x08, {0xCD, 0x06, 0x00}},    // CALL 0006 (row 0's RET)
                        {0x0B, {0xC9}}}),              // RET
-         0, 0, NO_END_ADDR, {},
+         0, 0, NO_ADDRESS, {},
          {{0x00, 0x06, BS_TRACED}, {0x08, 0x0B, BS_TRACED}, {0x03, 0x02, BS_REJECTED},
           {0x06, 0x05, BS_REJECTED}},
          {},
@@ -130,7 +130,7 @@ std::vector<TraceCase> trace_cases() {
          image(0, 6, {{0x00, {0x00, 0x3E, 0x01}},     // NOP / LD A,1
                       {0x03, {0x20, 0xFC}},           // JR NZ,0001
                       {0x05, {0xC9}}}),               // RET
-         0, 0, NO_END_ADDR, {},
+         0, 0, NO_ADDRESS, {},
          {{0x00, 0x05, BS_TRACED}, {0x01, 0x00, BS_REJECTED}},
          {},
          "C[0000]\rC[0001]\r Check block ---- [   2/3000]\n"},
@@ -141,7 +141,7 @@ std::vector<TraceCase> trace_cases() {
                       {0x04, {0xFF}},                 // never reached
                       {0x05, {0x00}},                 // NOP (row 2)
                       {0x06, {0x3E, 0x07, 0xC9}}}),   // LD A,7 / RET (row 1)
-         0, 0, NO_END_ADDR, {},
+         0, 0, NO_ADDRESS, {},
          {{0x00, 0x03, BS_TRACED}, {0x06, 0x08, BS_TRACED}, {0x05, 0x08, BS_TRACED}},
          {},
          "C[0000]\rC[0001]\rC[0002]\r Check block ---- [   3/3000]\n"},
@@ -152,7 +152,7 @@ std::vector<TraceCase> trace_cases() {
                       {0x04, {0xC9}},                 // RET
                       {0x05, {0x3E, 0x00}},           // LD A,0 (row 1)
                       {0x07, {0x00, 0xC9}}}),         // NOP (row 2) / RET
-         0, 0, NO_END_ADDR, {},
+         0, 0, NO_ADDRESS, {},
          {{0x00, 0x04, BS_TRACED}, {0x05, 0x08, BS_TRACED}, {0x07, 0x06, BS_REJECTED}},
          {},
          "C[0000]\rC[0001]\rC[0002]\r Check block ---- [   3/3000]\n"},
@@ -168,7 +168,7 @@ std::vector<TraceCase> trace_cases() {
                               {0x200, {0xCD, 0x34, 0x12}},   // CALL 1234, across 0201
                               {0x203, {0xC9}},               // RET (0201: INC (HL) / LD (DE),A)
                               {0x300, {0xC9}}}),             // RET (row 3)
-         0x100, 0x100, NO_END_ADDR, {},
+         0x100, 0x100, NO_ADDRESS, {},
          {{0x100, 0x105, BS_TRACED}, {0x1F0, 0x1EF, BS_REJECTED}, {0x201, 0x203, BS_TRACED},
           {0x300, 0x300, BS_TRACED}},
          {{0x4000, LK_MEM}},
@@ -178,7 +178,7 @@ std::vector<TraceCase> trace_cases() {
         // start (row 0 in a second trace, status 4, row 1 traced at 0001).
         {"row 0 is never rejected for running across another start",
          image(0, 3, {{0x00, {0x3E, 0x00, 0xC9}}}),   // LD A,0 / RET
-         0, 0, NO_END_ADDR,
+         0, 0, NO_ADDRESS,
          {{0x00, 0, BS_ORDERED}, {0x01, 0x01, BS_TRACED}},
          {{0x00, 0x02, BS_TRACED}, {0x01, 0x01, BS_TRACED}},
          {},
@@ -189,7 +189,7 @@ std::vector<TraceCase> trace_cases() {
                        {0x03, {0x3E, 0x01}},          // LD A,1
                        {0x05, {0xED, 0x63}},          // no such instruction
                        {0x08, {0xED, 0x63}}}),
-         0, 0, NO_END_ADDR, {},
+         0, 0, NO_ADDRESS, {},
          {{0x00, 0x04, BS_TRACED}, {0x08, 0x07, BS_REJECTED}},
          {},
          "C[0000]\rC[0001]\r Check block ---- [   2/3000]\n"},
@@ -202,7 +202,7 @@ std::vector<TraceCase> trace_cases() {
                        {0x06, {0xC9}},                // RET
                        {0x08, {0x00, 0xED, 0x63}},    // NOP / ED 63 (000A: LD H,E)
                        {0x0B, {0xC9}}}),              // RET
-         0, 0, NO_END_ADDR, {},
+         0, 0, NO_ADDRESS, {},
          {{0x00, 0x06, BS_TRACED}, {0x08, 0x07, BS_REJECTED}, {0x0A, 0x0B, BS_TRACED}},
          {},
          "C[0000]\rC[0001]\rC[0002]\r Check block ---- [   3/3000]\n"},
@@ -211,26 +211,26 @@ std::vector<TraceCase> trace_cases() {
         // of the input.
         {"the input ends inside an instruction and before a called block",
          Bytes{0xCD, 0x00, 0x01, 0x3E, 0x01, 0xC3, 0x34},  // CALL 0100 / LD A,1 / JP 34..
-         0, 0, NO_END_ADDR, {},
+         0, 0, NO_ADDRESS, {},
          {{0x00, 0x04, BS_TRACED}, {0x100, 0xFF, BS_REJECTED}},
          {},
          "C[0000]\rC[0001]\r Check block ---- [   2/3000]\n"},
 
         {"an empty input at another address rejects row 0 without a message",
-         Bytes{}, 0x100, 0x100, NO_END_ADDR, {},
+         Bytes{}, 0x100, 0x100, NO_ADDRESS, {},
          {{0x100, 0xFF, BS_REJECTED}},
          {},
          "C[0000]\r Check block ---- [   1/3000]\n"},
 
         {"an empty input read from a start above offset 0",
-         Bytes{}, 0, 0x10, NO_END_ADDR, {},
+         Bytes{}, 0, 0x10, NO_ADDRESS, {},
          {{0x10, 0x0F, BS_REJECTED}},
          {},
          "C[0000]\r Check block ---- [   1/3000]\n"},
 
         {"a relative branch from 0010 to below address 0",
          Bytes{0x18, 0x80},                           // JR -128 at 0010 -> -110
-         0x10, 0x10, NO_END_ADDR, {},
+         0x10, 0x10, NO_ADDRESS, {},
          {{0x10, 0x11, BS_TRACED}, {-110, -111, BS_REJECTED}},
          {},
          "C[0000]\r Check block ---- [   2/3000]\n"},
@@ -240,7 +240,7 @@ std::vector<TraceCase> trace_cases() {
          image(0xFF00, 0x120, {{0xFFED, {0xCD, 0x10, 0x00}},   // CALL 0010
                                {0xFFF0, {0x18, 0x1E}},         // JR +30 -> 10010
                                {0x10010, {0xC9}}}),
-         0xFF00, 0xFFED, NO_END_ADDR, {},
+         0xFF00, 0xFFED, NO_ADDRESS, {},
          {{0xFFED, 0xFFF1, BS_TRACED}, {0x0010, 0x000F, BS_REJECTED}, {0x10010, 0x10010, BS_TRACED}},
          {},
          "C[0000]\rC[0002]\r Check block ---- [   3/3000]\n"},
@@ -270,7 +270,7 @@ std::vector<TraceCase> trace_cases() {
                          {0x1E, {0xE9}},                      // JP (HL)
                          {0x20, {0xC9}},                      // RET
                          {0x22, {0xED, 0x4D}}}),              // RETI
-         0, 0, NO_END_ADDR, {},
+         0, 0, NO_ADDRESS, {},
          {{0x00, 0x1E, BS_TRACED}, {0x20, 0x20, BS_TRACED}, {0x22, 0x23, BS_TRACED}},
          {{0x4000, LK_MEM}, {0xC000, LK_MEM}, {0x2000, LK_MEM}},
          "C[0000]\rC[0001]\rC[0002]\r Check block ---- [   3/3000]\n"},
@@ -279,7 +279,7 @@ std::vector<TraceCase> trace_cases() {
         // a pending row whose end is stale contains 0010.
         {"a pending row with a stale end contains a later pending address",
          image(0, 9, {{0x00, {0xC9}}, {0x08, {0xC9}}}),
-         0, 0, NO_END_ADDR,
+         0, 0, NO_ADDRESS,
          {{0x00, 0, BS_EMPTY}, {0x10, 0, BS_PENDING}, {0x08, 0x20, BS_PENDING}},
          {{0x00, 0x00, BS_TRACED}, {0x10, 0x0F, BS_REJECTED}, {0x08, 0x08, BS_TRACED}},
          {},
@@ -288,7 +288,7 @@ std::vector<TraceCase> trace_cases() {
         // ...and a free row (start 0, end 0) contains address 0.
         {"a free row contains a pending address 0",
          image(0, 3, {{0x00, {0xC9}}, {0x02, {0xC9}}}),
-         0, 0, NO_END_ADDR,
+         0, 0, NO_ADDRESS,
          {{0x02, 0, BS_EMPTY}, {0x00, 0, BS_PENDING}},
          {{0x02, 0x02, BS_TRACED}, {0x00, -1, BS_REJECTED}},
          {},
@@ -410,7 +410,7 @@ TEST_F(TraceTest, FullTablesDropTheOverflowAndTheSearchEndsAtTheLastRow) {
     EXPECT_EQ(take_console(), expected);
 
     SCOPED_TRACE("the reference's plain pass");
-    prepare_reference(input, 0, 0, NO_END_ADDR);
+    prepare_reference(input, 0, 0, NO_ADDRESS);
     ref_.api.trace_pass(0, 1, 0);
     expect_blocks(rows, ref_.api.block_table);
     expect_labels(labels, ref_.api.label_table);
@@ -497,7 +497,7 @@ TEST_F(TraceOrderScansTest, PlainAndFastScansAgreeOnRandomImages) {
         int32_t start;
         int32_t end;
     };
-    const Setup setups[] = {{0, 0, NO_END_ADDR}, {0x100, 0x180, 0x0C00}, {0xF000, 0xF000, NO_END_ADDR}};
+    const Setup setups[] = {{0, 0, NO_ADDRESS}, {0x100, 0x180, 0x0C00}, {0xF000, 0xF000, NO_ADDRESS}};
     for (uint32_t seed = 1; seed <= 4; ++seed) {
         for (bool code_like : {false, true}) {
             for (const Setup& s : setups) {

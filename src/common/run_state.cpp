@@ -45,7 +45,7 @@ int32_t line_count;
 
 void init_run_state() {
     start_addr = 0;
-    end_addr = NO_END_ADDR;
+    end_addr = NO_ADDRESS;
     offset_addr = 0;
     cur_addr = 0;
     file_pos = 0;

@@ -8,14 +8,16 @@
 
 #include "records.h"
 
-constexpr int32_t NO_END_ADDR = 0x7FFFFFFF;  // end_addr when no /e was given
+// Above every address: end_addr when no /e was given, and the start of the
+// block behind the last one of a list.
+constexpr int32_t NO_ADDRESS = 0x7FFFFFFF;
 constexpr int NAME_MAX_CHARS = 12;           // in_name / out_name, without terminator
 constexpr int LINE_BUF_SIZE = 200;           // line_buf: text, CR, LF, NUL
 constexpr int LINE_TEXT_MAX = 197;           // text characters a line can hold
 
 // ---- Addresses (signed 32-bit, compared whole, never wrapped at 16 bits) ----
 extern int32_t start_addr;   // where tracing and the listing begin
-extern int32_t end_addr;     // last address taken into account; NO_END_ADDR = none
+extern int32_t end_addr;     // last address taken into account; NO_ADDRESS = none
 extern int32_t offset_addr;  // address of the first byte of the input file
 extern int32_t cur_addr;     // address of the instruction or line in hand
 

@@ -146,7 +146,7 @@ map_failure run_analysis(int32_t image_last) {
 
 void init_map_model() {
     std::memset(&the_map, 0, sizeof the_map);
-    the_map.end = NO_END_ADDR;
+    the_map.end = NO_ADDRESS;
     program_order_count = 0;
 }
 
