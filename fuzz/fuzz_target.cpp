@@ -45,10 +45,8 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "differential_run.h"
 #include "reference_loader.h"
-#include "run.h"
-#include "run_state.h"
 
 namespace {
 
@@ -56,7 +54,6 @@ constexpr size_t HEADER_SIZE = 8;
 constexpr size_t MAX_LINE_TEXT = 197;
 
 std::string scratch_dir;
-reference_library reference;  // loaded once, before the first input
 bool verbose = false;  // TAMARIND_FUZZ_VERBOSE set: show each run's command line and console
 
 [[noreturn]] void fail(const std::string& what, const std::string& detail = "") {
@@ -249,8 +246,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (::chdir(scratch_dir.c_str()) != 0) fail("cannot enter the scratch directory");
     std::atexit(remove_scratch_dir);
     std::string error;
-    reference = load_reference_library(error);
-    if (reference.api == nullptr) fail("the reference library cannot be loaded", error);
+    if (load_reference_library(error) == nullptr) fail("the reference library cannot be loaded", error);
     verbose = std::getenv("TAMARIND_FUZZ_VERBOSE") != nullptr;
     return 0;
 }
@@ -269,20 +265,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ::unlink("OUT.TXT");
     write_whole(cl.in_name.c_str(), body, body_size);
 
-    std::vector<char*> argv;
-    for (auto& w : cl.words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
+    // The listing is read only when it is not the input itself.
+    const std::string listing_name = cl.list_name != cl.in_name ? cl.list_name : "";
     const int free_fd_before = lowest_free_fd();
-    char* console_buf = nullptr;
-    size_t console_size = 0;
-    console_out = ::open_memstream(&console_buf, &console_size);
-    if (console_out == nullptr) fail("open_memstream failed");
-    int status = tamarind_main(static_cast<int>(cl.words.size()), argv.data());
-    std::fclose(console_out);
-    console_out = stdout;
-    std::string console(console_buf, console_size);
-    std::free(console_buf);
+    RunOutput fast = run_side(Side::PRODUCTION, cl.words, listing_name);
+    const int status = fast.status;
+    const std::string& console = fast.console;
 
     std::string command;
     for (auto& w : cl.words) command += w + " ";
@@ -299,8 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fail("the input file was changed", command);
     }
 
-    std::string listing;
-    bool have_listing = cl.list_name != cl.in_name && read_whole(cl.list_name.c_str(), listing);
+    const std::string& listing = fast.listing;
+    const bool have_listing = fast.has_listing;
     if (status == 0 && !have_listing) fail("exit status 0 without a listing", command);
     if (have_listing) {
         std::string last;
@@ -316,26 +304,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same run once more by the reference library: the fast look-ups
     // must give every console and listing byte the same as its plain ones.
-    if (cl.list_name != cl.in_name) ::unlink(cl.list_name.c_str());
-    console_buf = nullptr;
-    console_size = 0;
-    FILE* plain_console_stream = ::open_memstream(&console_buf, &console_size);
-    if (plain_console_stream == nullptr) fail("open_memstream failed");
-    *reference.api->console_out = plain_console_stream;
-    int plain_status = reference.main(static_cast<int>(cl.words.size()), argv.data());
-    *reference.api->console_out = stdout;
-    std::fclose(plain_console_stream);
+    RunOutput plain = run_side(Side::REFERENCE, cl.words, listing_name);
     if (lowest_free_fd() != free_fd_before) fail("the reference run left a file descriptor open", command);
-    std::string plain_console(console_buf, console_size);
-    std::free(console_buf);
-    std::string plain_listing;
-    bool plain_have_listing = cl.list_name != cl.in_name && read_whole(cl.list_name.c_str(), plain_listing);
-    if (plain_status != status || plain_console != console || plain_have_listing != have_listing ||
-        plain_listing != listing) {
-        std::string detail = command + "\n  exit " + std::to_string(status) + " against " + std::to_string(plain_status) +
-                             (plain_console != console ? ", the console differs" : "") +
-                             (plain_listing != listing ? ", the listing differs" : "");
-        fail("the program and the reference library disagree", detail);
-    }
+    std::string difference = run_difference(fast, plain);
+    if (!difference.empty()) fail("the program and the reference library disagree", command + "\n  " + difference);
     return 0;
 }

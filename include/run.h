@@ -8,6 +8,11 @@
 // written whole, 1 for every failure (the usage text included).
 int tamarind_main(int argc, char** argv);
 
+// Every value of the run to its start: the run state, the console, the
+// input window, the stretch records and the listing's output buffer. main
+// calls it once per run, and so does every test fixture.
+void reset_for_run();
+
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
 // no file the program opens can take the place of standard output.
 void keep_standard_streams_open();

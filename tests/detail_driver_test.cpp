@@ -20,24 +20,6 @@
 
 namespace {
 
-std::vector<Row> rows_in_use() {
-    std::vector<Row> out;
-    for (int i = 0; i < BLOCK_ROWS && block_table[i].status != BS_EMPTY; ++i) {
-        const block_entry& b = block_table[i];
-        out.push_back(Row{b.start, b.end, b.status, b.next});
-    }
-    return out;
-}
-
-std::vector<Label> labels_in_use() {
-    std::vector<Label> out;
-    for (int i = 0; i < LABEL_ROWS && label_table[i].kind != LK_EMPTY; ++i) {
-        const label_entry& l = label_table[i];
-        out.push_back(Label{l.address, l.kind, l.next});
-    }
-    return out;
-}
-
 // The console between the announcement of one pass and the next one (or
 // the end of the output).
 std::string pass_output(const std::string& console, int pass) {

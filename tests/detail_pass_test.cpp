@@ -96,37 +96,6 @@ protected:
         start_addr = 0x100;
     }
 
-    static void set_rows(const std::vector<Row>& rows) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            block_table[i] = block_entry{rows[i].start, rows[i].end, static_cast<block_status>(rows[i].status), rows[i].next};
-        }
-    }
-
-    static void set_labels(const std::vector<Label>& labels) {
-        for (size_t i = 0; i < labels.size(); ++i) {
-            label_table[i] = label_entry{labels[i].address, static_cast<label_kind>(labels[i].kind), labels[i].next};
-        }
-        label_head = 0;
-    }
-
-    static std::vector<Row> rows_in_use() {
-        std::vector<Row> out;
-        for (int i = 0; i < BLOCK_ROWS && block_table[i].status != BS_EMPTY; ++i) {
-            const block_entry& b = block_table[i];
-            out.push_back(Row{b.start, b.end, b.status, b.next});
-        }
-        return out;
-    }
-
-    static std::vector<Label> labels_in_use() {
-        std::vector<Label> out;
-        for (int i = 0; i < LABEL_ROWS && label_table[i].kind != LK_EMPTY; ++i) {
-            const label_entry& l = label_table[i];
-            out.push_back(Label{l.address, l.kind, l.next});
-        }
-        return out;
-    }
-
     // Positions the input at the start address as the driver does before
     // pass 3, then runs the pass.
     void run_pass() {
@@ -190,8 +159,8 @@ TEST_F(DetailPassTest, TwoGapBlocksBetweenTwoListBlocks) {
         {0x12D, {0x26, 0x0B}},
         {0x12F, {0xC9}},
     });
-    set_rows({{0x100, 0x10F, BS_ORDERED, 1}, {0x120, 0x12F, BS_ORDERED, -1}});
-    set_labels({{0x1234, LK_MEM_ORDERED, 1}, {0x6000, LK_MEM_ORDERED, -1}});
+    seed_rows({{0x100, 0x10F, BS_ORDERED, 1}, {0x120, 0x12F, BS_ORDERED, -1}});
+    seed_labels({{0x1234, LK_MEM_ORDERED, 1}, {0x6000, LK_MEM_ORDERED, -1}});
 
     run_pass_on(bytes);
 
@@ -375,7 +344,7 @@ class DetailGapTest : public DetailPassTest, public ::testing::WithParamInterfac
 TEST_P(DetailGapTest, RowsLabelsAndWalk) {
     const GapCase& c = GetParam();
     end_addr = c.end_address;
-    set_rows(c.before);
+    seed_rows(c.before);
 
     run_pass_on(image(0x100, c.code));
 
@@ -395,8 +364,8 @@ INSTANTIATE_TEST_SUITE_P(Gaps, DetailGapTest, ::testing::ValuesIn(GAP_CASES),
 TEST_F(DetailPassTest, ProgressAndSummaryLinesByteForByte) {
     offset_addr = 0x1FFFC;
     start_addr = 0x1FFFC;
-    set_rows({{0x1FFFC, 0x1FFFC, BS_ORDERED, -1}});
-    set_labels({{0x1234, LK_MEM_ORDERED, -1}});
+    seed_rows({{0x1FFFC, 0x1FFFC, BS_ORDERED, -1}});
+    seed_labels({{0x1234, LK_MEM_ORDERED, -1}});
 
     run_pass_on(image(0x1FFFC, {
         {0x1FFFC, {0xC9}},        // RET, the list block
@@ -417,8 +386,8 @@ TEST_F(DetailPassTest, ProgressAndSummaryLinesByteForByte) {
 // ---- Ways the pass ends early ----
 
 TEST_F(DetailPassTest, RejectedStartBlockChangesNothing) {
-    set_rows({{0x100, 0xFF, BS_REJECTED, 0}, {0x108, 0x107, BS_REJECTED, 0}});
-    set_labels({{0x4000, LK_MEM, 0}});
+    seed_rows({{0x100, 0xFF, BS_REJECTED, 0}, {0x108, 0x107, BS_REJECTED, 0}});
+    seed_labels({{0x4000, LK_MEM, 0}});
     set_input(image(0x100, {{0x100, {0xED, 0x63}}, {0x102, {0xC9}}, {0x103, {0xC9}}}));
     file_pos = 0;
     std::vector<block_entry> blocks(block_table, block_table + BLOCK_ROWS);
@@ -434,7 +403,7 @@ TEST_F(DetailPassTest, RejectedStartBlockChangesNothing) {
 }
 
 TEST_F(DetailPassTest, FullBlockTableAtTheStartEndsWithoutSummary) {
-    set_rows(with_rejected_rows({LIST_100_100_LAST}, BLOCK_ROWS - 1));
+    seed_rows(with_rejected_rows({LIST_100_100_LAST}, BLOCK_ROWS - 1));
     std::vector<block_entry> blocks(block_table, block_table + BLOCK_ROWS);
 
     run_pass_on({0xC9, 0xC9, 0x00});
@@ -452,8 +421,8 @@ TEST_F(DetailPassTest, FullLabelTableDropsTheNewAddressSilently) {
         labels.push_back({static_cast<uint16_t>(0x8000 + i), LK_MEM_ORDERED,
                           static_cast<int16_t>(i + 1 < LABEL_ROWS ? i + 1 : -1)});
     }
-    set_labels(labels);
-    set_rows({LIST_100_100_LAST});
+    seed_labels(labels);
+    seed_rows({LIST_100_100_LAST});
 
     run_pass_on(image(0x100, {{0x100, {0xC9}}, {0x101, {0x21, 0x00, 0x40}}, {0x104, {0xC9}}}));
 
@@ -468,7 +437,7 @@ TEST_F(DetailPassTest, FullLabelTableDropsTheNewAddressSilently) {
 // when the next gap block would need a row.
 TEST_F(DetailPassTest, BlockTableFilledByAJumpTargetFinishesThePass) {
     std::vector<Row> before = with_rejected_rows({LIST_100_100_LAST}, BLOCK_ROWS - 3);
-    set_rows(before);
+    seed_rows(before);
 
     run_pass_on(image(0x100, {{0x100, {0xC9}}, {0x101, {0xC3, 0x00, 0x50}}, {0x104, {0xC9}}}));
 
@@ -486,7 +455,7 @@ TEST_F(DetailPassTest, BlockTableFilledByAJumpTargetFinishesThePass) {
 TEST_F(DetailPassTest, GapOfFortyThousandReturnsFillsTheFreeRows) {
     offset_addr = 0;
     start_addr = 0;
-    set_rows({{0, 0, BS_ORDERED, -1}});
+    seed_rows({{0, 0, BS_ORDERED, -1}});
     Bytes bytes(40001, 0xC9);
 
     const uint64_t decoded_before = insns_decoded;
@@ -510,7 +479,7 @@ TEST_F(DetailPassTest, GapOfFortyThousandReturnsFillsTheFreeRows) {
 }
 
 TEST_F(DetailPassTest, ReadErrorInAGapEndsThePassWithoutSummary) {
-    set_rows({LIST_100_100_LAST});
+    seed_rows({LIST_100_100_LAST});
     in_file = open_failing_bytes({0xC9, 0x00, 0x00, 0xC9}, 2);  // fails at 0x102
 
     run_pass();
@@ -522,7 +491,7 @@ TEST_F(DetailPassTest, ReadErrorInAGapEndsThePassWithoutSummary) {
 }
 
 TEST_F(DetailPassTest, FailedSeekBackOverAGapEndsThePassWithoutSummary) {
-    set_rows({LIST_100_100_LAST});
+    seed_rows({LIST_100_100_LAST});
     in_file = open_unseekable({0xC9, 0xC9});
     ASSERT_NE(in_file, nullptr);
     file_pos = 0;
@@ -536,7 +505,7 @@ TEST_F(DetailPassTest, FailedSeekBackOverAGapEndsThePassWithoutSummary) {
 }
 
 TEST_F(DetailPassTest, FailedSeekToTheNextBlockEndsThePassWithoutSummary) {
-    set_rows({{0x100, 0x100, BS_ORDERED, 1}, {0x104, 0x104, BS_ORDERED, -1}});
+    seed_rows({{0x100, 0x100, BS_ORDERED, 1}, {0x104, 0x104, BS_ORDERED, -1}});
     // LD HL,nn at 0x102 runs across the start of the block at 0x104.
     in_file = open_unseekable({0xC9, 0x00, 0x21, 0x00, 0xC9, 0xC9});
     ASSERT_NE(in_file, nullptr);

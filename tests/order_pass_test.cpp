@@ -24,54 +24,12 @@ namespace {
 
 constexpr int16_t UNTOUCHED = 99;  // a `next` value that no ordering writes
 
-struct BlockRow {
-    int32_t start;
-    int32_t end;
-    uint8_t status;
-    int16_t next = UNTOUCHED;
-};
-
-struct LabelRow {
-    uint16_t address;
-    uint8_t kind;
-    int16_t next = UNTOUCHED;
-};
-
 // The tables of one side: the program's own, or the reference library's.
 struct Tables {
     block_entry* blocks;
     label_entry* labels;
     int16_t* label_head;
 };
-
-void seed_blocks(const std::vector<BlockRow>& rows, block_entry* table = block_table) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        table[i] = {rows[i].start, rows[i].end, static_cast<block_status>(rows[i].status), rows[i].next};
-    }
-}
-
-void seed_labels(const std::vector<LabelRow>& rows, label_entry* table = label_table) {
-    for (size_t i = 0; i < rows.size(); ++i) table[i] = {rows[i].address, static_cast<label_kind>(rows[i].kind), rows[i].next};
-}
-
-void expect_blocks(const std::vector<BlockRow>& rows, const block_entry* table = block_table) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE("block row " + std::to_string(i));
-        EXPECT_EQ(table[i].start, rows[i].start);
-        EXPECT_EQ(table[i].end, rows[i].end);
-        EXPECT_EQ(table[i].status, rows[i].status);
-        EXPECT_EQ(table[i].next, rows[i].next);
-    }
-}
-
-void expect_labels(const std::vector<LabelRow>& rows, const label_entry* table = label_table) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE("label row " + std::to_string(i));
-        EXPECT_EQ(table[i].address, rows[i].address);
-        EXPECT_EQ(table[i].kind, rows[i].kind);
-        EXPECT_EQ(table[i].next, rows[i].next);
-    }
-}
 
 // Each case runs on both sides: `plain` picks the reference library's
 // tables, functions and console instead of the program's.
@@ -95,18 +53,18 @@ protected:
 
 struct BlockCase {
     const char* name;
-    std::vector<BlockRow> seed;
-    std::vector<BlockRow> rows;
+    std::vector<Row> seed;
+    std::vector<Row> rows;
     std::string console;
 };
 
 TEST_F(OrderTest, BlocksAreUnnestedAndLinkedFromRowZero) {
     const std::vector<BlockCase> cases{
         {"row 3 lies inside row 0; the others are linked by start",
-         {{0x100, 0x10F, BS_TRACED}, {0x200, 0x20F, BS_TRACED}, {0x150, 0x15F, BS_TRACED},
-          {0x105, 0x108, BS_TRACED}},
+         {{0x100, 0x10F, BS_TRACED, UNTOUCHED}, {0x200, 0x20F, BS_TRACED, UNTOUCHED},
+          {0x150, 0x15F, BS_TRACED, UNTOUCHED}, {0x105, 0x108, BS_TRACED, UNTOUCHED}},
          {{0x100, 0x10F, BS_ORDERED, 2}, {0x200, 0x20F, BS_ORDERED, -1}, {0x150, 0x15F, BS_ORDERED, 1},
-          {0x105, 0x108, BS_REJECTED}},
+          {0x105, 0x108, BS_REJECTED, UNTOUCHED}},
          "P[0002]\rP[0003]\rP[0004]\rP[0001]\rP[0002]\r Program block -- [   3/3000]\n"},
 
         // Row 2 starts inside row 1 and runs on beyond it; once rejected it
@@ -114,17 +72,19 @@ TEST_F(OrderTest, BlocksAreUnnestedAndLinkedFromRowZero) {
         // still counted; a pending row inside a traced block is rejected, one
         // outside every block stays pending and unlinked.
         {"a row rejected as nested contains no later row",
-         {{0x100, 0x110, BS_TRACED}, {0x200, 0x250, BS_TRACED}, {0x240, 0x300, BS_TRACED},
-          {0x280, 0x290, BS_TRACED}, {0x285, 0x284, BS_REJECTED}, {0x205, 0, BS_PENDING},
-          {0x500, 0, BS_PENDING}},
-         {{0x100, 0x110, BS_ORDERED, 1}, {0x200, 0x250, BS_ORDERED, 3}, {0x240, 0x300, BS_REJECTED},
-          {0x280, 0x290, BS_ORDERED, -1}, {0x285, 0x284, BS_REJECTED}, {0x205, 0, BS_REJECTED},
-          {0x500, 0, BS_PENDING}},
+         {{0x100, 0x110, BS_TRACED, UNTOUCHED}, {0x200, 0x250, BS_TRACED, UNTOUCHED},
+          {0x240, 0x300, BS_TRACED, UNTOUCHED}, {0x280, 0x290, BS_TRACED, UNTOUCHED},
+          {0x285, 0x284, BS_REJECTED, UNTOUCHED}, {0x205, 0, BS_PENDING, UNTOUCHED},
+          {0x500, 0, BS_PENDING, UNTOUCHED}},
+         {{0x100, 0x110, BS_ORDERED, 1}, {0x200, 0x250, BS_ORDERED, 3}, {0x240, 0x300, BS_REJECTED, UNTOUCHED},
+          {0x280, 0x290, BS_ORDERED, -1}, {0x285, 0x284, BS_REJECTED, UNTOUCHED},
+          {0x205, 0, BS_REJECTED, UNTOUCHED}, {0x500, 0, BS_PENDING, UNTOUCHED}},
          "P[0002]\rP[0003]\rP[0004]\rP[0005]\rP[0006]\rP[0007]\rP[0001]\rP[0002]\r"
          " Program block -- [   3/3000]\n"},
 
         {"row 0 heads the list whatever its start",
-         {{0x300, 0x30F, BS_TRACED}, {0x100, 0x10F, BS_TRACED}, {0x200, 0x20F, BS_TRACED}},
+         {{0x300, 0x30F, BS_TRACED, UNTOUCHED}, {0x100, 0x10F, BS_TRACED, UNTOUCHED},
+          {0x200, 0x20F, BS_TRACED, UNTOUCHED}},
          {{0x300, 0x30F, BS_ORDERED, 1}, {0x100, 0x10F, BS_ORDERED, 2}, {0x200, 0x20F, BS_ORDERED, -1}},
          "P[0002]\rP[0003]\rP[0001]\rP[0002]\r Program block -- [   3/3000]\n"},
 
@@ -132,28 +92,31 @@ TEST_F(OrderTest, BlocksAreUnnestedAndLinkedFromRowZero) {
         // with a stale end rejects the rows that start inside them, and
         // neither is linked.
         {"rows of other statuses contain nothing",
-         {{0x100, 0x1FF, BS_TRACED}, {0x300, 0x3FF, BS_ORDERED}, {0x400, 0x4FF, BS_PENDING},
-          {0x310, 0x320, BS_TRACED}, {0x410, 0x420, BS_TRACED}},
-         {{0x100, 0x1FF, BS_ORDERED, 3}, {0x300, 0x3FF, BS_ORDERED}, {0x400, 0x4FF, BS_PENDING},
-          {0x310, 0x320, BS_ORDERED, 4}, {0x410, 0x420, BS_ORDERED, -1}},
+         {{0x100, 0x1FF, BS_TRACED, UNTOUCHED}, {0x300, 0x3FF, BS_ORDERED, UNTOUCHED},
+          {0x400, 0x4FF, BS_PENDING, UNTOUCHED}, {0x310, 0x320, BS_TRACED, UNTOUCHED},
+          {0x410, 0x420, BS_TRACED, UNTOUCHED}},
+         {{0x100, 0x1FF, BS_ORDERED, 3}, {0x300, 0x3FF, BS_ORDERED, UNTOUCHED},
+          {0x400, 0x4FF, BS_PENDING, UNTOUCHED}, {0x310, 0x320, BS_ORDERED, 4}, {0x410, 0x420, BS_ORDERED, -1}},
          "P[0002]\rP[0003]\rP[0004]\rP[0005]\rP[0001]\rP[0002]\r Program block -- [   3/3000]\n"},
 
         {"only row 0",
-         {{0x100, 0x10F, BS_TRACED}},
+         {{0x100, 0x10F, BS_TRACED, UNTOUCHED}},
          {{0x100, 0x10F, BS_ORDERED, -1}},
          " Program block -- [   1/3000]\n"},
 
         // Nothing is linked and no `next` written; the nested row is still
         // rejected and the other traced row stays traced.
         {"row 0 rejected",
-         {{0x100, 0xFF, BS_REJECTED}, {0x200, 0x20F, BS_TRACED}, {0x205, 0x208, BS_TRACED}},
-         {{0x100, 0xFF, BS_REJECTED}, {0x200, 0x20F, BS_TRACED}, {0x205, 0x208, BS_REJECTED}},
+         {{0x100, 0xFF, BS_REJECTED, UNTOUCHED}, {0x200, 0x20F, BS_TRACED, UNTOUCHED},
+          {0x205, 0x208, BS_TRACED, UNTOUCHED}},
+         {{0x100, 0xFF, BS_REJECTED, UNTOUCHED}, {0x200, 0x20F, BS_TRACED, UNTOUCHED},
+          {0x205, 0x208, BS_REJECTED, UNTOUCHED}},
          "P[0002]\rP[0003]\r"},
 
         // Starts compared in 32 bits: a negative start and one above FFFF.
         {"starts outside 0000-FFFF",
-         {{0x100, 0x10F, BS_TRACED}, {0x10010, 0x10010, BS_TRACED}, {-110, -100, BS_TRACED},
-          {0x0010, 0x0011, BS_TRACED}},
+         {{0x100, 0x10F, BS_TRACED, UNTOUCHED}, {0x10010, 0x10010, BS_TRACED, UNTOUCHED},
+          {-110, -100, BS_TRACED, UNTOUCHED}, {0x0010, 0x0011, BS_TRACED, UNTOUCHED}},
          {{0x100, 0x10F, BS_ORDERED, 2}, {0x10010, 0x10010, BS_ORDERED, -1}, {-110, -100, BS_ORDERED, 3},
           {0x0010, 0x0011, BS_ORDERED, 1}},
          "P[0002]\rP[0003]\rP[0004]\rP[0001]\rP[0002]\rP[0003]\r Program block -- [   4/3000]\n"},
@@ -163,10 +126,9 @@ TEST_F(OrderTest, BlocksAreUnnestedAndLinkedFromRowZero) {
             SCOPED_TRACE(std::string(c.name) + (plain ? " (reference)" : " (program)"));
             reset(plain);
             Tables t = tables(plain);
-            seed_blocks(c.seed, t.blocks);
+            seed_rows(c.seed, t.blocks);
             order_blocks_of(plain);
-            expect_blocks(c.rows, t.blocks);
-            EXPECT_EQ(t.blocks[c.rows.size()].status, BS_EMPTY);
+            expect_rows(c.rows, t.blocks);
             EXPECT_EQ(escaped(take(plain)), escaped(c.console));
         }
     }
@@ -208,30 +170,32 @@ TEST_F(OrderTest, FullBlockTable) {
 
 struct LabelCase {
     const char* name;
-    std::vector<LabelRow> seed;
+    std::vector<Label> seed;
     int16_t head;
-    std::vector<LabelRow> rows;
+    std::vector<Label> rows;
     std::string console;
 };
 
 TEST_F(OrderTest, LabelsAreLinkedInAddressOrder) {
     const std::vector<LabelCase> cases{
         {"four addresses",
-         {{0x4000, LK_MEM}, {0x0010, LK_MEM}, {0xC000, LK_MEM}, {0x2000, LK_MEM}},
+         {{0x4000, LK_MEM, UNTOUCHED}, {0x0010, LK_MEM, UNTOUCHED}, {0xC000, LK_MEM, UNTOUCHED},
+          {0x2000, LK_MEM, UNTOUCHED}},
          1,
          {{0x4000, LK_MEM_ORDERED, 2}, {0x0010, LK_MEM_ORDERED, 3}, {0xC000, LK_MEM_ORDERED, -1},
           {0x2000, LK_MEM_ORDERED, 0}},
          "A[0000]\rA[0001]\rA[0002]\rA[0003]\r Address data --- [   4/1500]\n"},
 
         {"8000 comes after 7FFF",
-         {{0x8000, LK_MEM}, {0x7FFF, LK_MEM}, {0xFFFF, LK_MEM}, {0x0000, LK_MEM}},
+         {{0x8000, LK_MEM, UNTOUCHED}, {0x7FFF, LK_MEM, UNTOUCHED}, {0xFFFF, LK_MEM, UNTOUCHED},
+          {0x0000, LK_MEM, UNTOUCHED}},
          3,
          {{0x8000, LK_MEM_ORDERED, 2}, {0x7FFF, LK_MEM_ORDERED, 0}, {0xFFFF, LK_MEM_ORDERED, -1},
           {0x0000, LK_MEM_ORDERED, 1}},
          "A[0000]\rA[0001]\rA[0002]\rA[0003]\r Address data --- [   4/1500]\n"},
 
         {"one label",
-         {{0x1234, LK_MEM}},
+         {{0x1234, LK_MEM, UNTOUCHED}},
          0,
          {{0x1234, LK_MEM_ORDERED, -1}},
          "A[0000]\r Address data --- [   1/1500]\n"},
@@ -283,10 +247,10 @@ TEST_F(OrderTest, FullLabelTable) {
 
 // The pass orders the blocks first, then the labels.
 TEST_F(OrderTest, PassOrdersBlocksThenLabels) {
-    seed_blocks({{0x100, 0x10F, BS_TRACED}, {0x080, 0x08F, BS_TRACED}});
-    seed_labels({{0x0200, LK_MEM}, {0x0100, LK_MEM}});
+    seed_rows({{0x100, 0x10F, BS_TRACED, UNTOUCHED}, {0x080, 0x08F, BS_TRACED, UNTOUCHED}});
+    seed_labels({{0x0200, LK_MEM, UNTOUCHED}, {0x0100, LK_MEM, UNTOUCHED}});
     order_pass();
-    expect_blocks({{0x100, 0x10F, BS_ORDERED, 1}, {0x080, 0x08F, BS_ORDERED, -1}});
+    expect_rows({{0x100, 0x10F, BS_ORDERED, 1}, {0x080, 0x08F, BS_ORDERED, -1}});
     EXPECT_EQ(label_head, 1);
     expect_labels({{0x0200, LK_MEM_ORDERED, -1}, {0x0100, LK_MEM_ORDERED, 0}});
     EXPECT_EQ(escaped(console()), escaped("P[0002]\rP[0001]\r Program block -- [   2/3000]\n"

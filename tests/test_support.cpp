@@ -19,6 +19,7 @@
 #include "console.h"
 #include "decode.h"
 #include "listing.h"
+#include "run.h"
 #include "run_state.h"
 
 extern char** environ;
@@ -308,12 +309,9 @@ Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
 const bool console_override_dropped = [] { return ::unsetenv("TAMARIND_CONSOLE") == 0; }();
 
 void RunStateTest::SetUp() {
-    init_run_state();
-    reset_console();
+    reset_for_run();
     set_console_encoding(console_encoding::CP932);
     set_console_flushing(console_flushing::EVERY_LINE);
-    forget_input();
-    forget_stretches();
     console_out = ::open_memstream(&console_buf_, &console_size_);
     console_taken_ = 0;
 }
@@ -371,6 +369,57 @@ void PrintTo(const Label& l, std::ostream* os) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "{address %#x, kind %d, next %d}", l.address, l.kind, l.next);
     *os << buf;
+}
+
+std::vector<Row> rows_of(const block_entry* table, size_t count) {
+    std::vector<Row> out;
+    for (size_t i = 0; i < count; ++i) out.push_back(Row{table[i].start, table[i].end, table[i].status, table[i].next});
+    return out;
+}
+
+std::vector<Label> labels_of(const label_entry* table, size_t count) {
+    std::vector<Label> out;
+    for (size_t i = 0; i < count; ++i) out.push_back(Label{table[i].address, table[i].kind, table[i].next});
+    return out;
+}
+
+std::vector<Row> rows_in_use(const block_entry* table) {
+    size_t n = 0;
+    while (n < BLOCK_ROWS && table[n].status != BS_EMPTY) ++n;
+    return rows_of(table, n);
+}
+
+std::vector<Label> labels_in_use(const label_entry* table) {
+    size_t n = 0;
+    while (n < LABEL_ROWS && table[n].kind != LK_EMPTY) ++n;
+    return labels_of(table, n);
+}
+
+void seed_rows(const std::vector<Row>& rows, block_entry* table) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        table[i] = block_entry{rows[i].start, rows[i].end, static_cast<block_status>(rows[i].status), rows[i].next};
+    }
+}
+
+void seed_labels(const std::vector<Label>& labels, label_entry* table) {
+    for (size_t i = 0; i < labels.size(); ++i) {
+        table[i] = label_entry{labels[i].address, static_cast<label_kind>(labels[i].kind), labels[i].next};
+    }
+}
+
+void expect_rows(const std::vector<Row>& expected, const block_entry* table) {
+    EXPECT_EQ(rows_of(table, expected.size()), expected);
+    if (expected.size() < BLOCK_ROWS) {
+        EXPECT_EQ(table[expected.size()].status, BS_EMPTY) << "row " << expected.size() << " is in use";
+        EXPECT_EQ(table[expected.size()].start, 0) << "row " << expected.size() << " was written";
+    }
+}
+
+void expect_labels(const std::vector<Label>& expected, const label_entry* table) {
+    EXPECT_EQ(labels_of(table, expected.size()), expected);
+    if (expected.size() < LABEL_ROWS) {
+        EXPECT_EQ(table[expected.size()].kind, LK_EMPTY) << "label row " << expected.size() << " is in use";
+    }
 }
 
 std::string escaped(const std::string& bytes) {

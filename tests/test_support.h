@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "run_state.h"
+
 using Bytes = std::vector<uint8_t>;
 
 // Reads a whole file; fails the test when it cannot be read.
@@ -149,12 +151,13 @@ struct Patch {
 Bytes image(int32_t base, size_t size, const std::vector<Patch>& patches);
 
 // A block table row and a label table row as a test states them, compared
-// whole and printed readably when they differ.
+// whole and printed readably when they differ. A `next` left out is 0, as
+// in a row that no ordering has linked.
 struct Row {
     int32_t start;
     int32_t end;
     uint8_t status;
-    int16_t next;
+    int16_t next = 0;
     bool operator==(const Row&) const = default;
 };
 void PrintTo(const Row& r, std::ostream* os);
@@ -162,10 +165,27 @@ void PrintTo(const Row& r, std::ostream* os);
 struct Label {
     uint16_t address;
     uint8_t kind;
-    int16_t next;
+    int16_t next = 0;
     bool operator==(const Label&) const = default;
 };
 void PrintTo(const Label& l, std::ostream* os);
+
+// The rows of a table (the program's, or the reference library's): the
+// first `count`, or those in front of the first free row.
+std::vector<Row> rows_of(const block_entry* table, size_t count);
+std::vector<Label> labels_of(const label_entry* table, size_t count);
+std::vector<Row> rows_in_use(const block_entry* table = block_table);
+std::vector<Label> labels_in_use(const label_entry* table = label_table);
+
+// Writes `rows` over the first rows of a table.
+void seed_rows(const std::vector<Row>& rows, block_entry* table = block_table);
+void seed_labels(const std::vector<Label>& labels, label_entry* table = label_table);
+
+// Expects the first rows of a table to be `expected`, whole, and the row
+// behind them to be free and never written (status or kind 0, and for a
+// block row start 0).
+void expect_rows(const std::vector<Row>& expected, const block_entry* table = block_table);
+void expect_labels(const std::vector<Label>& expected, const label_entry* table = label_table);
 
 // How often `part` stands in `text`, not overlapping.
 size_t count_of(const std::string& text, const std::string& part);

@@ -18,45 +18,6 @@
 
 namespace {
 
-struct BlockRow {
-    int32_t start;
-    int32_t end;
-    uint8_t status;
-    int16_t next = 0;
-};
-
-struct LabelRow {
-    uint16_t address;
-    uint8_t kind;
-};
-
-// The rows in use are exactly `rows`, and the row behind them is free (in
-// the program's table, or in the one given).
-void expect_blocks(const std::vector<BlockRow>& rows, const block_entry* table = block_table) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE("block row " + std::to_string(i));
-        EXPECT_EQ(table[i].start, rows[i].start);
-        EXPECT_EQ(table[i].end, rows[i].end);
-        EXPECT_EQ(table[i].status, rows[i].status);
-        EXPECT_EQ(table[i].next, rows[i].next);
-    }
-    if (rows.size() < BLOCK_ROWS) {
-        EXPECT_EQ(table[rows.size()].status, BS_EMPTY) << "row " << rows.size() << " is in use";
-        EXPECT_EQ(table[rows.size()].start, 0);
-    }
-}
-
-void expect_labels(const std::vector<LabelRow>& rows, const label_entry* table = label_table) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE("label row " + std::to_string(i));
-        EXPECT_EQ(table[i].address, rows[i].address);
-        EXPECT_EQ(table[i].kind, rows[i].kind);
-    }
-    if (rows.size() < LABEL_ROWS) {
-        EXPECT_EQ(table[rows.size()].kind, LK_EMPTY) << "label row " << rows.size() << " is in use";
-    }
-}
-
 class TraceTest : public RunStateTest {
 protected:
     // What the driver does before pass 1: addresses, row 0's start, and the
@@ -77,7 +38,7 @@ protected:
     // The same for the reference library's pass, with the rows `seed` written
     // over its table first.
     void prepare_reference(const Bytes& input, int32_t offset, int32_t start, int32_t end,
-                           const std::vector<BlockRow>& seed = {}) {
+                           const std::vector<Row>& seed = {}) {
         ref_.reset();
         const reference_api& r = ref_.api;
         ref_.set_input(input);
@@ -85,7 +46,7 @@ protected:
         *r.start_addr = start;
         *r.end_addr = end;
         r.block_table[0].start = start;
-        for (size_t i = 0; i < seed.size(); ++i) r.block_table[i] = {seed[i].start, seed[i].end, static_cast<block_status>(seed[i].status), seed[i].next};
+        seed_rows(seed, r.block_table);
         *r.file_pos = r.block_table[0].start - offset;
         *r.eof_flag = 0;
         ASSERT_EQ(std::fseek(*r.in_file, *r.file_pos, SEEK_SET), 0);
@@ -99,9 +60,9 @@ struct TraceCase {
     int32_t offset;
     int32_t start;
     int32_t end;
-    std::vector<BlockRow> seed;  // rows written before the pass (row 0 included)
-    std::vector<BlockRow> rows;
-    std::vector<LabelRow> labels;
+    std::vector<Row> seed;  // rows written before the pass (row 0 included)
+    std::vector<Row> rows;
+    std::vector<Label> labels;
     std::string console;
 };
 
@@ -313,7 +274,7 @@ TEST_F(TraceTest, TracesSmallImages) {
 
         trace_pass(0, next_free, 0);
 
-        expect_blocks(c.rows);
+        expect_rows(c.rows);
         expect_labels(c.labels);
         EXPECT_EQ(escaped(take_console()), escaped(c.console));
         EXPECT_EQ(empty_input, 0);
@@ -322,7 +283,7 @@ TEST_F(TraceTest, TracesSmallImages) {
         SCOPED_TRACE("the reference's plain pass");
         prepare_reference(c.input, c.offset, c.start, c.end, c.seed);
         ref_.api.trace_pass(0, next_free, 0);
-        expect_blocks(c.rows, ref_.api.block_table);
+        expect_rows(c.rows, ref_.api.block_table);
         expect_labels(c.labels, ref_.api.label_table);
         EXPECT_EQ(escaped(ref_.take_console()), escaped(c.console));
         EXPECT_EQ(*ref_.api.empty_input, 0);
@@ -335,7 +296,7 @@ TEST_F(TraceTest, EmptyInputAtAddressZeroIsReportedAndEndsThePass) {
     trace_pass(0, 1, 0);
     EXPECT_EQ(empty_input, 1);
     EXPECT_EQ(escaped(console()), escaped(to_cp932("容量が０Ｂｙｔのファイルです！") + "\n"));
-    expect_blocks({{0, 0, BS_EMPTY}});
+    expect_rows({{0, 0, BS_EMPTY}});
 }
 
 TEST_F(TraceTest, ReadErrorStopsThePassAndLeavesTheRowAsItWas) {
@@ -347,7 +308,7 @@ TEST_F(TraceTest, ReadErrorStopsThePassAndLeavesTheRowAsItWas) {
         trace_pass(0, 1, 0);
         EXPECT_EQ(read_error, 1);
         EXPECT_EQ(escaped(take_console()), escaped(message));
-        expect_blocks({{0, 0, BS_EMPTY}});
+        expect_rows({{0, 0, BS_EMPTY}});
     }
     {
         SCOPED_TRACE("in the second block");
@@ -358,7 +319,7 @@ TEST_F(TraceTest, ReadErrorStopsThePassAndLeavesTheRowAsItWas) {
         trace_pass(0, 1, 0);
         EXPECT_EQ(read_error, 1);
         EXPECT_EQ(escaped(take_console()), escaped("C[0000]\r" + message));
-        expect_blocks({{0x00, 0x03, BS_TRACED}, {0x06, 0, BS_PENDING}});
+        expect_rows({{0x00, 0x03, BS_TRACED}, {0x06, 0, BS_PENDING}});
     }
 }
 
@@ -367,7 +328,7 @@ TEST_F(TraceTest, BlockThatCannotBeSoughtIsRejectedSilently) {
     in_file = open_unseekable({0xCD, 0x05, 0x00, 0xC9, 0x00, 0xC9});
     ASSERT_NE(in_file, nullptr);
     trace_pass(0, 1, 0);
-    expect_blocks({{0x00, 0x03, BS_TRACED}, {0x05, 0x04, BS_REJECTED}});
+    expect_rows({{0x00, 0x03, BS_TRACED}, {0x05, 0x04, BS_REJECTED}});
     EXPECT_EQ(escaped(console()), escaped("C[0000]\rC[0001]\r Check block ---- [   2/3000]\n"));
 }
 
@@ -391,9 +352,9 @@ TEST_F(TraceTest, FullTablesDropTheOverflowAndTheSearchEndsAtTheLastRow) {
         for (uint8_t b : {uint8_t{0xCD}, static_cast<uint8_t>(target), static_cast<uint8_t>(target >> 8)}) input[at++] = b;
     }
 
-    std::vector<BlockRow> rows{{0, ROW0_END, BS_TRACED}};
+    std::vector<Row> rows{{0, ROW0_END, BS_TRACED}};
     for (int k = 0; k < CALLS - 1; ++k) rows.push_back({TARGETS + k, TARGETS + k, BS_TRACED});
-    std::vector<LabelRow> labels;
+    std::vector<Label> labels;
     for (int k = 0; k < LABEL_ROWS; ++k) labels.push_back({static_cast<uint16_t>(0x8000 + k), LK_MEM});
     std::string expected = to_cp932("Ｍテーブルオーバー！") + "\n" + to_cp932("ＢＬテーブルオーバー！") + "\n";
     char progress[16];
@@ -405,14 +366,14 @@ TEST_F(TraceTest, FullTablesDropTheOverflowAndTheSearchEndsAtTheLastRow) {
 
     prepare(input, 0, 0);
     trace_pass(0, 1, 0);
-    expect_blocks(rows);
+    expect_rows(rows);
     expect_labels(labels);
     EXPECT_EQ(take_console(), expected);
 
     SCOPED_TRACE("the reference's plain pass");
     prepare_reference(input, 0, 0, NO_ADDRESS);
     ref_.api.trace_pass(0, 1, 0);
-    expect_blocks(rows, ref_.api.block_table);
+    expect_rows(rows, ref_.api.block_table);
     expect_labels(labels, ref_.api.label_table);
     EXPECT_EQ(ref_.take_console(), expected);
 }

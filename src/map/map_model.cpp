@@ -168,8 +168,7 @@ map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32
     if (sink == nullptr) return map_failure::SINK_FAILED;
     FILE* console_before = console_out;
     console_out = sink;
-    init_run_state();
-    reset_console();
+    reset_for_run();
     set_console_flushing(console_flushing::GATHERED);
     offset_addr = offset;
     start_addr = start;

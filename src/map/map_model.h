@@ -67,7 +67,7 @@ enum class map_failure {
 
 // Runs the analysis on `image` (opened for reading, binary) with the given
 // addresses and detail mode and fills the_map. The run state is the
-// library's: init_run_state() is called first.
+// library's: reset_for_run() is called first.
 map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32_t start, int32_t end, bool detail);
 
 const char* map_failure_text(map_failure failure);

@@ -170,7 +170,6 @@ void close_streams() {
 // error, and the run ends. Returns false when the run ends here.
 bool open_input(file_facts& input) {
     in_file = io_open(in_name, "rb");
-    forget_input();
     if (in_file == nullptr || io_describe(in_file, input) != 0) {
         console_line(MSG_INPUT_OPEN);
         return false;
@@ -257,11 +256,10 @@ int32_t parse_hex_option(const char* arg) {
 }
 
 int tamarind_main(int argc, char** argv) {
-    init_run_state();
+    reset_for_run();
     // The console gathers its bytes itself; standard output only passes
     // them on.
     if (console_out == stdout) std::setvbuf(stdout, nullptr, _IONBF, 0);
-    reset_console();
     set_console_encoding(choose_console_encoding());
     set_console_flushing(choose_console_flushing());
     int status = run_program(argc, argv);

@@ -7,18 +7,7 @@
 #include <filesystem>
 
 #include "console.h"
-#include "reference_loader.h"
 #include "run.h"
-
-const reference_api& reference() {
-    std::string error;
-    reference_library library = load_reference_library(error);
-    if (library.api == nullptr) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
-    return *library.api;
-}
 
 ReferenceState::ReferenceState() : api(reference()) { reset(); }
 
@@ -35,10 +24,7 @@ ReferenceState::~ReferenceState() {
 void ReferenceState::reset() {
     if (*api.in_file != nullptr) std::fclose(*api.in_file);
     if (*api.out_file != nullptr) std::fclose(*api.out_file);
-    api.init_run_state();
-    api.reset_console();
-    api.forget_input();
-    api.forget_stretches();
+    api.reset_for_run();
     if (console_ == nullptr) console_ = ::open_memstream(&console_buf_, &console_size_);
     *api.console_out = console_;
     take_console();
@@ -60,30 +46,10 @@ std::string ReferenceState::take_console() {
 }
 
 RunOutput run_whole(Side side, const std::string& dir, std::vector<std::string> args, const std::string& listing) {
-    const bool ref = side == Side::REFERENCE;
-    FILE** console = ref ? reference().console_out : &console_out;
-    int (*main_of_side)(int, char**) = ref ? reference().tamarind_main : tamarind_main;
-
-    char* buf = nullptr;
-    size_t size = 0;
-    FILE* captured = ::open_memstream(&buf, &size);
     std::string cwd = std::filesystem::current_path().string();
     EXPECT_EQ(::chdir(dir.c_str()), 0);
-    std::filesystem::remove(listing);
-
     args.insert(args.begin(), "tamarind");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    FILE* kept = *console;
-    *console = captured;
-    int status = main_of_side(static_cast<int>(args.size()), argv.data());
-    *console = kept;
-
-    std::fclose(captured);
-    RunOutput out{status, std::string(buf, size), ""};
-    std::free(buf);
-    if (file_exists(listing)) out.listing = read_file(listing);
+    RunOutput out = run_side(side, args, listing);
     EXPECT_EQ(::chdir(cwd.c_str()), 0);
     return out;
 }
@@ -95,9 +61,7 @@ RunOutput expect_same_runs(const Bytes& image, const std::vector<std::string>& o
     args.push_back("IMAGE.bin");
     RunOutput plain = run_whole(Side::REFERENCE, dir.path(), args);
     RunOutput fast = run_whole(Side::PRODUCTION, dir.path(), args);
-    EXPECT_EQ(plain.status, fast.status) << what;
-    EXPECT_TRUE(plain.console == fast.console) << what << ": console differs";
-    EXPECT_TRUE(plain.listing == fast.listing) << what << ": listing differs";
+    EXPECT_EQ(run_difference(fast, plain), "") << what;
     EXPECT_FALSE(plain.console.empty()) << what;
     return fast;
 }

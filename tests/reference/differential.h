@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "differential_run.h"
 #include "reference_api.h"
 #include "test_support.h"
-
-// The reference library's table; a library that cannot be loaded ends the
-// test process with the reason (it is a fault of the build, not a result).
-const reference_api& reference();
 
 // The reference's run state as RunStateTest leaves the program's: start
 // values, no input, an empty stretch memory, the console in memory.
@@ -22,7 +19,7 @@ public:
     ReferenceState(const ReferenceState&) = delete;
     ReferenceState& operator=(const ReferenceState&) = delete;
 
-    // Start values again (init_run_state and the rest), closing its input.
+    // Start values again (reset_for_run), closing its input.
     void reset();
     // Points its in_file at the given bytes, or at a stream made by the
     // caller, which it then owns.
@@ -40,18 +37,8 @@ private:
     FILE* console_ = nullptr;
 };
 
-// One whole run in this process, with the console captured: the program's
-// own code or the reference's.
-enum class Side { PRODUCTION, REFERENCE };
-
-struct RunOutput {
-    int status = -1;
-    std::string console;
-    std::string listing;  // empty when the run left none
-};
-
-// Runs `args` (without the program name) in `dir`; `listing` names the file
-// the run writes, removed before it.
+// Runs `args` (without the program name) in `dir` (run_side); `listing`
+// names the file the run writes, removed before it.
 RunOutput run_whole(Side side, const std::string& dir, std::vector<std::string> args,
                     const std::string& listing = "IMAGE.lst");
 

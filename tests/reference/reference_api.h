@@ -12,13 +12,13 @@
 #include "records.h"
 
 // Pointers into the reference's run state and its functions, under the names
-// they have in the program.
+// they have in the program. reference_entry.cpp fills it by name; an entry
+// added here is a compile error there until it is filled.
 struct reference_api {
     // ---- Run state ----
     int32_t* start_addr;
     int32_t* end_addr;
     int32_t* offset_addr;
-    int32_t* cur_addr;
     int32_t* file_pos;
     uint8_t* insn_bytes;  // 4 bytes
     uint8_t* insn_len;
@@ -27,7 +27,6 @@ struct reference_api {
     uint8_t* eof_flag;
     uint8_t* read_error;
     uint8_t* empty_input;
-    uint8_t* detail_mode;
     FILE** in_file;
     FILE** out_file;
     int16_t* label_head;
@@ -39,12 +38,9 @@ struct reference_api {
 
     // ---- Run control, console and input ----
     int (*tamarind_main)(int argc, char** argv);
-    void (*init_run_state)();
-    void (*reset_console)();
+    void (*reset_for_run)();
     int (*console_flush)();
     void (*forget_input)();
-    void (*forget_stretches)();
-    void (*run_passes)();
 
     // ---- Decoder ----
     int16_t (*decode_insn)();
@@ -60,15 +56,12 @@ struct reference_api {
     bool (*block_starts_inside)(int32_t from, int32_t following, int limit, int16_t except);
     bool (*other_block_contains)(int32_t address, int16_t except);
     bool (*label_in_table)(uint16_t address, int16_t label_count);
-    int16_t (*recorded_block_at)(int32_t address, int16_t except);
 
     // ---- Passes and orders ----
     void (*trace_pass)(int16_t cur_block, int16_t next_free, int16_t label_count);
-    void (*detail_pass)();
     void (*order_pass)();
     void (*order_blocks)();
     void (*order_labels)();
-    void (*reject_nested_blocks)(int rows);
     void (*sort_blocks_by_start)(int16_t* rows, int count);
     void (*sort_labels_by_address)(int16_t* rows, int count);
     void (*order_equ_blocks)();
@@ -77,7 +70,6 @@ struct reference_api {
     int (*waiting_label_at)(int32_t address);
 };
 
-// The names the library exports; everything else in it binds to its own
+// The one name the library exports; everything else in it binds to its own
 // definitions.
 extern "C" const reference_api* tamarind_reference_api();
-extern "C" int tamarind_reference_main(int argc, char** argv);

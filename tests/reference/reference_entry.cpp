@@ -1,5 +1,5 @@
-// The entry points of the reference library: a whole run, and the table of
-// its own run state and functions.
+// The entry point of the reference library: the table of its own run state
+// and functions, each entry filled by name.
 
 #include "analysis.h"
 #include "console.h"
@@ -10,68 +10,61 @@
 #include "run.h"
 #include "run_state.h"
 
+// An entry left out of the table below is an error, not a null pointer that
+// a test would call: every entry is named, and GCC checks that none is
+// missing. (Designators out of the struct's order are an error anyway.)
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
+
 extern "C" __attribute__((visibility("default"))) const reference_api* tamarind_reference_api() {
     static const reference_api api = {
-        &start_addr,
-        &end_addr,
-        &offset_addr,
-        &cur_addr,
-        &file_pos,
-        insn_bytes,
-        &insn_len,
-        &byte_operand,
-        &word_operand,
-        &eof_flag,
-        &read_error,
-        &empty_input,
-        &detail_mode,
-        &in_file,
-        &out_file,
-        &label_head,
-        &equ_head,
-        block_table,
-        label_table,
-        &console_out,
-        &insns_decoded,
+        .start_addr = &start_addr,
+        .end_addr = &end_addr,
+        .offset_addr = &offset_addr,
+        .file_pos = &file_pos,
+        .insn_bytes = insn_bytes,
+        .insn_len = &insn_len,
+        .byte_operand = &byte_operand,
+        .word_operand = &word_operand,
+        .eof_flag = &eof_flag,
+        .read_error = &read_error,
+        .empty_input = &empty_input,
+        .in_file = &in_file,
+        .out_file = &out_file,
+        .label_head = &label_head,
+        .equ_head = &equ_head,
+        .block_table = block_table,
+        .label_table = label_table,
+        .console_out = &console_out,
+        .insns_decoded = &insns_decoded,
 
-        tamarind_main,
-        init_run_state,
-        reset_console,
-        console_flush,
-        forget_input,
-        forget_stretches,
-        run_passes,
+        .tamarind_main = tamarind_main,
+        .reset_for_run = reset_for_run,
+        .console_flush = console_flush,
+        .forget_input = forget_input,
 
-        decode_insn,
+        .decode_insn = decode_insn,
 
-        add_data_label,
-        add_pending_block,
-        reject_block,
-        set_block_start,
-        set_block_end,
-        block_starts_at,
-        first_row_starting_at,
-        block_starts_inside,
-        other_block_contains,
-        label_in_table,
-        recorded_block_at,
+        .add_data_label = add_data_label,
+        .add_pending_block = add_pending_block,
+        .reject_block = reject_block,
+        .set_block_start = set_block_start,
+        .set_block_end = set_block_end,
+        .block_starts_at = block_starts_at,
+        .first_row_starting_at = first_row_starting_at,
+        .block_starts_inside = block_starts_inside,
+        .other_block_contains = other_block_contains,
+        .label_in_table = label_in_table,
 
-        trace_pass,
-        detail_pass,
-        order_pass,
-        order_blocks,
-        order_labels,
-        reject_nested_blocks,
-        sort_blocks_by_start,
-        sort_labels_by_address,
-        order_equ_blocks,
-        start_label_lookups,
-        block_starting_at,
-        waiting_label_at,
+        .trace_pass = trace_pass,
+        .order_pass = order_pass,
+        .order_blocks = order_blocks,
+        .order_labels = order_labels,
+        .sort_blocks_by_start = sort_blocks_by_start,
+        .sort_labels_by_address = sort_labels_by_address,
+        .order_equ_blocks = order_equ_blocks,
+        .start_label_lookups = start_label_lookups,
+        .block_starting_at = block_starting_at,
+        .waiting_label_at = waiting_label_at,
     };
     return &api;
-}
-
-extern "C" __attribute__((visibility("default"))) int tamarind_reference_main(int argc, char** argv) {
-    return tamarind_main(argc, argv);
 }

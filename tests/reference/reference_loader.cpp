@@ -5,8 +5,8 @@
 // RTLD_LOCAL keeps the library's symbols out of the process's namespace, and
 // the library is linked with -Bsymbolic, so that its code uses its own
 // globals and functions, never the program's of the same name.
-reference_library load_reference_library(std::string& error) {
-    static reference_library loaded;
+const reference_api* load_reference_library(std::string& error) {
+    static const reference_api* loaded = nullptr;
     static std::string load_error;
     static bool tried = false;
     if (!tried) {
@@ -17,13 +17,8 @@ reference_library load_reference_library(std::string& error) {
             load_error = std::string("cannot load ") + TAMARIND_REFERENCE_LIB + ": " + (why ? why : "?");
         } else {
             auto api = reinterpret_cast<const reference_api* (*)()>(::dlsym(handle, "tamarind_reference_api"));
-            auto main = reinterpret_cast<int (*)(int, char**)>(::dlsym(handle, "tamarind_reference_main"));
-            if (api == nullptr || main == nullptr) {
-                load_error = std::string(TAMARIND_REFERENCE_LIB) + " lacks its entry points";
-            } else {
-                loaded.api = api();
-                loaded.main = main;
-            }
+            if (api == nullptr) load_error = std::string(TAMARIND_REFERENCE_LIB) + " lacks its entry point";
+            else loaded = api();
         }
     }
     error = load_error;

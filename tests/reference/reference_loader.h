@@ -7,11 +7,6 @@
 
 #include "reference_api.h"
 
-struct reference_library {
-    const reference_api* api = nullptr;
-    int (*main)(int argc, char** argv) = nullptr;
-};
-
-// The library, loaded on the first call. When it cannot be loaded, api and
-// main are null and `error` says why.
-reference_library load_reference_library(std::string& error);
+// The library's table, loaded on the first call. When it cannot be loaded,
+// the result is null and `error` says why.
+const reference_api* load_reference_library(std::string& error);

@@ -1,0 +1,20 @@
+// Start values for a whole run. Every module that keeps state of its own
+// between calls has a reset of its own; this one calls them all, and it
+// lives here in src/run/ because it is the folder that may call every
+// other: the run state and the console below everything, the input window
+// in decode, the stretch records in analysis, the output buffer in listing.
+
+#include "analysis.h"
+#include "console.h"
+#include "decode.h"
+#include "listing.h"
+#include "run.h"
+#include "run_state.h"
+
+void reset_for_run() {
+    init_run_state();
+    reset_console();
+    forget_input();
+    forget_stretches();
+    reset_listing_output();
+}
