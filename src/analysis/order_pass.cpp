@@ -19,20 +19,14 @@ void order_blocks() {
 
     if (block_table[0].status == BS_REJECTED) return;
     block_table[0].status = BS_ORDERED;
-    int last = 0;
-    int linked = 1;
     // The traced rows after row 0, which is ordered now, by start: phase 1
     // sorted them already.
     int sorted = traced_rows_by_start(sorted_rows);
-    for (int taken = 0; taken < sorted; ++taken) {
-        int found = sorted_rows[taken];
-        block_table[last].next = static_cast<int16_t>(found);
-        block_table[found].status = BS_ORDERED;
-        console_count('P', linked);
-        ++linked;
-        last = found;
-    }
-    block_table[last].next = -1;
+    link_in_order(block_table, 0, sorted_rows, sorted, [](int16_t row, int i) {
+        block_table[row].status = BS_ORDERED;
+        console_count('P', i + 1);
+    });
+    const int linked = sorted + 1;
     console_printf(FMT_PROGRAM_BLOCK, linked, BLOCK_ROWS);
 }
 
@@ -43,24 +37,18 @@ void order_labels() {
         return;
     }
     int rows = label_rows_in_use();
-    int last = -1;
-    int linked = 0;
     int16_t* sorted_labels = sorted_rows;  // free again once the blocks are linked
     int sorted = 0;
     for (int i = 0; i < rows; ++i) {
         if (label_table[i].kind == LK_MEM) sorted_labels[sorted++] = static_cast<int16_t>(i);
     }
     sort_labels_by_address(sorted_labels, sorted);
-    for (int taken = 0; taken < sorted; ++taken) {
-        int found = sorted_labels[taken];
-        if (linked == 0) label_head = static_cast<int16_t>(found);
-        else label_table[last].next = static_cast<int16_t>(found);
-        console_count('A', linked);
-        ++linked;
-        label_table[found].kind = LK_MEM_ORDERED;
-        last = found;
-    }
-    if (last >= 0) label_table[last].next = -1;
+    int16_t head = link_in_order(label_table, -1, sorted_labels, sorted, [](int16_t row, int i) {
+        console_count('A', i);
+        label_table[row].kind = LK_MEM_ORDERED;
+    });
+    if (head >= 0) label_head = head;
+    const int linked = sorted;
     console_printf(FMT_ADDRESS_DATA, linked, LABEL_ROWS);
 }
 
