@@ -227,7 +227,7 @@ TEST(DetailGoldenRun, WithoutDetailModeTheRoutinesStayData) {
 // them, turns as many as the free rows hold into blocks and the run goes on
 // to a complete listing. (The work it takes is counted by
 // DetailPassTest.GapOfFortyThousandReturnsFillsTheFreeRows.)
-TEST(DetailGoldenRun, FortyThousandReturnsEndInGoodTime) {
+TEST(DetailGoldenRun, FortyThousandReturnsFillTheFreeRowsAndListWhole) {
     TempDir dir;
     write_file(dir.file("RETS.bin"), Bytes(40001, 0xC9));
     ProcessResult run = run_tamarind(dir.path(), {"/d", "RETS"}, 60);

@@ -375,35 +375,56 @@ TEST(ListingFailure, OutputNamingTheInputIsRefused) {
     }
 }
 
-// A file of 79980 bytes of LD A,00H lists 39990 instruction lines, more than
-// a 16-bit count holds: 7 lines of title and preamble, the instructions, the
-// empty line behind the block that ends with the input, the empty line and
-// END of the trailer: 40000 lines.
+// 39990 instructions of eight kinds, drawn in a fixed pseudo-random order, list
+// 39990 instruction lines, more than a 16-bit count holds: 7 lines of title
+// and preamble, the instructions, the empty line behind the block that ends
+// with the input, the empty line and END of the trailer: 40000 lines. Their
+// lines are from 25 to 51 characters long and follow no period, so the
+// buffered listing meets the end of its output buffer at many positions
+// within a line, and every line must come out whole wherever it fell; the
+// addresses run past FFFF and are written with their low 16 bits.
 TEST(ListingBody, LargeInputCountsBeyondSixteenBits) {
+    struct insn_kind {
+        Bytes bytes;
+        const char* line;  // the line, with %04X for the address
+    };
+    const insn_kind kinds[] = {
+        {{0x00}, "\tNOP          \t\t\t;%04X 00"},
+        {{0x3E, 0x00}, "\tLD   A,00H     \t\t\t;%04X 3E00\t<00H>"},
+        {{0x3E, 0xC9}, "\tLD   A,0C9H     \t\t;%04X 3EC9\t<C9H>"},
+        {{0xDD, 0x36, 0x05, 0x7F}, "\tLD   (IX+ 05H),7FH \t\t;%04X DD36057F\t<+05H>  <7FH>"},
+        {{0xED, 0x44}, "\tNEG          \t\t\t;%04X ED44"},
+        {{0xFD, 0x77, 0x80}, "\tLD   (IY- 80H),A \t\t;%04X FD7780\t<-80H>"},
+        {{0xDD, 0x36, 0xF0, 0xAB}, "\tLD   (IX- 10H),0ABH \t\t;%04X DD36F0AB\t<-10H>  <ABH>"},
+        {{0xC6, 0x10}, "\tADD  A,10H     \t\t\t;%04X C610\t<10H>"},
+    };
+    constexpr int INSTRUCTIONS = 39990;
     Bytes input;
-    for (int i = 0; i < 39990; ++i) {
-        input.push_back(0x3E);
-        input.push_back(0x00);
+    std::vector<std::string> expected;
+    uint32_t seed = 17;
+    for (int i = 0; i < INSTRUCTIONS; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const insn_kind& k = kinds[(seed >> 16) % 8];
+        char line[80];
+        std::snprintf(line, sizeof line, k.line, static_cast<unsigned>(input.size()) & 0xFFFF);
+        expected.push_back(line);
+        input.insert(input.end(), k.bytes.begin(), k.bytes.end());
     }
+    ASSERT_GT(input.size(), 0x10000u);
+    expected[0] = "L0000:" + expected[0];
+
     run_result r = run_on(input, {"BIG.BIN"}, "BIG.BIN", "BIG.lst");
     EXPECT_EQ(r.process.exit_status, 0);
     ASSERT_TRUE(r.listed);
     std::vector<std::string> lines = listing_lines(r.listing);
     ASSERT_EQ(lines.size(), 40000u);
     EXPECT_EQ(lines[6], "");
-    EXPECT_EQ(escaped(lines[7]), escaped("L0000:\tLD   A,00H     \t\t\t;0000 3E00\t<00H>"));
-    EXPECT_EQ(escaped(lines[7 + 0x7FFF]), escaped("\tLD   A,00H     \t\t\t;FFFE 3E00\t<00H>"));
-    // Address 10000 is written with its low 16 bits.
-    EXPECT_EQ(escaped(lines[7 + 0x8000]), escaped("\tLD   A,00H     \t\t\t;0000 3E00\t<00H>"));
-    EXPECT_EQ(escaped(lines[7 + 39989]), escaped("\tLD   A,00H     \t\t\t;386A 3E00\t<00H>"));
-    // Every line of the body, wherever it falls in the output buffer: the
-    // listing crosses the buffer's end more than ten times.
     int wrong = 0;
-    for (int i = 1; i < 39990; ++i) {
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "\tLD   A,00H     \t\t\t;%04X 3E00\t<00H>", (2 * i) & 0xFFFF);
-        if (lines[static_cast<size_t>(7 + i)] != expected && wrong++ < 3) {
-            ADD_FAILURE() << "line " << 8 + i << ": " << escaped(lines[static_cast<size_t>(7 + i)]);
+    for (int i = 0; i < INSTRUCTIONS; ++i) {
+        const std::string& line = lines[static_cast<size_t>(7 + i)];
+        if (line != expected[static_cast<size_t>(i)] && wrong++ < 3) {
+            ADD_FAILURE() << "line " << 8 + i << ": " << escaped(line) << "\n  expected "
+                          << escaped(expected[static_cast<size_t>(i)]);
         }
     }
     EXPECT_EQ(wrong, 0);
