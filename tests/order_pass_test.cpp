@@ -17,6 +17,7 @@
 #include "differential.h"
 #include "listing.h"
 #include "row_order.h"
+#include "run.h"
 #include "run_state.h"
 #include "test_support.h"
 
@@ -43,7 +44,7 @@ protected:
     }
     void reset(bool plain) {
         if (plain) ref_.reset();
-        else init_run_state();
+        else reset_for_run();
         take(plain);
     }
     std::string take(bool plain) { return plain ? ref_.take_console() : take_console(); }

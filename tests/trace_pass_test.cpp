@@ -13,6 +13,7 @@
 
 #include "analysis.h"
 #include "differential.h"
+#include "run.h"
 #include "run_state.h"
 #include "test_support.h"
 
@@ -263,11 +264,9 @@ TEST_F(TraceTest, TracesSmallImages) {
     for (const TraceCase& c : trace_cases()) {
         SCOPED_TRACE(c.name);
         if (in_file != nullptr) std::fclose(in_file);
-        init_run_state();
+        reset_for_run();
         prepare(c.input, c.offset, c.start, c.end);
-        for (size_t i = 0; i < c.seed.size(); ++i) {
-            block_table[i] = {c.seed[i].start, c.seed[i].end, static_cast<block_status>(c.seed[i].status), c.seed[i].next};
-        }
+        seed_rows(c.seed);
         position_at_row0();
         int16_t next_free = c.seed.empty() ? 1 : static_cast<int16_t>(c.seed.size());
         take_console();
@@ -313,7 +312,7 @@ TEST_F(TraceTest, ReadErrorStopsThePassAndLeavesTheRowAsItWas) {
     {
         SCOPED_TRACE("in the second block");
         std::fclose(in_file);
-        init_run_state();
+        reset_for_run();
         // CALL 0006 / RET / 00 00 / NOP at 0006, failing at 0007
         in_file = open_failing_bytes({0xCD, 0x06, 0x00, 0xC9, 0x00, 0x00, 0x00, 0xC9}, 7);
         trace_pass(0, 1, 0);
@@ -433,7 +432,7 @@ class TraceOrderScansTest : public TraceTest {
 protected:
     AnalysisSnapshot analyse(const Bytes& input, int32_t offset, int32_t start, int32_t end) {
         if (in_file != nullptr) std::fclose(in_file);
-        init_run_state();
+        reset_for_run();
         prepare(input, offset, start, end);
         take_console();
         trace_pass(0, 1, 0);
