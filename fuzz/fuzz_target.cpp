@@ -69,17 +69,6 @@ void remove_scratch_dir() {
     std::filesystem::remove_all(scratch_dir, ec);
 }
 
-bool read_whole(const char* name, std::string& out) {
-    out.clear();
-    FILE* f = std::fopen(name, "rb");
-    if (f == nullptr) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return true;
-}
-
 void write_whole(const char* name, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(name, "wb");
     if (f == nullptr) fail("cannot create the input file");
@@ -282,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lowest_free_fd() != free_fd_before) fail("a file descriptor was left open", command);
 
     std::string input;
-    if (!read_whole(cl.in_name.c_str(), input) ||
+    if (!read_whole(cl.in_name, input) ||
         input != std::string(reinterpret_cast<const char*>(body), body_size)) {
         fail("the input file was changed", command);
     }

@@ -9,8 +9,6 @@
 #include "reference_loader.h"
 #include "run.h"
 
-namespace {
-
 bool read_whole(const std::string& name, std::string& out) {
     out.clear();
     FILE* f = std::fopen(name.c_str(), "rb");
@@ -21,8 +19,6 @@ bool read_whole(const std::string& name, std::string& out) {
     std::fclose(f);
     return true;
 }
-
-}  // namespace
 
 const reference_api& reference() {
     std::string error;

@@ -28,6 +28,9 @@ struct RunOutput {
 // input).
 RunOutput run_side(Side side, std::vector<std::string> words, const std::string& listing);
 
+// Reads a whole file into `out`; false when it cannot be opened.
+bool read_whole(const std::string& name, std::string& out);
+
 // "" when the two runs gave the same exit status, console and listing;
 // otherwise what differs, for a failure message.
 std::string run_difference(const RunOutput& fast, const RunOutput& plain);
