@@ -17,7 +17,13 @@ function(tamarind_add_profile_generation dir)
     target_compile_options(${target} PRIVATE -fprofile-generate=${dir} -fprofile-prefix-path=${CMAKE_BINARY_DIR}
                                              -fprofile-update=single)
   endforeach()
-  target_link_options(tamarind PRIVATE -fprofile-generate=${dir})
+  # Every program that links the profiling objects needs the profiling
+  # run-time library.
+  foreach(program tamarind tamarind-map)
+    if(TARGET ${program})
+      target_link_options(${program} PRIVATE -fprofile-generate=${dir})
+    endif()
+  endforeach()
   add_executable(training_images cmake/training_images.cpp)
 endfunction()
 
