@@ -24,6 +24,8 @@
 //   act_in_state
 //   SCAN    ends flow                           gap_ends + 1                   SCAN
 //   START   any instruction                     open a gap block at cur_addr   BUILD, same insn
+//                                               (a row of that start is
+//                                               taken again)
 //   BUILD   any instruction                     note its operands              BUILD
 //   BUILD   ends flow, no free row left         close the gap block            finish
 //   BUILD   ends flow, more counted             close the gap block            START
