@@ -49,6 +49,11 @@ struct pattern_layout_t {
 };
 extern const pattern_layout_t pattern_layout;
 
+// File positions stop short of the point where file_pos + offset_addr, or
+// an address a few bytes past it, would leave the signed 32-bit range. An
+// input that long is treated as ending there.
+constexpr int32_t FILE_POS_LIMIT = 0x7FFFFFFF - 0x100000 - 0x100;
+
 // Forgets the bytes held of the input: the next read takes in_file afresh.
 // Called whenever a new stream becomes in_file.
 void forget_input();
@@ -56,14 +61,23 @@ void forget_input();
 // Reads the next input byte; 0 with eof_flag or read_error set when none.
 uint8_t read_byte();
 
+// Counts n bytes read: file_pos and insn_len move on by n. Every byte the
+// passes take from the input is counted here, whether read_byte delivered it
+// or it was taken from input_bytes().
+void count_bytes_read(int n);
+
 // Positions the input at file position `position` (file_pos is the caller's
 // to set). 0 on success; -1, with seek_failed set, when the input cannot be
 // positioned there.
 int seek_input(int32_t position);
 
-// The `count` input bytes from file_pos on, when they are at hand in memory
-// (no read needed, no end of input among them); nullptr otherwise.
-const uint8_t* input_bytes(int32_t count);
+// The BYTES_AT_HAND input bytes from file_pos on, when they are at hand in
+// memory (no read needed, no end of input among them, all below
+// FILE_POS_LIMIT); nullptr otherwise. The longest instruction and the
+// longest DB line take that many. Whoever takes bytes from here counts them
+// with count_bytes_read.
+constexpr int32_t BYTES_AT_HAND = 4;
+const uint8_t* input_bytes();
 
 // Decodes the instruction at file_pos: the row index, or -1 at end of input,
 // read error or when no row matches (the flags tell which).

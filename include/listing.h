@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "hex_digits.h"
 #include "run_state.h"
 
 // Line buffer and hex fields. put_char appends one character to line_buf and
 // returns 1, or drops it and returns 0 when the line holds 197 characters; it
-// is called for every character of the listing, so it is defined here.
+// is called for every character of the title and the trailer, so it is
+// defined here.
 inline int put_char(char c) {
     if (line_len < LINE_TEXT_MAX) {
         line_buf[line_len++] = c;
@@ -25,43 +27,75 @@ inline void put_chars(const char* text, int n) {
     std::memcpy(line_buf + line_len, text, static_cast<size_t>(n));
     line_len = static_cast<int16_t>(line_len + n);
 }
-// The same for at most 16 characters from a source that can be read 16
-// bytes far: one fixed copy while the line has room for 16 bytes more (the
-// bytes behind the n taken are overwritten by the next append or end_line).
-constexpr int WIDE_COPY = 16;
-inline void put_chars_wide(const char* text, int n) {
-    if (line_len + WIDE_COPY > LINE_TEXT_MAX) {
-        put_chars(text, n);
-        return;
-    }
-    std::memcpy(line_buf + line_len, text, WIDE_COPY);
-    line_len = static_cast<int16_t>(line_len + n);
-}
 // Appends every character of a text constant.
 template <size_t N>
 inline void put_text(const char (&text)[N]) {
     put_chars(text, static_cast<int>(N - 1));
 }
 
-// The two upper-case hex digits of every byte value.
-struct byte_digits_table {
-    char digits[256][2];
-};
-constexpr byte_digits_table make_byte_digits() {
-    constexpr char HEX[] = "0123456789ABCDEF";
-    byte_digits_table t{};
-    for (int b = 0; b < 256; ++b) {
-        t.digits[b][0] = HEX[b >> 4];
-        t.digits[b][1] = HEX[b & 0xF];
+// The hex field of every number in the listing: the BYTES bytes of value
+// (1 or 2) as upper-case hex digits, most significant first, with a prefix
+// and a suffix. The prefix "0" is written only in front of a letter digit;
+// '\0' stands for no prefix or suffix. Writes at out, which has room for
+// LONGEST_HEX_FIELD<BYTES> characters; returns how many it wrote.
+template <int BYTES>
+constexpr int LONGEST_HEX_FIELD = 1 + 2 * BYTES + 1;
+template <int BYTES>
+inline int write_hex_field(char* out, char prefix, unsigned value, char suffix) {
+    char* at = out;
+    if (prefix == '0') {
+        // The "0" is written in any case and kept only in front of a letter
+        // digit: whether the number has one is the data's to say, and no
+        // branch predictor foresees it.
+        *at = '0';
+        at += ((value >> (8 * BYTES - 4)) & 0xF) >= 10 ? 1 : 0;
+    } else if (prefix != '\0') {
+        *at++ = prefix;
     }
-    return t;
+    for (int shift = 8 * (BYTES - 1); shift >= 0; shift -= 8) {
+        std::memcpy(at, HEX_PAIRS.upper[(value >> shift) & 0xFF], 2);
+        at += 2;
+    }
+    if (suffix != '\0') *at++ = suffix;
+    return static_cast<int>(at - out);
 }
-inline constexpr byte_digits_table BYTE_DIGITS = make_byte_digits();
 
 int end_line();
+// put_word and put_byte append a hex field to line_buf as put_char would,
+// and return its length, also when characters of it were dropped.
 int put_word(char prefix, uint16_t value, char suffix);
 int put_byte(char prefix, uint8_t value, char suffix);
 void word_hex(uint16_t value, char digits[5]);
+
+// The line writer of the listing body (line_writer.cpp): a cursor that
+// writes the line's characters without a check of the line's length. The
+// body's lines are short, with bounds the compiler checks (listing_body.cpp),
+// so a cursor is opened in the output buffer itself while that has room
+// (line_in_place), else in line_buf. close_line ends the line as end_line
+// does, with the same result.
+constexpr int WIDE_COPY = 16;
+struct line_cursor {
+    char* at = nullptr;     // where the next character goes; nullptr until opened
+    bool in_place = false;  // built in the output buffer, not in line_buf
+
+    void put(char c);
+    // n characters, 0 <= n <= WIDE_COPY, of a source that can be read
+    // WIDE_COPY bytes far: WIDE_COPY bytes are written.
+    void wide(const char* text, int n);
+    // n characters.
+    void text(const char* text, int n);
+    template <size_t N>
+    void text(const char (&t)[N]) {
+        text(t, static_cast<int>(N - 1));
+    }
+    // The two hex digits of a byte.
+    void byte_digits(uint8_t value);
+    // Hex fields, as put_byte and put_word; they return the field's length.
+    int hex_byte(char prefix, uint8_t value, char suffix);
+    int hex_word(char prefix, uint16_t value, char suffix);
+};
+line_cursor open_line();
+int close_line(line_cursor& line);
 
 // The listing file behind end_line. end_line writes the first line of a file
 // through at once and gathers later lines in a buffer; flush_listing writes

@@ -30,35 +30,18 @@ namespace {
 // choose_console_flushing); progress counters, which end in a carriage
 // return, go out when the buffer fills and at least every FLUSH_INTERVAL_MS,
 // so that a terminal shows them moving.
-constexpr size_t CONSOLE_BUF_SIZE = 1 << 16;
 constexpr unsigned COUNTERS_PER_CLOCK_LOOK = 256;
 constexpr long FLUSH_INTERVAL_MS = 25;
 
-char console_buf[CONSOLE_BUF_SIZE];
+// The counters may write CONSOLE_COUNTER_SLACK bytes behind the room they
+// take (console_counter_room), also at the end of the buffer.
+char console_buf[CONSOLE_BUF_SIZE + CONSOLE_COUNTER_SLACK];
 size_t console_used;
 bool write_failed;               // a console write or flush failed
 int failure_errno;               // errno of the first failed write or flush
 bool silenced;                   // console_silence: nothing is written any more
 unsigned counters_to_look = COUNTERS_PER_CLOCK_LOOK;  // counters to come before the clock is read again
 long last_flush_ms;
-
-// A counter's letter and value in one number, so that one comparison tells
-// whether a counter carries on from the last: the letter above every bit an
-// int value can take.
-int64_t counter_key(char letter, int64_t value) {
-    return static_cast<int64_t>(static_cast<unsigned char>(letter)) * (int64_t{1} << 40) + value;
-}
-
-// The decimal counter written last, kept as text: most counters count up by
-// one, and the next text is then this one with its last digits carried.
-struct last_decimal_counter {
-    int64_t next_key = NO_NEXT;  // the key of the counter that carries on from this text
-    size_t length = 0;
-    size_t last_digit = 0;  // where the last digit stands: length less "]\r" and one
-    char text[24] = {};
-    static constexpr int64_t NO_NEXT = INT64_MIN;  // below every key
-};
-last_decimal_counter last_decimal;
 
 console_encoding encoding = console_encoding::CP932;
 console_flushing flushing = console_flushing::EVERY_LINE;
@@ -173,7 +156,6 @@ console_encoding choose_console_encoding() {
 }
 
 void reset_console() {
-    last_decimal = last_decimal_counter{};
     console_used = 0;
     write_failed = false;
     failure_errno = 0;
@@ -201,172 +183,14 @@ void console_printf(const char* format, ...) {
     if (length > 0 && text[length - 1] == '\n') line_ended();
 }
 
-namespace {
+char* console_counter_room(size_t n) {
+    if (console_used + n > CONSOLE_BUF_SIZE) console_flush();
+    return console_buf + console_used;
+}
 
-// Appends a counter's text: one fixed copy of 16 bytes while the buffer has
-// room for them.
-constexpr size_t COUNTER_COPY = 16;
-void append_counter(const char* text, size_t n) {
-    if (console_used + COUNTER_COPY > CONSOLE_BUF_SIZE) {
-        append(text, n);
-    } else {
-        std::memcpy(console_buf + console_used, text, COUNTER_COPY);
-        console_used += n;
-    }
+void console_counter_written(size_t n) {
+    console_used += n;
     counter_written();
-}
-
-// Formats "<letter>[<digits>]\r" into text: the digits of value in BASE,
-// right-aligned in four columns (wider when they need more), padded with
-// pad. Returns the length.
-template <unsigned BASE>
-size_t format_counter(char (&text)[24], char letter, unsigned value, char pad) {
-    static const char DIGITS[] = "0123456789abcdef";
-    constexpr unsigned FOUR_COLUMNS = BASE * BASE * BASE * BASE;
-    text[0] = letter;
-    text[1] = '[';
-    if (value < FOUR_COLUMNS) {
-        // The common case, with constant divisors.
-        text[2] = value >= BASE * BASE * BASE ? DIGITS[value / (BASE * BASE * BASE)] : pad;
-        text[3] = value >= BASE * BASE ? DIGITS[value / (BASE * BASE) % BASE] : pad;
-        text[4] = value >= BASE ? DIGITS[value / BASE % BASE] : pad;
-        text[5] = DIGITS[value % BASE];
-        text[6] = ']';
-        text[7] = '\r';
-        return 8;
-    }
-    int digits = 1;
-    for (unsigned rest = value / BASE; rest != 0; rest /= BASE) ++digits;
-    int width = digits > 4 ? digits : 4;
-    text[0] = letter;
-    text[1] = '[';
-    char* p = text + 2 + width;
-    p[0] = ']';
-    p[1] = '\r';
-    for (int i = 0; i < digits; ++i) {
-        *--p = DIGITS[value % BASE];
-        value /= BASE;
-    }
-    while (p > text + 2) *--p = pad;
-    return static_cast<size_t>(width + 4);
-}
-
-
-}  // namespace
-
-namespace {
-
-// A counter that does not carry on from the last text by a last digit
-// below nine: carried through its digits, or formatted afresh.
-[[gnu::noinline]] void count_afresh(char letter, int value) {
-    last_decimal_counter& last = last_decimal;
-    if (counter_key(letter, value) == last.next_key) {
-        // Counted up by one: carry through the digits, unless they are all
-        // nines and the text grows a column.
-        int at = static_cast<int>(last.last_digit);
-        while (at >= 2 && last.text[at] == '9') last.text[at--] = '0';
-        if (at >= 2) {
-            ++last.text[at];
-            ++last.next_key;
-            append_counter(last.text, last.length);
-            return;
-        }
-    }
-    if (value < 0) {
-        console_printf("%c[%04d]\r", letter, value);
-        return;
-    }
-    char text[24];
-    size_t n = format_counter<10>(text, letter, static_cast<unsigned>(value), '0');
-    last.next_key = counter_key(letter, value) + 1;
-    last.length = n;
-    last.last_digit = n - 3;
-    std::memcpy(last.text, text, sizeof text);
-    append_counter(text, n);
-}
-
-}  // namespace
-
-void console_count(char letter, int value) {
-    // Most counters count up by one from the last: the last digit of its
-    // text goes up by one, and the text goes into the buffer in one copy.
-    last_decimal_counter& last = last_decimal;
-    if (counter_key(letter, value) == last.next_key && console_used + COUNTER_COPY <= CONSOLE_BUF_SIZE) {
-        size_t last_digit = last.last_digit;
-        if (last.text[last_digit] != '9') {
-            // The text is copied before its digit changes, and the digit is
-            // then raised in both places: a wide read right behind a narrow
-            // write to the same bytes would wait for the write.
-            char* out = console_buf + console_used;
-            std::memcpy(out, last.text, COUNTER_COPY);
-            ++out[last_digit];
-            ++last.text[last_digit];
-            ++last.next_key;
-            console_used += last.length;
-            counter_written();
-            return;
-        }
-    }
-    count_afresh(letter, value);
-}
-
-void console_spaced_count(char letter, int value) {
-    if (value < 0) {
-        console_printf("%c[%4d]\r", letter, value);
-        return;
-    }
-    char text[24];
-    append_counter(text, format_counter<10>(text, letter, static_cast<unsigned>(value), ' '));
-}
-
-namespace {
-
-// The hex digits of each byte value, lower case, as pairs: in full, and with
-// a leading zero digit shown as a space (the counters pad with spaces).
-struct hex_pairs_table {
-    char full[256][2];
-    char spaced[256][2];
-};
-constexpr hex_pairs_table make_hex_pairs() {
-    constexpr char DIGITS[] = "0123456789abcdef";
-    hex_pairs_table t{};
-    for (int v = 0; v < 256; ++v) {
-        t.full[v][0] = DIGITS[v >> 4];
-        t.full[v][1] = DIGITS[v & 0xF];
-        t.spaced[v][0] = v >= 0x10 ? DIGITS[v >> 4] : ' ';
-        t.spaced[v][1] = DIGITS[v & 0xF];
-    }
-    return t;
-}
-constexpr hex_pairs_table HEX_PAIRS = make_hex_pairs();
-
-}  // namespace
-
-void console_hex_count(char letter, unsigned value) {
-    // The re-scan writes one for every instruction: the four-column case
-    // goes straight into the buffer, its two digit pairs from the table.
-    constexpr size_t FOUR_COLUMN_TEXT = 8;  // "X[hhhh]\r"
-    if (value < 0x10000 && console_used + FOUR_COLUMN_TEXT <= CONSOLE_BUF_SIZE) {
-        char* p = console_buf + console_used;
-        unsigned high = value >> 8;
-        p[0] = letter;
-        p[1] = '[';
-        if (high != 0) {
-            std::memcpy(p + 2, HEX_PAIRS.spaced[high], 2);
-            std::memcpy(p + 4, HEX_PAIRS.full[value & 0xFF], 2);
-        } else {
-            p[2] = ' ';
-            p[3] = ' ';
-            std::memcpy(p + 4, HEX_PAIRS.spaced[value], 2);
-        }
-        p[6] = ']';
-        p[7] = '\r';
-        console_used += FOUR_COLUMN_TEXT;
-        counter_written();
-        return;
-    }
-    char text[24];
-    append_counter(text, format_counter<16>(text, letter, value, ' '));
 }
 
 // ｄオプションが重複しています！

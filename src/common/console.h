@@ -4,6 +4,7 @@
 // code page 932 byte strings.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 extern FILE* console_out;
@@ -18,12 +19,24 @@ void console_line(const char* text);
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Progress counters, the hot forms of formatted output, written without the
-// cost of a format string: console_count writes what "%c[%04d]\r" gives,
+// cost of a format string (console_counters.cpp): console_count writes what
+// "%c[%04d]\r" gives, console_spaced_count what "%c[%4d]\r" gives and
 // console_hex_count what "%c[%4x]\r" gives.
 void console_count(char letter, int value);
-void console_hex_count(char letter, unsigned value);
-// console_spaced_count writes what "%c[%4d]\r" gives.
 void console_spaced_count(char letter, int value);
+void console_hex_count(char letter, unsigned value);
+
+// The console buffer: it is written out when a text no longer fits.
+constexpr size_t CONSOLE_BUF_SIZE = 1 << 16;
+// The counters' way into the buffer. console_counter_room(n) gives where a
+// counter's text of n bytes (n <= CONSOLE_COUNTER_SLACK) goes, after a flush
+// when fewer than n bytes are free; CONSOLE_COUNTER_SLACK bytes from there
+// may be written, and those behind the n are written over by what follows.
+// console_counter_written(n) then takes the n bytes as appended and counts
+// the counter towards the next look at the clock.
+constexpr size_t CONSOLE_COUNTER_SLACK = 16;
+char* console_counter_room(size_t n);
+void console_counter_written(size_t n);
 
 // Writes out what the buffer holds and flushes the stream: 1 on success, 0
 // when this or any earlier console write failed.

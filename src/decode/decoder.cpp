@@ -19,8 +19,8 @@ struct stream_bytes {
     void finish() {}
 };
 
-// Bytes straight from memory, when the four that an instruction can need are
-// at hand: the same bytes, counted in one step at the end.
+// Bytes straight from memory, when the BYTES_AT_HAND that an instruction can
+// need are at hand: the same bytes, counted in one step at the end.
 struct memory_bytes {
     const uint8_t* at;
     uint8_t taken = 0;
@@ -31,8 +31,8 @@ struct memory_bytes {
         return true;
     }
     void finish() {
-        file_pos += taken;
-        insn_len = taken;
+        insn_len = 0;
+        count_bytes_read(taken);
     }
 };
 
@@ -85,6 +85,7 @@ int16_t decode_from(Bytes& in) {
 }
 
 constexpr int32_t LONGEST_INSN = 4;
+static_assert(LONGEST_INSN <= BYTES_AT_HAND, "input_bytes() holds the longest instruction");
 
 }  // namespace
 
@@ -104,7 +105,7 @@ namespace {
 
 int16_t decode_insn() {
     ++insns_decoded;
-    const uint8_t* at = input_bytes(LONGEST_INSN);
+    const uint8_t* at = input_bytes();
     if (at == nullptr) return decode_from_stream();
     memory_bytes in{at};
     int16_t row = decode_from(in);

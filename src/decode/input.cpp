@@ -16,11 +16,6 @@
 
 namespace {
 
-// File positions stop short of the point where file_pos + offset_addr, or
-// an address a few bytes past it, would leave the signed 32-bit range. An
-// input that long is treated as ending there.
-constexpr int32_t FILE_POS_LIMIT = 0x7FFFFFFF - 0x100000 - 0x100;
-
 constexpr int32_t WINDOW_SIZE = 1 << 18;
 constexpr int32_t WINDOW_ALIGN = 1 << 12;  // a refill starts on this boundary
 
@@ -32,16 +27,15 @@ int32_t stream_pos;      // where the stream stands; -1 after a failed positioni
 bool stream_ended;       // the stream ended right behind the window
 bool stream_failed;      // a read error stands right behind the window
 bool seekable;           // the stream can be positioned
-// Offsets into the window below this one have QUICK_COUNT bytes at hand
+// Offsets into the window below this one have BYTES_AT_HAND bytes at hand
 // behind them, within FILE_POS_LIMIT (see input_bytes).
-constexpr int32_t QUICK_COUNT = 4;
-uint64_t quick_end;
+uint64_t at_hand_end;
 
 void window_changed() {
-    int64_t by_window = static_cast<int64_t>(window_len) - QUICK_COUNT + 1;
-    int64_t by_limit = static_cast<int64_t>(FILE_POS_LIMIT) - QUICK_COUNT - window_base + 1;
+    int64_t by_window = static_cast<int64_t>(window_len) - BYTES_AT_HAND + 1;
+    int64_t by_limit = static_cast<int64_t>(FILE_POS_LIMIT) - BYTES_AT_HAND - window_base + 1;
     int64_t end = by_window < by_limit ? by_window : by_limit;
-    quick_end = end > 0 ? static_cast<uint64_t>(end) : 0;
+    at_hand_end = end > 0 ? static_cast<uint64_t>(end) : 0;
 }
 
 // Takes in_file as the stream behind the window. A stream that can be
@@ -115,21 +109,16 @@ int seek_input(int32_t position) {
     return 0;
 }
 
-const uint8_t* input_bytes(int32_t count) {
+const uint8_t* input_bytes() {
     // A position in front of the window wraps to a large unsigned offset,
-    // which the first comparison turns away before the second subtracts.
+    // which the comparison turns away.
     uint64_t offset = static_cast<uint64_t>(static_cast<int64_t>(file_pos) - window_base);
-    if (count == QUICK_COUNT) {
-        // The same test in one comparison, for the count the decoder and the
-        // data lines ask for.
-        return in_file == window_file && offset < quick_end ? window + offset : nullptr;
-    }
-    uint64_t held = static_cast<uint64_t>(window_len);
-    if (in_file != window_file || offset >= held || static_cast<uint64_t>(count) > held - offset ||
-        file_pos > FILE_POS_LIMIT - count) {
-        return nullptr;
-    }
-    return window + offset;
+    return in_file == window_file && offset < at_hand_end ? window + offset : nullptr;
+}
+
+void count_bytes_read(int n) {
+    file_pos += n;
+    insn_len = static_cast<uint8_t>(insn_len + n);
 }
 
 uint8_t read_byte() {
@@ -144,7 +133,6 @@ uint8_t read_byte() {
         if (!fill_window()) return 0;
         offset = static_cast<uint64_t>(file_pos - window_base);
     }
-    ++file_pos;
-    ++insn_len;
+    count_bytes_read(1);
     return window[offset];
 }

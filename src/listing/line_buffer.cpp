@@ -109,41 +109,21 @@ int end_line() {
     return 1;
 }
 
-namespace {
-
-constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
-
-
-// Appends the BYTES bytes of value as hex digits (most significant first)
-// with their prefix and suffix; the prefix "0" is written only in front of a
-// letter digit, and '\0' stands for no prefix or suffix. Returns the number
-// of characters appended to the line (before any cut at its end).
-template <int BYTES>
-int put_hex(char prefix, unsigned value, char suffix) {
-    char text[WIDE_COPY];
-    int n = 0;
-    unsigned top = (value >> (8 * BYTES - 4)) & 0xF;
-    if (prefix == '0') {
-        if (top >= 10) text[n++] = '0';
-    } else if (prefix != '\0') {
-        text[n++] = prefix;
-    }
-    for (int shift = 8 * (BYTES - 1); shift >= 0; shift -= 8) {
-        std::memcpy(text + n, BYTE_DIGITS.digits[(value >> shift) & 0xFF], 2);
-        n += 2;
-    }
-    if (suffix != '\0') text[n++] = suffix;
-    put_chars_wide(text, n);
-    return n;
-}
-
-}  // namespace
-
 void word_hex(uint16_t value, char digits[5]) {
-    for (int i = 0; i < 4; ++i) digits[i] = HEX_DIGITS[(value >> (12 - 4 * i)) & 0xF];
+    for (int i = 0; i < 4; ++i) digits[i] = upper_hex_digit(value >> (12 - 4 * i));
     digits[4] = '\0';
 }
 
-int put_word(char prefix, uint16_t value, char suffix) { return put_hex<2>(prefix, value, suffix); }
+int put_word(char prefix, uint16_t value, char suffix) {
+    char field[LONGEST_HEX_FIELD<2>];
+    int n = write_hex_field<2>(field, prefix, value, suffix);
+    put_chars(field, n);
+    return n;
+}
 
-int put_byte(char prefix, uint8_t value, char suffix) { return put_hex<1>(prefix, value, suffix); }
+int put_byte(char prefix, uint8_t value, char suffix) {
+    char field[LONGEST_HEX_FIELD<1>];
+    int n = write_hex_field<1>(field, prefix, value, suffix);
+    put_chars(field, n);
+    return n;
+}

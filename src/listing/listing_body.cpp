@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "console.h"
 #include "decode.h"
@@ -44,87 +45,55 @@ void load_block(walk_state& w) {
     w.next_start = w.next >= 0 ? block_table[w.next].start : NO_NEXT_START;
 }
 
-// ---- Instruction lines ----
+// ---- Line bounds ----
 //
-// An instruction line is short: its label, TAB, at most 13 characters of
-// template with up to two operands of at most five characters in place of
-// its asterisks, three TABs, the comment with four address digits and eight
-// byte digits, and a value field of at most 14 characters. Such a line
-// never comes near the 197 characters of line_buf, so no character of it can
-// be dropped, and it is written through a cursor instead of put_char: in the
-// output buffer itself while that has room (line_in_place), else in line_buf.
-constexpr int LONGEST_LABEL = 6;              // "L1234:"
-constexpr int LONGEST_INSTRUCTION_TEXT = 80;  // everything behind the label
-static_assert(LONGEST_LABEL + LONGEST_INSTRUCTION_TEXT + WIDE_COPY <= LINE_TEXT_MAX);
+// The body's lines go through a line_cursor, which does not check their
+// length. Their longest forms, summed from the pieces that the writers below
+// put together, stay below the 197 characters of line_buf, so that no
+// character of them could be dropped, with room behind for the last wide
+// copy (WIDE_COPY bytes written wherever a piece of n <= WIDE_COPY
+// characters is copied) and for CR LF in the output buffer.
 
-struct line_cursor {
-    char* at = nullptr;     // nullptr until the line is opened
-    bool in_place = false;  // built in the output buffer, not in line_buf
+// The texts and fields of the lines.
+constexpr char DB_TEXT[] = "\tDB   ";
+constexpr char VALUE_OPEN[] = "\t<";
+constexpr char VALUE_BETWEEN[] = ">  <";  // between the two values of OPK_INDEX_BYTE
+constexpr char VALUE_CLOSE = '>';
+constexpr int LONGEST_BYTE = LONGEST_HEX_FIELD<1>;                     // "0FFH", "+7FH"
+constexpr int LONGEST_LABEL_NAME = LONGEST_HEX_FIELD<2> - 1;           // "L1234"
+constexpr int LONGEST_LABEL = LONGEST_LABEL_NAME + 1;                  // "L1234:"
+constexpr int LONGEST_DISPLACEMENT_TEXT = 2 + LONGEST_BYTE;            // "- 80H"
+constexpr int COMMENT_HEAD = LONGEST_HEX_FIELD<2>;                     // ";0100 "
+constexpr int LONGEST_OPERAND_TEXT = std::max({LONGEST_BYTE, LONGEST_LABEL_NAME, LONGEST_DISPLACEMENT_TEXT});
+// The operand places of a template: the asterisks that pattern_layout notes.
+constexpr int OPERAND_PLACES = static_cast<int>(std::extent_v<decltype(pattern_layout_t::star), 1>);
+constexpr int LONGEST_VALUE = LONGEST_BYTE + (sizeof VALUE_BETWEEN - 1) + LONGEST_BYTE;  // "+7FH>  <FFH"
 
-    // n characters of a source that can be read WIDE_COPY bytes far.
-    void wide(const char* text, int n) {
-        std::memcpy(at, text, WIDE_COPY);
-        at += n;
-    }
-    template <size_t N>
-    void text(const char (&t)[N]) {
-        std::memcpy(at, t, N - 1);
-        at += N - 1;
-    }
-    void put(char c) { *at++ = c; }
-    void byte_digits(uint8_t value) {
-        std::memcpy(at, BYTE_DIGITS.digits[value], 2);
-        at += 2;
-    }
-    // As put_byte and put_word: the prefix "0" only in front of a letter
-    // digit, '\0' for no prefix or suffix; returns the characters written.
-    int hex_byte(char prefix, uint8_t value, char suffix) {
-        char* from = at;
-        if (prefix == '0') {
-            // The "0" is written in any case and kept only in front of a
-            // letter digit: whether the byte is one is the data's to say,
-            // and no branch predictor foresees it.
-            *at = '0';
-            at += value >= 0xA0 ? 1 : 0;
-        } else if (prefix != '\0') {
-            put(prefix);
-        }
-        byte_digits(value);
-        if (suffix != '\0') put(suffix);
-        return static_cast<int>(at - from);
-    }
-    int label_word(char letter, uint16_t value) {
-        put(letter);
-        byte_digits(static_cast<uint8_t>(value >> 8));
-        byte_digits(static_cast<uint8_t>(value));
-        return 5;
-    }
-};
-static_assert(LONGEST_LABEL + LONGEST_INSTRUCTION_TEXT + WIDE_COPY + 2 <= IN_PLACE_ROOM);
+// An instruction line: label, TAB, the template with operand texts in place
+// of its asterisks, up to three TABs (write_instruction), the comment with
+// the instruction's bytes, the value field.
+constexpr int TABS_TO_COMMENT = 3;
+constexpr int LONGEST_INSTRUCTION_LINE =
+    LONGEST_LABEL + 1 + (PATTERN_WIDTH - OPERAND_PLACES + OPERAND_PLACES * LONGEST_OPERAND_TEXT) + TABS_TO_COMMENT +
+    COMMENT_HEAD + 2 * BYTES_AT_HAND + (sizeof VALUE_OPEN - 1) + LONGEST_VALUE + 1;
+// A DB line: label, "\tDB   ", the bytes with commas between them, the
+// TABs (one wide copy, at most as many as finish_data_line gives a text of
+// width 0) and the comment with the shown bytes.
+constexpr int LONGEST_DB_TABS = (COMMENT_COLUMN_WIDTH - 8 + 7) / 8;
+constexpr int LONGEST_DB_LINE = LONGEST_LABEL + (sizeof DB_TEXT - 1) + DB_MAX_BYTES * LONGEST_BYTE + DB_MAX_BYTES - 1 +
+                                std::max(WIDE_COPY, LONGEST_DB_TABS + COMMENT_HEAD + DB_MAX_BYTES);
 
-// Opens a line: in the output buffer when it has room, else in line_buf.
-line_cursor open_line() {
-    line_cursor line;
-    line.at = line_in_place();
-    line.in_place = line.at != nullptr;
-    if (!line.in_place) line.at = line_buf + line_len;
-    return line;
-}
-
-// Ends the line as end_line does.
-int close_line(line_cursor& line) {
-    if (line.in_place) return end_line_in_place(line.at);
-    line_len = static_cast<int16_t>(line.at - line_buf);
-    return end_line();
-}
+constexpr int LONGEST_BODY_LINE = std::max(LONGEST_INSTRUCTION_LINE, LONGEST_DB_LINE);
+static_assert(LONGEST_BODY_LINE + WIDE_COPY <= LINE_TEXT_MAX, "no character of a body line is dropped");
+static_assert(LONGEST_BODY_LINE + WIDE_COPY + 2 <= IN_PLACE_ROOM, "a body line and CR LF fit in place");
+static_assert(PATTERN_SLOT >= PATTERN_WIDTH + WIDE_COPY, "every piece of a template can be copied wide");
 
 // ---- Labels ----
 
 void place_data_label(line_cursor& line, int32_t address) {
     int label = waiting_label_at(address);
     if (label >= 0) {
-        line.label_word('M', label_table[label].address);
-        line.put(':');
+        line.hex_word('M', label_table[label].address, ':');
         label_table[label].kind = LK_PLACED;
     }
 }
@@ -132,8 +101,7 @@ void place_data_label(line_cursor& line, int32_t address) {
 void place_label(line_cursor& line, int32_t address) {
     int row = block_starting_at(address);
     if (row >= 0) {
-        line.label_word('L', static_cast<uint16_t>(address));
-        line.put(':');
+        line.hex_word('L', static_cast<uint16_t>(address), ':');
         block_table[row].status = BS_LABELLED;
         return;
     }
@@ -169,11 +137,11 @@ int put_operand_text(line_cursor& line, operand_kind kind, int which) {
         return line.hex_byte('0', byte_operand, 'H');
     case OPK_WORD:
     case OPK_ADDR:
-        return line.label_word('M', word_operand);
+        return line.hex_word('M', word_operand, '\0');
     case OPK_REL:
-        return line.label_word('L', relative_target());
+        return line.hex_word('L', relative_target(), '\0');
     case OPK_JUMP:
-        return line.label_word('L', word_operand);
+        return line.hex_word('L', word_operand, '\0');
     case OPK_INDEX:
         return put_displacement_text(line, byte_operand);
     case OPK_INDEX_BYTE:
@@ -185,7 +153,7 @@ int put_operand_text(line_cursor& line, operand_kind kind, int which) {
 }
 
 void put_value_field(line_cursor& line, operand_kind kind) {
-    line.text("\t<");
+    line.text(VALUE_OPEN);
     switch (kind) {
     case OPK_BYTE:
     case OPK_PORT:
@@ -196,7 +164,7 @@ void put_value_field(line_cursor& line, operand_kind kind) {
         break;
     case OPK_INDEX_BYTE:
         put_displacement_value(line, static_cast<uint8_t>(word_operand & 0xFF));
-        line.text(">  <");
+        line.text(VALUE_BETWEEN);
         line.hex_byte('\0', static_cast<uint8_t>(word_operand >> 8), 'H');
         break;
     default:
@@ -204,19 +172,14 @@ void put_value_field(line_cursor& line, operand_kind kind) {
         put_operand_text(line, kind, 0);
         break;
     }
-    line.put('>');
+    line.put(VALUE_CLOSE);
 }
 
-// ";aaaa " and the bytes of the line, all at once.
+// ";aaaa " and the bytes of the line.
 void put_comment_field(line_cursor& line, int32_t address, const uint8_t* bytes, int count) {
-    line.put(';');
-    line.byte_digits(static_cast<uint8_t>(address >> 8));
-    line.byte_digits(static_cast<uint8_t>(address));
-    line.put(' ');
+    line.hex_word(';', static_cast<uint16_t>(address), ' ');
     for (int i = 0; i < count; ++i) line.byte_digits(bytes[i]);
 }
-
-static_assert(PATTERN_SLOT >= PATTERN_WIDTH + WIDE_COPY);
 
 // The template of row r with the operand text at each asterisk; returns the
 // width of the text.
@@ -235,8 +198,8 @@ int put_instruction_text(line_cursor& line, int16_t r) {
     return width + PATTERN_WIDTH - from;
 }
 
-// Only a label (place_label) stands in front of the instruction: the line
-// holds at most LONGEST_LABEL characters when this begins.
+// Only a label (place_label) stands in front of the instruction: see
+// LONGEST_INSTRUCTION_LINE.
 void write_instruction(walk_state& w, line_cursor& line) {
     line.put('\t');
     int16_t r = decode_insn();
@@ -251,13 +214,6 @@ void write_instruction(walk_state& w, line_cursor& line) {
 // ---- Data lines ----
 
 bool no_byte() { return eof_flag || read_error; }
-
-// A DB line is short too: its label, "\tDB   ", four bytes of at most four
-// characters with commas between them, three TABs, the comment with four
-// address digits and four shown characters. It is written through the
-// cursor like an instruction line.
-constexpr int LONGEST_DATA_TEXT = 6 + 4 * 4 + 3 + 3 + 6 + DB_MAX_BYTES;
-static_assert(LONGEST_LABEL + LONGEST_DATA_TEXT + WIDE_COPY <= LINE_TEXT_MAX);
 
 // How a byte shows in a DB line's comment: printable ASCII as itself, any
 // other byte as a dot.
@@ -281,10 +237,7 @@ void finish_data_line(walk_state& w, line_cursor& line) {
         line.wide(TABS, short_of > 0 ? (short_of + 7) / 8 : 0);
         // Written in place: a wide copy of a comment just built elsewhere
         // would wait for the writes of its bytes.
-        line.put(';');
-        line.byte_digits(static_cast<uint8_t>(cur_addr >> 8));
-        line.byte_digits(static_cast<uint8_t>(cur_addr));
-        line.put(' ');
+        line.hex_word(';', static_cast<uint16_t>(cur_addr), ' ');
         for (int i = 0; i < w.db_count; ++i) line.put(SHOWN_AS[w.db_bytes[i]]);
     }
     w.db_count = 0;
@@ -295,12 +248,12 @@ void finish_data_line(walk_state& w, line_cursor& line) {
 bool write_data_line(walk_state& w, line_cursor& line) {
     // A line takes at most DB_MAX_BYTES bytes: when that many are at hand in
     // memory, they are taken from there, as read_byte would give them.
-    const uint8_t* at_hand = input_bytes(DB_MAX_BYTES);
+    static_assert(DB_MAX_BYTES <= BYTES_AT_HAND, "input_bytes() holds a whole DB line");
+    const uint8_t* at_hand = input_bytes();
     int taken = 0;
     auto next_byte = [&]() -> uint8_t {
         if (at_hand == nullptr) return read_byte();
-        ++file_pos;
-        ++insn_len;
+        count_bytes_read(1);
         return at_hand[taken++];
     };
     uint8_t b = next_byte();
@@ -310,7 +263,7 @@ bool write_data_line(walk_state& w, line_cursor& line) {
     }
     line = open_line();
     if (!no_byte()) place_data_label(line, cur_addr);
-    // Only the label stands in front: see LONGEST_DATA_TEXT.
+    // Only the label stands in front: see LONGEST_DB_LINE.
     // The line ends in front of the next block, behind the end address, after
     // DB_MAX_BYTES bytes, or in front of a data label, whichever comes first.
     // (The end address can be the largest int32_t: no byte stands behind it.)
@@ -319,7 +272,7 @@ bool write_data_line(walk_state& w, line_cursor& line) {
     while (!no_byte()) {
         w.db_bytes[w.db_count++] = b;
         if (w.db_count == 1) {
-            line.text("\tDB   ");
+            line.text(DB_TEXT);
             w.text_width = 0;
         } else {
             line.put(',');
