@@ -67,35 +67,46 @@ int put_word(char prefix, uint16_t value, char suffix);
 int put_byte(char prefix, uint8_t value, char suffix);
 void word_hex(uint16_t value, char digits[5]);
 
-// The line writer of the listing body (line_writer.cpp): a cursor that
-// writes the line's characters without a check of the line's length. The
-// body's lines are short, with bounds the compiler checks (listing_body.cpp),
-// so a cursor is opened in the output buffer itself while that has room
-// (line_in_place), else in line_buf. close_line ends the line as end_line
-// does, with the same result.
+// The line writer of the listing body (line_writer.cpp). A line is opened,
+// given its fields and closed; close_line ends it as end_line does, with the
+// same result. The cursor writes without a check of the line's length (the
+// body's lines are short, with bounds the compiler checks), in the output
+// buffer itself while that has room (line_in_place), else in line_buf.
 constexpr int WIDE_COPY = 16;
 struct line_cursor {
     char* at = nullptr;     // where the next character goes; nullptr until opened
     bool in_place = false;  // built in the output buffer, not in line_buf
-
-    void put(char c);
-    // n characters, 0 <= n <= WIDE_COPY, of a source that can be read
-    // WIDE_COPY bytes far: WIDE_COPY bytes are written.
-    void wide(const char* text, int n);
-    // n characters.
-    void text(const char* text, int n);
-    template <size_t N>
-    void text(const char (&t)[N]) {
-        text(t, static_cast<int>(N - 1));
-    }
-    // The two hex digits of a byte.
-    void byte_digits(uint8_t value);
-    // Hex fields, as put_byte and put_word; they return the field's length.
-    int hex_byte(char prefix, uint8_t value, char suffix);
-    int hex_word(char prefix, uint16_t value, char suffix);
 };
 line_cursor open_line();
 int close_line(line_cursor& line);
+
+// The layout of the body's lines. Columns have tab stops every eight: the
+// instruction text begins in column 8 and the comment in column 40. An
+// instruction's text takes two TABs to the comment, three when it is
+// narrower than TEXT_WIDTH_FOR_TWO_TABS; a DB line's text of up to
+// DB_MAX_BYTES bytes is followed by TABs while text width + 8 is below
+// COMMENT_COLUMN_WIDTH.
+constexpr int TEXT_WIDTH_FOR_TWO_TABS = 16;
+constexpr int COMMENT_COLUMN_WIDTH = 35;
+constexpr int DB_MAX_BYTES = 4;
+
+// The fields. The comment of either line shows cur_addr, the line's address.
+// "L1234:" or "M1234:".
+void put_label(line_cursor& line, char letter, uint16_t address);
+// Everything of an instruction line behind its label, for row r of the
+// opcode table (-1: none decoded) with its operands in byte_operand,
+// word_operand and cur_addr: TAB, the template with the operands in place of
+// its asterisks, the TABs, the comment with the `count` bytes of the
+// instruction, and the value field.
+void put_instruction(line_cursor& line, int16_t r, const uint8_t* bytes, int count);
+// Byte number `index` of a DB line: "\tDB   0FFH" for the first, ",0FFH"
+// for each later one. Returns the characters it added to the text behind
+// the first TAB.
+int put_db_byte(line_cursor& line, int index, uint8_t b);
+// The TABs and the comment of a DB line whose text behind the first TAB is
+// text_width characters wide: its address and its `count` bytes as shown
+// characters.
+void put_db_comment(line_cursor& line, int text_width, const uint8_t* bytes, int count);
 
 // The listing file behind end_line. end_line writes the first line of a file
 // through at once and gathers later lines in a buffer; flush_listing writes

@@ -55,36 +55,27 @@ constexpr int64_t four_columns(counter_form form) {
     return int64_t{base_of(form)} * base_of(form) * base_of(form) * base_of(form);
 }
 
-// A byte's two hex digits, the first shown as a space when it is a zero.
-inline void put_spaced_pair(char* out, unsigned b) {
-    out[0] = b >= 0x10 ? HEX_PAIRS.lower[b][0] : ' ';
-    out[1] = HEX_PAIRS.lower[b][1];
-}
-
 // "<letter>[" and the four columns of a value below four_columns(FORM),
-// then "]\r": 8 bytes at `out`. Hex takes its digits in pairs from the
-// table (the re-scan writes one for every instruction), decimal one by one.
+// then "]\r": 8 bytes at `out`. The digits are written with their leading
+// zeros, hex ones in pairs from the table (the re-scan writes a hex counter
+// for every instruction), and the space-padded forms then turn the leading
+// zeros but the last column into spaces.
 template <counter_form FORM>
 void put_four_columns(char* out, char letter, unsigned v) {
     constexpr unsigned BASE = base_of(FORM);
-    constexpr char PAD = pad_of(FORM);
     out[0] = letter;
     out[1] = '[';
-    if constexpr (FORM == counter_form::HEX) {
-        unsigned high = v >> 8;
-        if (high != 0) {
-            put_spaced_pair(out + 2, high);
-            std::memcpy(out + 4, HEX_PAIRS.lower[v & 0xFF], 2);
-        } else {
-            out[2] = PAD;
-            out[3] = PAD;
-            put_spaced_pair(out + 4, v);
-        }
+    if constexpr (BASE == 16) {
+        std::memcpy(out + 2, HEX_PAIRS.lower[v >> 8], 2);
+        std::memcpy(out + 4, HEX_PAIRS.lower[v & 0xFF], 2);
     } else {
-        out[2] = v >= BASE * BASE * BASE ? lower_hex_digit(v / (BASE * BASE * BASE)) : PAD;
-        out[3] = v >= BASE * BASE ? lower_hex_digit(v / (BASE * BASE) % BASE) : PAD;
-        out[4] = v >= BASE ? lower_hex_digit(v / BASE % BASE) : PAD;
+        out[2] = lower_hex_digit(v / (BASE * BASE * BASE));
+        out[3] = lower_hex_digit(v / (BASE * BASE) % BASE);
+        out[4] = lower_hex_digit(v / BASE % BASE);
         out[5] = lower_hex_digit(v % BASE);
+    }
+    if (pad_of(FORM) != '0' && v < BASE * BASE * BASE) {
+        for (int at = 2; at < 5 && out[at] == '0'; ++at) out[at] = pad_of(FORM);
     }
     out[6] = ']';
     out[7] = '\r';
