@@ -37,27 +37,28 @@ inline void put_text(const char (&text)[N]) {
 // (1 or 2) as upper-case hex digits, most significant first, with a prefix
 // and a suffix. The prefix "0" is written only in front of a letter digit;
 // '\0' stands for no prefix or suffix. Writes at out, which has room for
-// LONGEST_HEX_FIELD<BYTES> characters; returns how many it wrote.
+// LONGEST_HEX_FIELD<BYTES> characters; returns where the field ends.
 template <int BYTES>
 constexpr int LONGEST_HEX_FIELD = 1 + 2 * BYTES + 1;
+// (Always inlined: with its constant prefix and suffix it folds to a few
+// stores, and the profile-guided build would otherwise keep some calls.)
 template <int BYTES>
-inline int write_hex_field(char* out, char prefix, unsigned value, char suffix) {
-    char* at = out;
+[[gnu::always_inline]] inline char* write_hex_field(char* out, char prefix, unsigned value, char suffix) {
     if (prefix == '0') {
         // The "0" is written in any case and kept only in front of a letter
         // digit: whether the number has one is the data's to say, and no
         // branch predictor foresees it.
-        *at = '0';
-        at += ((value >> (8 * BYTES - 4)) & 0xF) >= 10 ? 1 : 0;
+        *out = '0';
+        out += ((value >> (8 * BYTES - 4)) & 0xF) >= 10 ? 1 : 0;
     } else if (prefix != '\0') {
-        *at++ = prefix;
+        *out++ = prefix;
     }
     for (int shift = 8 * (BYTES - 1); shift >= 0; shift -= 8) {
-        std::memcpy(at, HEX_PAIRS.upper[(value >> shift) & 0xFF], 2);
-        at += 2;
+        std::memcpy(out, HEX_PAIRS.upper[(value >> shift) & 0xFF], 2);
+        out += 2;
     }
-    if (suffix != '\0') *at++ = suffix;
-    return static_cast<int>(at - out);
+    if (suffix != '\0') *out++ = suffix;
+    return out;
 }
 
 int end_line();
@@ -83,9 +84,9 @@ int close_line(line_cursor& line);
 // The layout of the body's lines. Columns have tab stops every eight: the
 // instruction text begins in column 8 and the comment in column 40. An
 // instruction's text takes two TABs to the comment, three when it is
-// narrower than TEXT_WIDTH_FOR_TWO_TABS; a DB line's text of up to
-// DB_MAX_BYTES bytes is followed by TABs while text width + 8 is below
-// COMMENT_COLUMN_WIDTH.
+// narrower than TEXT_WIDTH_FOR_TWO_TABS; the hex fields of a DB line's up to
+// DB_MAX_BYTES bytes, with their commas, are followed by TABs while their
+// width + 8 is below COMMENT_COLUMN_WIDTH.
 constexpr int TEXT_WIDTH_FOR_TWO_TABS = 16;
 constexpr int COMMENT_COLUMN_WIDTH = 35;
 constexpr int DB_MAX_BYTES = 4;
@@ -99,14 +100,10 @@ void put_label(line_cursor& line, char letter, uint16_t address);
 // its asterisks, the TABs, the comment with the `count` bytes of the
 // instruction, and the value field.
 void put_instruction(line_cursor& line, int16_t r, const uint8_t* bytes, int count);
-// Byte number `index` of a DB line: "\tDB   0FFH" for the first, ",0FFH"
-// for each later one. Returns the characters it added to the text behind
-// the first TAB.
-int put_db_byte(line_cursor& line, int index, uint8_t b);
-// The TABs and the comment of a DB line whose text behind the first TAB is
-// text_width characters wide: its address and its `count` bytes as shown
-// characters.
-void put_db_comment(line_cursor& line, int text_width, const uint8_t* bytes, int count);
+// Everything of a DB line behind its label, for its `count` bytes
+// (1..DB_MAX_BYTES): "\tDB   ", the bytes as hex fields with commas between
+// them, the TABs, and the comment with the bytes as shown characters.
+void put_data_line(line_cursor& line, const uint8_t* bytes, int count);
 
 // The listing file behind end_line. end_line writes the first line of a file
 // through at once and gathers later lines in a buffer; flush_listing writes

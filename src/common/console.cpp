@@ -33,8 +33,8 @@ namespace {
 constexpr unsigned COUNTERS_PER_CLOCK_LOOK = 256;
 constexpr long FLUSH_INTERVAL_MS = 25;
 
-// The counters may write CONSOLE_COUNTER_SLACK bytes behind the room they
-// take (console_counter_room), also at the end of the buffer.
+// A counter's text goes in as one copy of CONSOLE_COUNTER_SLACK bytes
+// (console_put_counter), also at the end of the buffer.
 char console_buf[CONSOLE_BUF_SIZE + CONSOLE_COUNTER_SLACK];
 size_t console_used;
 bool write_failed;               // a console write or flush failed
@@ -183,12 +183,9 @@ void console_printf(const char* format, ...) {
     if (length > 0 && text[length - 1] == '\n') line_ended();
 }
 
-char* console_counter_room(size_t n) {
+void console_put_counter(const char* text, size_t n) {
     if (console_used + n > CONSOLE_BUF_SIZE) console_flush();
-    return console_buf + console_used;
-}
-
-void console_counter_written(size_t n) {
+    std::memcpy(console_buf + console_used, text, CONSOLE_COUNTER_SLACK);
     console_used += n;
     counter_written();
 }

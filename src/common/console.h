@@ -28,15 +28,12 @@ void console_hex_count(char letter, unsigned value);
 
 // The console buffer: it is written out when a text no longer fits.
 constexpr size_t CONSOLE_BUF_SIZE = 1 << 16;
-// The counters' way into the buffer. console_counter_room(n) gives where a
-// counter's text of n bytes (n <= CONSOLE_COUNTER_SLACK) goes, after a flush
-// when fewer than n bytes are free; CONSOLE_COUNTER_SLACK bytes from there
-// may be written, and those behind the n are written over by what follows.
-// console_counter_written(n) then takes the n bytes as appended and counts
-// the counter towards the next look at the clock.
+// The counters' way into the buffer: appends a counter's text of n bytes
+// (n <= CONSOLE_COUNTER_SLACK) from `text`, which can be read
+// CONSOLE_COUNTER_SLACK bytes far, in one copy of that size, and counts the
+// counter towards the next look at the clock.
 constexpr size_t CONSOLE_COUNTER_SLACK = 16;
-char* console_counter_room(size_t n);
-void console_counter_written(size_t n);
+void console_put_counter(const char* text, size_t n);
 
 // Writes out what the buffer holds and flushes the stream: 1 on success, 0
 // when this or any earlier console write failed.

@@ -8,11 +8,10 @@
 //     one from the last, and the next text is then the same with its last
 //     digit one higher, or its last nines carried (the +1 path);
 //   - a text goes into the console buffer in one fixed copy of
-//     CONSOLE_COUNTER_SLACK bytes, whatever its length, or is written there
-//     in place.
+//     CONSOLE_COUNTER_SLACK bytes, whatever its length.
 // Every other counter is formatted afresh: in four columns, the common case,
-// with constant divisors straight into the buffer (put_four_columns), in
-// more columns or with a sign digit by digit (format_wide_counter).
+// with constant divisors (put_four_columns), in more columns or with a sign
+// digit by digit (format_wide_counter).
 
 #include <cstdint>
 #include <cstring>
@@ -123,29 +122,17 @@ template <counter_form FORM>
     remember<FORM>(letter, value, width + 4);
 }
 
-// The +1 path: the last text counted up by one, into the buffer. The last
-// digit goes up, or, when it is a 9, the nines turn to zeros and the digit
-// or pad in front of them goes up. False, with the text spoilt, when every
-// column is a nine and the text would need one more.
+// The +1 path: the last text counted up by one. The last digit goes up,
+// or, when it is a 9, the nines turn to zeros and the digit or pad in front
+// of them goes up. False, with the text spoilt, when every column is a nine
+// and the text would need one more.
 bool count_on_by_one() {
     counter_text& last = last_counter;
     int at = last.last_digit;
-    if (last.text[at] != '9') {
-        char* out = console_counter_room(last.length);
-        std::memcpy(out, last.text, CONSOLE_COUNTER_SLACK);
-        // The digit is raised after the copy, in both places: a wide read
-        // right behind a narrow write to the same bytes would wait for the
-        // write.
-        ++out[at];
-        ++last.text[at];
-    } else {
-        while (last.text[at] == '9') last.text[at--] = '0';
-        if (last.text[at] == '[') return false;
-        last.text[at] = last.text[at] == ' ' ? '1' : static_cast<char>(last.text[at] + 1);
-        std::memcpy(console_counter_room(last.length), last.text, CONSOLE_COUNTER_SLACK);
-    }
+    while (last.text[at] == '9') last.text[at--] = '0';
+    if (last.text[at] == '[') return false;
+    last.text[at] = last.text[at] == ' ' ? '1' : static_cast<char>(last.text[at] + 1);
     ++last.next_value;
-    console_counter_written(last.length);
     return true;
 }
 
@@ -153,24 +140,23 @@ template <counter_form FORM>
 inline void write_counter(char letter, int64_t value) {
     constexpr int FOUR_COLUMN_TEXT = 8;
     counter_text& last = last_counter;
-    if (remembered(FORM) && value == last.next_value && letter == last.letter && FORM == last.form &&
-        count_on_by_one()) {
-        return;
-    }
-    if (value >= 0 && value < four_columns(FORM)) {
-        // The common case, straight into the buffer.
-        char* out = console_counter_room(FOUR_COLUMN_TEXT);
-        put_four_columns<FORM>(out, letter, static_cast<unsigned>(value));
-        if (remembered(FORM)) {
-            std::memcpy(last.text, out, FOUR_COLUMN_TEXT);
+    bool by_one = remembered(FORM) && value == last.next_value && letter == last.letter && FORM == last.form &&
+                  count_on_by_one();
+    if (!by_one) {
+        if (value < 0 || value >= four_columns(FORM)) {
+            format_wide_counter<FORM>(letter, value);
+        } else if (remembered(FORM)) {
+            put_four_columns<FORM>(last.text, letter, static_cast<unsigned>(value));
             remember<FORM>(letter, value, FOUR_COLUMN_TEXT);
+        } else {
+            // The common case of the hex counter, which is not remembered.
+            char text[CONSOLE_COUNTER_SLACK];
+            put_four_columns<FORM>(text, letter, static_cast<unsigned>(value));
+            console_put_counter(text, FOUR_COLUMN_TEXT);
+            return;
         }
-        console_counter_written(FOUR_COLUMN_TEXT);
-        return;
     }
-    format_wide_counter<FORM>(letter, value);
-    std::memcpy(console_counter_room(last.length), last.text, CONSOLE_COUNTER_SLACK);
-    console_counter_written(last.length);
+    console_put_counter(last.text, last.length);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ namespace {
 
 constexpr size_t OUT_BUF_SIZE = 1 << 17;
 
-char out_buf[OUT_BUF_SIZE];
+// LINE_BUF_SIZE bytes behind the buffer take end_line's fixed copy of a
+// line at the buffer's end.
+char out_buf[OUT_BUF_SIZE + LINE_BUF_SIZE];
 size_t out_used;          // bytes of out_buf in use
 int32_t lines_buffered;   // whole lines in out_buf, not yet in the file
 bool write_through;       // write each line at once (first line, after a failure)
@@ -97,7 +99,9 @@ int end_line() {
 
     size_t length = text + 2;
     if (out_used + length > OUT_BUF_SIZE && !write_buffer()) return report_write_failure();
-    std::memcpy(out_buf + out_used, line_buf, length);
+    // The whole of line_buf in one copy of fixed size: the bytes behind the
+    // line are written over by the next one.
+    std::memcpy(out_buf + out_used, line_buf, LINE_BUF_SIZE);
     out_used += length;
     ++lines_buffered;
     ++line_count;
@@ -116,14 +120,14 @@ void word_hex(uint16_t value, char digits[5]) {
 
 int put_word(char prefix, uint16_t value, char suffix) {
     char field[LONGEST_HEX_FIELD<2>];
-    int n = write_hex_field<2>(field, prefix, value, suffix);
+    int n = static_cast<int>(write_hex_field<2>(field, prefix, value, suffix) - field);
     put_chars(field, n);
     return n;
 }
 
 int put_byte(char prefix, uint8_t value, char suffix) {
     char field[LONGEST_HEX_FIELD<1>];
-    int n = write_hex_field<1>(field, prefix, value, suffix);
+    int n = static_cast<int>(write_hex_field<1>(field, prefix, value, suffix) - field);
     put_chars(field, n);
     return n;
 }

@@ -42,11 +42,12 @@ void put_byte_digits(line_cursor& line, uint8_t value) {
     line.at += 2;
 }
 
+// A hex field; returns its length.
 template <int BYTES>
-int put_hex(line_cursor& line, char prefix, unsigned value, char suffix) {
-    int n = write_hex_field<BYTES>(line.at, prefix, value, suffix);
-    line.at += n;
-    return n;
+[[gnu::always_inline]] inline int put_hex(line_cursor& line, char prefix, unsigned value, char suffix) {
+    char* from = line.at;
+    line.at = write_hex_field<BYTES>(from, prefix, value, suffix);
+    return static_cast<int>(line.at - from);
 }
 
 // ---- The lines' pieces and their longest forms ----
@@ -74,8 +75,8 @@ constexpr int LONGEST_INSTRUCTION_LINE =
     LONGEST_LABEL + 1 + (PATTERN_WIDTH - OPERAND_PLACES + OPERAND_PLACES * LONGEST_OPERAND_TEXT) + 1 +
     (sizeof TWO_TABS - 1) + COMMENT_HEAD + 2 * BYTES_AT_HAND + (sizeof VALUE_OPEN - 1) + LONGEST_VALUE + 1;
 // A DB line: label, "\tDB   ", the bytes with commas between them, the
-// TABs (one wide copy, at most as many as a text of width 0 gets) and the
-// comment with the shown bytes.
+// TABs (one wide copy, at most as many as fields of width 0 would get) and
+// the comment with the shown bytes.
 constexpr int LONGEST_DB_TABS = (COMMENT_COLUMN_WIDTH - 8 + 7) / 8;
 constexpr int LONGEST_DB_LINE = LONGEST_LABEL + (sizeof DB_TEXT - 1) + DB_MAX_BYTES * LONGEST_BYTE +
                                 DB_MAX_BYTES - 1 + std::max(WIDE_COPY, LONGEST_DB_TABS + COMMENT_HEAD + DB_MAX_BYTES);
@@ -92,7 +93,7 @@ char displacement_sign(uint8_t d) { return d <= 0x7F ? '+' : '-'; }
 uint8_t displacement_magnitude(uint8_t d) { return d <= 0x7F ? d : static_cast<uint8_t>(0x100 - d); }
 
 // "+ 05H" / "- 80H" in the instruction text of an indexed operand.
-int put_displacement_text(line_cursor& line, uint8_t d) {
+[[gnu::always_inline]] inline int put_displacement_text(line_cursor& line, uint8_t d) {
     put(line, displacement_sign(d));
     put(line, ' ');
     return 2 + put_hex<1>(line, '0', displacement_magnitude(d), 'H');
@@ -214,20 +215,18 @@ void put_instruction(line_cursor& line, int16_t r, const uint8_t* bytes, int cou
     if (r >= 0 && row_traits.kind[r] > OPK_NONE) put_value_field(line, row_traits.kind[r]);
 }
 
-int put_db_byte(line_cursor& line, int index, uint8_t b) {
-    if (index == 0) {
-        put_text(line, DB_TEXT);
-        return put_hex<1>(line, '0', b, 'H');
+void put_data_line(line_cursor& line, const uint8_t* bytes, int count) {
+    put_text(line, DB_TEXT);
+    const char* fields = line.at;
+    put_hex<1>(line, '0', bytes[0], 'H');
+    for (int i = 1; i < count; ++i) {
+        put(line, ',');
+        put_hex<1>(line, '0', bytes[i], 'H');
     }
-    put(line, ',');
-    return 1 + put_hex<1>(line, '0', b, 'H');
-}
-
-void put_db_comment(line_cursor& line, int text_width, const uint8_t* bytes, int count) {
-    // A TAB for every eight columns that text width + 8 is short of
-    // COMMENT_COLUMN_WIDTH.
+    // A TAB for every eight columns that the width of the fields + 8 is
+    // short of COMMENT_COLUMN_WIDTH.
     static constexpr char TABS[WIDE_COPY + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    int short_of = COMMENT_COLUMN_WIDTH - (text_width + 8);
+    int short_of = COMMENT_COLUMN_WIDTH - (static_cast<int>(line.at - fields) + 8);
     put_wide(line, TABS, short_of > 0 ? (short_of + 7) / 8 : 0);
     // Written in place: a wide copy of a comment just built elsewhere would
     // wait for the writes of its bytes.

@@ -23,9 +23,8 @@ struct walk_state {
     int16_t next = -1;       // next row of the list, -1 after the last
     int32_t next_start = NO_NEXT_START;
     bool gap_ruled = false;  // the rule line in front of the gap is written
-    int text_width = 0;      // characters behind the line's first TAB
-    uint8_t db_bytes[DB_MAX_BYTES] = {};
-    int db_count = 0;
+    uint8_t db_bytes[DB_MAX_BYTES] = {};  // the bytes of the DB line in hand
+    int db_count = 0;                     // how many, 0..DB_MAX_BYTES
 };
 
 void load_block(walk_state& w) {
@@ -66,24 +65,16 @@ void write_instruction(line_cursor& line) {
 
 bool no_byte() { return eof_flag || read_error; }
 
-void finish_data_line(walk_state& w, line_cursor& line) {
-    if (w.db_count >= 1) put_db_comment(line, w.text_width, w.db_bytes, w.db_count);
-    w.db_count = 0;
-}
-
 // Builds one DB line of up to four bytes, opening `line` behind the rule line
 // in front of the gap. Returns false when the rule line could not be written.
 bool write_data_line(walk_state& w, line_cursor& line) {
     // A line takes at most DB_MAX_BYTES bytes: when that many are at hand in
     // memory, they are taken from there, as read_byte would give them.
     static_assert(DB_MAX_BYTES <= BYTES_AT_HAND, "input_bytes() holds a whole DB line");
+    // Bytes taken from there are counted once the line has them all.
     const uint8_t* at_hand = input_bytes();
     int taken = 0;
-    auto next_byte = [&]() -> uint8_t {
-        if (at_hand == nullptr) return read_byte();
-        count_bytes_read(1);
-        return at_hand[taken++];
-    };
+    auto next_byte = [&]() -> uint8_t { return at_hand != nullptr ? at_hand[taken++] : read_byte(); };
     uint8_t b = next_byte();
     if (!no_byte() && !w.gap_ruled) {
         if (!write_rule()) return false;
@@ -96,15 +87,16 @@ bool write_data_line(walk_state& w, line_cursor& line) {
     // (The end address can be the largest int32_t: no byte stands behind it.)
     int32_t line_limit = std::min(w.next_start, cur_addr + DB_MAX_BYTES);
     if (end_addr < line_limit) line_limit = end_addr + 1;
+    int32_t line_address = cur_addr;
     while (!no_byte()) {
-        if (w.db_count == 0) w.text_width = 0;
-        w.text_width += put_db_byte(line, w.db_count, b);
         w.db_bytes[w.db_count++] = b;
-        int32_t following = file_pos + offset_addr;
+        int32_t following = line_address + w.db_count;
         if (following == line_limit || waiting_label_at(following) >= 0) break;
         b = next_byte();
     }
-    finish_data_line(w, line);
+    count_bytes_read(taken);
+    if (w.db_count >= 1) put_data_line(line, w.db_bytes, w.db_count);
+    w.db_count = 0;
     return true;
 }
 

@@ -120,17 +120,17 @@ void put_instruction(line_cursor&, int16_t r, const uint8_t* bytes, int count) {
     if (r >= 0 && opcode_table[r].kind > OPK_NONE) put_value(opcode_table[r].kind);
 }
 
-int put_db_byte(line_cursor&, int index, uint8_t b) {
-    if (index == 0) {
-        put_string("\tDB   ");
-        return put_plain_byte('0', b, 'H');
+void put_data_line(line_cursor&, const uint8_t* bytes, int count) {
+    put_string("\tDB   ");
+    int width = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            put_char(',');
+            ++width;
+        }
+        width += put_plain_byte('0', bytes[i], 'H');
     }
-    put_char(',');
-    return 1 + put_plain_byte('0', b, 'H');
-}
-
-void put_db_comment(line_cursor&, int text_width, const uint8_t* bytes, int count) {
-    for (int column = text_width + 8; column < COMMENT_COLUMN_WIDTH; column += 8) put_char('\t');
+    for (int column = width + 8; column < COMMENT_COLUMN_WIDTH; column += 8) put_char('\t');
     put_comment_head();
     for (int i = 0; i < count; ++i) put_char(bytes[i] >= 0x20 && bytes[i] <= 0x7E ? static_cast<char>(bytes[i]) : '.');
 }
