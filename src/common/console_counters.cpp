@@ -129,9 +129,13 @@ template <counter_form FORM>
 bool count_on_by_one() {
     counter_text& last = last_counter;
     int at = last.last_digit;
-    while (last.text[at] == '9') last.text[at--] = '0';
-    if (last.text[at] == '[') return false;
-    last.text[at] = last.text[at] == ' ' ? '1' : static_cast<char>(last.text[at] + 1);
+    if (last.text[at] != '9') {
+        ++last.text[at];
+    } else {
+        while (last.text[at] == '9') last.text[at--] = '0';
+        if (last.text[at] == '[') return false;
+        last.text[at] = last.text[at] == ' ' ? '1' : static_cast<char>(last.text[at] + 1);
+    }
     ++last.next_value;
     return true;
 }
