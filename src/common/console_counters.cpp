@@ -32,8 +32,7 @@ static_assert(LONGEST_COUNTER_TEXT <= CONSOLE_COUNTER_SLACK, "one fixed copy tak
 // its letter, form and value, whatever the console did since, so nothing
 // needs to forget it.
 struct counter_text {
-    char letter = '\0';
-    counter_form form = counter_form::ZERO_PADDED;
+    uint16_t tag = 0;  // counter_tag of its letter and form
     // The value whose text is this one with the last digit one higher, or
     // NO_NEXT (a negative value, whose digits count down, or no counter yet).
     int64_t next_value = NO_NEXT;
@@ -44,6 +43,11 @@ struct counter_text {
 };
 counter_text last_counter;
 
+// A counter's letter and form in one number, so that one comparison tells
+// whether a counter is of the same kind as the last.
+constexpr uint16_t counter_tag(char letter, counter_form form) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(letter) | static_cast<unsigned>(form) << 8);
+}
 constexpr unsigned base_of(counter_form form) { return form == counter_form::HEX ? 16 : 10; }
 constexpr char pad_of(counter_form form) { return form == counter_form::ZERO_PADDED ? '0' : ' '; }
 // The decimal counters count rows and lines, mostly up by one, and are
@@ -84,8 +88,7 @@ void put_four_columns(char* out, char letter, unsigned v) {
 template <counter_form FORM>
 void remember(char letter, int64_t value, int length) {
     counter_text& t = last_counter;
-    t.letter = letter;
-    t.form = FORM;
+    t.tag = counter_tag(letter, FORM);
     t.next_value = remembered(FORM) && value >= 0 ? value + 1 : counter_text::NO_NEXT;
     t.length = static_cast<uint8_t>(length);
     t.last_digit = static_cast<uint8_t>(length - 3);
@@ -144,7 +147,7 @@ template <counter_form FORM>
 inline void write_counter(char letter, int64_t value) {
     constexpr int FOUR_COLUMN_TEXT = 8;
     counter_text& last = last_counter;
-    bool by_one = remembered(FORM) && value == last.next_value && letter == last.letter && FORM == last.form &&
+    bool by_one = remembered(FORM) && value == last.next_value && counter_tag(letter, FORM) == last.tag &&
                   count_on_by_one();
     if (!by_one) {
         if (value < 0 || value >= four_columns(FORM)) {
