@@ -12,7 +12,8 @@
 //   - when the console reports " File out line -- [n]", n is the number of
 //     lines in the listing file;
 //   - the same run by the reference library (tests/reference: the program
-//     with the plain forms of its look-ups in place of the fast ones,
+//     with the plain forms of its look-ups, input window, line writer and
+//     console counters in place of the fast ones,
 //     loaded beside it with globals of its own) gives the same exit
 //     status, console and listing.
 // A failed check prints what it found and aborts, so libFuzzer keeps the
@@ -291,8 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    // The same run once more by the reference library: the fast look-ups
-    // must give every console and listing byte the same as its plain ones.
+    // The same run once more by the reference library: the fast paths must
+    // give every console and listing byte the same as its plain ones.
     RunOutput plain = run_side(Side::REFERENCE, cl.words, listing_name);
     if (lowest_free_fd() != free_fd_before) fail("the reference run left a file descriptor open", command);
     std::string difference = run_difference(fast, plain);

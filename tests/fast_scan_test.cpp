@@ -1,6 +1,7 @@
-// The program's fast look-ups (decoder index, table indexes, stretch
-// records, sorted orders, listing cursors) must give exactly what the plain
-// forms of the reference library give: whole runs, side by side in this
+// The program's fast paths (decoder index, input window, table indexes,
+// stretch records, sorted orders, label cursors, line writer, console
+// counters) must give exactly what the plain forms of the reference library
+// give: whole runs, side by side in this
 // process, with the same exit status, console bytes and listing, on random
 // images, on random programs that fill the tables, and on the fuzz corpus.
 
