@@ -91,8 +91,8 @@ constexpr int TEXT_WIDTH_FOR_TWO_TABS = 16;
 constexpr int COMMENT_COLUMN_WIDTH = 35;
 constexpr int DB_MAX_BYTES = 4;
 
-// The fields. The comment of either line shows cur_addr, the line's address.
-// "L1234:" or "M1234:".
+// The fields of the body's lines; the comment of either line shows cur_addr,
+// the line's address. put_label writes "L1234:" or "M1234:".
 void put_label(line_cursor& line, char letter, uint16_t address);
 // Everything of an instruction line behind its label, for row r of the
 // opcode table (-1: none decoded) with its operands in byte_operand,
@@ -118,7 +118,7 @@ void reset_listing_output();
 // line_in_place gives where it begins then, nullptr otherwise.
 // end_line_in_place(end) ends such a line, whose text stops at `end`, with
 // the same effects as end_line has for the same line built in line_buf.
-constexpr int IN_PLACE_ROOM = LINE_BUF_SIZE + 16;
+constexpr int IN_PLACE_ROOM = LINE_BUF_SIZE + WIDE_COPY;
 char* line_in_place();
 int end_line_in_place(char* end);
 

@@ -1,9 +1,9 @@
 // The program's fast paths (decoder index, input window, table indexes,
 // stretch records, sorted orders, label cursors, line writer, console
 // counters) must give exactly what the plain forms of the reference library
-// give: whole runs, side by side in this
-// process, with the same exit status, console bytes and listing, on random
-// images, on random programs that fill the tables, and on the fuzz corpus.
+// give: whole runs, side by side in this process, with the same exit status,
+// console bytes and listing, on random images, on random programs that fill
+// the tables, and on the fuzz corpus.
 
 #include <filesystem>
 #include <random>

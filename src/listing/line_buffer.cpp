@@ -114,7 +114,7 @@ int end_line() {
 }
 
 void word_hex(uint16_t value, char digits[5]) {
-    for (int i = 0; i < 4; ++i) digits[i] = upper_hex_digit(value >> (12 - 4 * i));
+    for (int i = 0; i < 4; ++i) digits[i] = upper_hex_digit(static_cast<unsigned>(value) >> (12 - 4 * i));
     digits[4] = '\0';
 }
 
