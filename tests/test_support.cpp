@@ -161,6 +161,13 @@ ProcessResult run_tamarind(const std::string& dir, const std::vector<std::string
     return spawn_and_wait(dir, argv, timeout_seconds);
 }
 
+ProcessResult run_tamarind_map(const std::string& dir, const std::vector<std::string>& args,
+                               int timeout_seconds) {
+    std::vector<std::string> argv{TAMARIND_MAP_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn_and_wait(dir, argv, timeout_seconds);
+}
+
 ProcessResult run_shell(const std::string& command) {
     return spawn_and_wait("", {"/bin/sh", "-c", command}, 600);
 }

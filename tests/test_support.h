@@ -54,6 +54,10 @@ struct ProcessResult {
 ProcessResult run_tamarind(const std::string& dir, const std::vector<std::string>& args,
                            int timeout_seconds = 60);
 
+// Runs the built tamarind-map in `dir` in the same way.
+ProcessResult run_tamarind_map(const std::string& dir, const std::vector<std::string>& args,
+                               int timeout_seconds = 60);
+
 // Runs a shell command, returning its exit status and standard output.
 ProcessResult run_shell(const std::string& command);
 

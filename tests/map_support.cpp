@@ -1,0 +1,264 @@
+// The JSON reader and the readers of maps and listings of the map tests.
+
+#include "map_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+struct json_reader {
+    const std::string& s;
+    size_t at = 0;
+    std::string error;
+
+    void blanks() {
+        while (at < s.size() && (s[at] == ' ' || s[at] == '\n' || s[at] == '\t' || s[at] == '\r')) ++at;
+    }
+    bool fail(const std::string& what) {
+        if (error.empty()) error = what + " at character " + std::to_string(at);
+        return false;
+    }
+    bool word(const char* w) {
+        size_t n = std::char_traits<char>::length(w);
+        if (s.compare(at, n, w) != 0) return fail(std::string("expected ") + w);
+        at += n;
+        return true;
+    }
+    bool string(std::string& out) {
+        if (at >= s.size() || s[at] != '"') return fail("expected a string");
+        ++at;
+        while (at < s.size() && s[at] != '"') {
+            char c = s[at++];
+            if (static_cast<unsigned char>(c) < 0x20) return fail("control character in a string");
+            if (c == '\\') {
+                if (at >= s.size()) return fail("unfinished escape");
+                char e = s[at++];
+                if (e == '"' || e == '\\' || e == '/') c = e;
+                else if (e == 'n') c = '\n';
+                else if (e == 't') c = '\t';
+                else return fail("unexpected escape");
+            }
+            out += c;
+        }
+        if (at >= s.size()) return fail("unfinished string");
+        ++at;
+        return true;
+    }
+    bool number(int64_t& out) {
+        size_t from = at;
+        if (at < s.size() && s[at] == '-') ++at;
+        if (at >= s.size() || !std::isdigit(static_cast<unsigned char>(s[at]))) return fail("expected a number");
+        if (s[at] == '0' && at + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[at + 1]))) {
+            return fail("leading zero");
+        }
+        while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at]))) ++at;
+        if (at < s.size() && (s[at] == '.' || s[at] == 'e' || s[at] == 'E')) return fail("not an integer");
+        out = std::stoll(s.substr(from, at - from));
+        return true;
+    }
+    bool value(json_value& v) {
+        blanks();
+        if (at >= s.size()) return fail("expected a value");
+        char c = s[at];
+        if (c == '{') {
+            v.kind = json_value::type::OBJECT;
+            ++at;
+            blanks();
+            if (at < s.size() && s[at] == '}') return ++at, true;
+            for (;;) {
+                blanks();
+                std::string key;
+                if (!string(key)) return false;
+                if (v.members.count(key) != 0) return fail("repeated key " + key);
+                blanks();
+                if (!word(":")) return false;
+                if (!value(v.members[key])) return false;
+                v.member_order.push_back(key);
+                blanks();
+                if (at < s.size() && s[at] == ',') {
+                    ++at;
+                    continue;
+                }
+                return word("}");
+            }
+        }
+        if (c == '[') {
+            v.kind = json_value::type::ARRAY;
+            ++at;
+            blanks();
+            if (at < s.size() && s[at] == ']') return ++at, true;
+            for (;;) {
+                v.items.emplace_back();
+                if (!value(v.items.back())) return false;
+                blanks();
+                if (at < s.size() && s[at] == ',') {
+                    ++at;
+                    continue;
+                }
+                return word("]");
+            }
+        }
+        if (c == '"') {
+            v.kind = json_value::type::STRING;
+            return string(v.text);
+        }
+        if (c == 't' || c == 'f') {
+            v.kind = json_value::type::BOOL;
+            v.boolean = c == 't';
+            return word(c == 't' ? "true" : "false");
+        }
+        if (c == 'n') {
+            v.kind = json_value::type::NUL;
+            return word("null");
+        }
+        v.kind = json_value::type::NUMBER;
+        return number(v.number);
+    }
+};
+
+const json_value NO_VALUE;
+
+std::string hex4(int64_t v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v) & 0xFFFFu);
+    return buf;
+}
+
+bool is_hex(const std::string& text, size_t from, size_t n) {
+    if (from + n > text.size()) return false;
+    for (size_t i = from; i < from + n; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])) || std::islower(static_cast<unsigned char>(text[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "L0100:" or "M0124:" in front of a line.
+bool label_in_front(const std::string& line) {
+    return line.size() >= 6 && (line[0] == 'L' || line[0] == 'M') && is_hex(line, 1, 4) && line[5] == ':';
+}
+
+}  // namespace
+
+const json_value& json_value::operator[](const std::string& key) const {
+    auto found = members.find(key);
+    return found != members.end() ? found->second : NO_VALUE;
+}
+
+bool parse_json(const std::string& text, json_value& value, std::string& error) {
+    json_reader r{text, 0, {}};
+    value = json_value{};
+    bool good = r.value(value);
+    if (good) {
+        r.blanks();
+        if (r.at != text.size()) good = r.fail("text behind the document");
+    }
+    error = r.error;
+    return good;
+}
+
+void PrintTo(const map_span& s, std::ostream* os) {
+    *os << s.kind << " " << std::hex << s.start << ".." << s.last << std::dec;
+    if (!s.found_by.empty()) *os << " (" << s.found_by << ")";
+}
+
+void PrintTo(const map_name& n, std::ostream* os) { *os << n.name << " " << n.placed; }
+
+bool read_json_map(const std::string& text, read_map& out) {
+    std::string error;
+    if (!parse_json(text, out.json, error)) {
+        ADD_FAILURE() << "the map is not valid JSON: " << error << "\n" << text.substr(0, 400);
+        return false;
+    }
+    const json_value& j = out.json;
+    const std::vector<std::string> keys{"format_version", "offset", "start", "end", "detail",
+                                        "regions",        "labels", "overflow"};
+    EXPECT_EQ(j.member_order, keys) << "the members of the map, in order";
+    if (j.member_order != keys) return false;
+    EXPECT_EQ(j["format_version"].number, 1);
+    for (const json_value& r : j["regions"].items) {
+        map_span span{r["start"].number, r["last"].number, r["kind"].text, r["found_by"].text};
+        EXPECT_TRUE(span.kind == "code" || span.kind == "data") << span.kind;
+        EXPECT_EQ(r.has("found_by"), span.kind == "code") << "found_by stands in code regions only";
+        if (r.has("suspect")) {
+            EXPECT_EQ(r["suspect"].text, "fill");
+        }
+        out.regions.push_back(span);
+    }
+    for (const json_value& l : j["labels"].items) {
+        const std::string& name = l["name"].text;
+        EXPECT_EQ(name, l["kind"].text + hex4(l["address"].number)) << "name, kind and address agree";
+        out.labels.push_back({name, l["placed"].text});
+    }
+    std::sort(out.labels.begin(), out.labels.end());
+    out.blocks_overflow = j["overflow"]["blocks"].boolean;
+    out.labels_overflow = j["overflow"]["labels"].boolean;
+    return true;
+}
+
+read_listing parse_listing(const std::string& listing, int64_t start) {
+    read_listing out;
+    int64_t address = start;
+    bool ruled = true;  // a rule line since the last body line
+    size_t pos = 0;
+    int line_no = 0;
+    while (pos < listing.size()) {
+        size_t end = listing.find("\r\n", pos);
+        if (end == std::string::npos) end = listing.size();
+        std::string line = listing.substr(pos, end - pos);
+        pos = end + 2;
+        ++line_no;
+        if (line.rfind(";---", 0) == 0) {
+            ruled = true;
+            continue;
+        }
+        // An EQU line of the trailer: "L0005\tEQU  0005H\t\t\t;".
+        if (line.size() > 6 && (line[0] == 'L' || line[0] == 'M') && is_hex(line, 1, 4) &&
+            line.compare(5, 6, "\tEQU  ") == 0) {
+            out.labels.push_back({line.substr(0, 5), "equ"});
+            continue;
+        }
+        std::string label;
+        std::string rest = line;
+        if (label_in_front(line)) {
+            label = line.substr(0, 5);
+            rest = line.substr(6);
+        }
+        // A body line: TAB, text, TABs, ";AAAA " and its bytes or characters.
+        size_t comment = rest.find("\t;");
+        if (rest.empty() || rest[0] != '\t' || comment == std::string::npos || !is_hex(rest, comment + 2, 4) ||
+            comment + 6 >= rest.size() || rest[comment + 6] != ' ') {
+            EXPECT_TRUE(label.empty()) << "a label in front of a line that is no body line, line " << line_no;
+            continue;
+        }
+        bool data = rest.compare(1, 5, "DB   ") == 0;
+        int64_t bytes = 0;
+        if (data) {
+            std::string values = rest.substr(6, comment - 6);
+            bytes = 1 + std::count(values.begin(), values.end(), ',');
+        } else {
+            size_t from = comment + 7;
+            size_t n = 0;
+            while (from + n < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[from + n]))) ++n;
+            bytes = static_cast<int64_t>(n / 2);
+        }
+        EXPECT_EQ(rest.substr(comment + 2, 4), hex4(address)) << "line " << line_no << ": " << line;
+        EXPECT_GT(bytes, 0) << "line " << line_no << ": " << line;
+        const char* kind = data ? "data" : "code";
+        if (ruled || out.segments.empty() || out.segments.back().kind != kind) {
+            out.segments.push_back({address, address + bytes - 1, kind, ""});
+        } else {
+            out.segments.back().last = address + bytes - 1;
+        }
+        ruled = false;
+        if (!label.empty()) out.labels.push_back({label, "body"});
+        address += bytes;
+    }
+    std::sort(out.labels.begin(), out.labels.end());
+    return out;
+}
