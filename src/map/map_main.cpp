@@ -75,12 +75,28 @@ bool write_map(const map_options& options, FILE* out, FILE* symbols) {
     return false;
 }
 
-int run_map(const map_options& options) {
-    FILE* image = std::fopen(options.image_path, "rb");
-    if (image == nullptr) {
-        std::fprintf(stderr, "%s: cannot open the image '%s': %s\n", PROGRAM, options.image_path, std::strerror(errno));
-        return MAP_EXIT_FAILURE;
+// Opens the image for reading. Without O_NONBLOCK, opening a FIFO would wait
+// for a writer; build_map refuses anything but a regular file.
+FILE* open_image(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+            close(fd);
+            fd = -1;
+        }
     }
+    FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (stream == nullptr) {
+        std::fprintf(stderr, "%s: cannot open the image '%s': %s\n", PROGRAM, path, std::strerror(errno));
+        if (fd >= 0) close(fd);
+    }
+    return stream;
+}
+
+int run_map(const map_options& options) {
+    FILE* image = open_image(options.image_path);
+    if (image == nullptr) return MAP_EXIT_FAILURE;
     struct stat kept[2];
     int kept_count = 0;
     if (fstat(fileno(image), &kept[0]) == 0) kept_count = 1;

@@ -42,15 +42,6 @@ void take_program_order(int trace_rows) {
     }
 }
 
-// The byte at an address, or -1 where the image has none.
-int byte_at(int32_t address) {
-    file_pos = address - offset_addr;
-    eof_flag = 0;
-    if (file_pos < 0 || seek_input(file_pos) != 0) return -1;
-    uint8_t b = read_byte();
-    return eof_flag || read_error ? -1 : b;
-}
-
 // The last address of the instruction line of the block from `start` that
 // reaches past the end address: the walk decodes the block from its start,
 // one instruction a line.
@@ -66,16 +57,28 @@ int32_t last_listed_address(int32_t start) {
     }
 }
 
-bool is_fill(int32_t start, int32_t last) {
-    int value = byte_at(start);
-    if (value < 0) return false;
-    for (int32_t a = start + 1; a <= last; ++a) {
-        if (byte_at(a) != value) return false;
+// The longest run of one byte value in the region, read in one sweep.
+int64_t longest_run(int32_t start, int32_t last) {
+    file_pos = start - offset_addr;
+    eof_flag = 0;
+    if (seek_input(file_pos) != 0) return 0;
+    int64_t longest = 0;
+    int64_t run = 0;
+    int previous = -1;
+    for (int32_t a = start; a <= last; ++a) {
+        uint8_t b = read_byte();
+        if (eof_flag || read_error) break;
+        run = b == previous ? run + 1 : 1;
+        previous = b;
+        longest = std::max(longest, run);
     }
-    int64_t run = static_cast<int64_t>(last) - start + 1;
-    for (int32_t a = start - 1; run < FILL_RUN_MIN && byte_at(a) == value; --a) ++run;
-    for (int32_t a = last + 1; run < FILL_RUN_MIN && byte_at(a) == value; ++a) ++run;
-    return run >= FILL_RUN_MIN;
+    return longest;
+}
+
+bool is_fill(int32_t start, int32_t last) {
+    int64_t length = static_cast<int64_t>(last) - start + 1;
+    int64_t run = longest_run(start, last);
+    return run >= FILL_RUN_MIN && 2 * run >= length;
 }
 
 void add_region(int32_t start, int32_t last, region_kind kind, bool by_detail) {

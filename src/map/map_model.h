@@ -34,8 +34,8 @@ struct map_label {
 constexpr int MAP_REGION_ROWS = 2 * BLOCK_ROWS + 1;
 constexpr int MAP_LABEL_ROWS = BLOCK_ROWS + LABEL_ROWS;
 
-// A detail-found code region is a fill when all its bytes are one value that
-// runs for at least this many bytes, counting the bytes around the region.
+// A detail-found code region is a fill when one byte value, repeated, makes
+// up at least half of it and runs for at least this many bytes.
 constexpr int FILL_RUN_MIN = 4;
 
 struct map_model {

@@ -1,0 +1,253 @@
+// tamarind-map as a user meets it: its addresses, its refusals of bad input
+// (each in words, with exit status 2 and nothing on standard output), its
+// outputs, which never go over the image, and its formats on a small
+// program whose listing is a golden case.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "map_options.h"
+#include "map_support.h"
+#include "test_support.h"
+
+namespace {
+
+// The program of the golden case game: code at 0100 and 0108, the data
+// line M0106 between them.
+const Bytes GAME = {0x3E, 0x41, 0xCD, 0x08, 0x01, 0xC9, 0x48, 0x49, 0x21, 0x06, 0x01, 0xC9};
+
+TEST(MapAddress, HexadecimalInEveryWrittenForm) {
+    struct good_case {
+        const char* text;
+        int32_t value;
+    };
+    for (const good_case& c : std::vector<good_case>{{"100", 0x100}, {"0x100", 0x100}, {"0X1f", 0x1F},
+                                                     {"100h", 0x100}, {"100H", 0x100}, {"FFFFF", 0xFFFFF},
+                                                     {"0xfffff", 0xFFFFF}, {"0", 0}, {"0h", 0}, {"000000100", 0x100}}) {
+        int32_t value = -1;
+        EXPECT_TRUE(parse_map_address(c.text, value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    for (const char* bad : {"", "0x", "h", "x100", "100000", "0x100000", "-1", "+1", "12g", "0x100h", " 100", "100 ",
+                            "1_0", "FFFFFh0"}) {
+        int32_t value = 7;
+        EXPECT_FALSE(parse_map_address(bad, value)) << "'" << bad << "'";
+        EXPECT_EQ(value, 7) << "a refused value leaves the address alone";
+    }
+}
+
+struct refusal {
+    const char* why;
+    std::vector<std::string> args;
+    const char* words;  // a part of the message
+};
+
+// Every refusal: exit status 2, the reason on standard error, no map.
+TEST(MapCommandLine, BadInputIsRefusedInWords) {
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    write_file(dir.file("empty.bin"), Bytes{});
+    write_file(dir.file("nocode.bin"), Bytes{0xED, 0x00});
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    const std::vector<refusal> cases = {
+        {"no image", {}, "no IMAGE"},
+        {"two images", {"game.com", "game.com"}, "more than one IMAGE"},
+        {"an image that is not there", {"missing.bin"}, "cannot open the image 'missing.bin'"},
+        {"an empty image", {"empty.bin"}, "empty"},
+        {"a folder", {"folder"}, "not a regular file"},
+        {"a FIFO, which is never waited on", {"fifo"}, "not a regular file"},
+        {"no code at the start address", {"nocode.bin"}, "no code begins at the start address"},
+        {"a value that is no number", {"-o", "zz", "game.com"}, "the offset 'zz' is not a hexadecimal address"},
+        {"an address past FFFFF", {"--start=100000", "game.com"}, "the start address '100000'"},
+        {"a negative address", {"-e", "-1", "game.com"}, "the end address '-1'"},
+        {"an offset above the start", {"-o", "200", "-s", "100", "game.com"}, "offset 200 lies above the start"},
+        {"an end at the start", {"-o", "100", "-e", "100", "game.com"}, "end address 100 is not behind"},
+        {"an end before the start", {"-s", "180", "-e", "17F", "game.com"}, "end address 17F is not behind"},
+        {"an unknown option", {"--bogus", "game.com"}, "unknown option '--bogus'"},
+        {"an unknown letter", {"-x", "game.com"}, "unknown option '-x'"},
+        {"a missing value", {"game.com", "-o"}, "option '-o' needs a value"},
+        {"an unknown format", {"-f", "xml", "game.com"}, "unknown format 'xml'"},
+        {"symbols without the z80dasm format", {"--symbols=s.sym", "game.com"}, "--symbols goes with"},
+    };
+    for (const refusal& c : cases) {
+        ProcessResult r = run_tamarind_map(dir.path(), c.args, 10);
+        EXPECT_EQ(r.exit_status, 2) << c.why;
+        EXPECT_EQ(r.console, "") << c.why;
+        EXPECT_NE(r.errors.find("tamarind-map: "), std::string::npos) << c.why << ": " << r.errors;
+        EXPECT_NE(r.errors.find(c.words), std::string::npos) << c.why << ": " << r.errors;
+    }
+    EXPECT_FALSE(file_exists(dir.file("s.sym"))) << "a refused run writes no file";
+}
+
+TEST(MapCommandLine, HelpAndVersion) {
+    TempDir dir;
+    ProcessResult help = run_tamarind_map(dir.path(), {"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.console.rfind("Usage: tamarind-map [OPTION]... IMAGE\n", 0), 0u) << help.console;
+    for (const char* option : {"--offset", "--start", "--end", "--detail", "--format", "--output", "--symbols"}) {
+        EXPECT_NE(help.console.find(option), std::string::npos) << option;
+    }
+    ProcessResult version = run_tamarind_map(dir.path(), {"-V"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.console, "tamarind-map 1.01\n");
+    EXPECT_EQ(help.errors + version.errors, "");
+}
+
+// The image under another name is still the image: the same path, a hard
+// link, a symbolic link, a path through "..". So is one output for the
+// other. Nothing is written, and the image keeps its bytes.
+TEST(MapOutput, NeverWritesOverTheImage) {
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    ASSERT_EQ(link(dir.file("game.com").c_str(), dir.file("hard.com").c_str()), 0);
+    ASSERT_EQ(symlink("game.com", dir.file("soft.com").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--output=game.com"},
+        {"--output", "hard.com"},
+        {"--output", "soft.com"},
+        {"--output", "sub/../game.com"},
+        {"-f", "z80dasm", "--output", "blocks", "--symbols", "game.com"},
+        {"-f", "z80dasm", "--output", "same", "--symbols", "same"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> full = args;
+        full.insert(full.end(), {"-o", "100", "game.com"});
+        ProcessResult r = run_tamarind_map(dir.path(), full);
+        EXPECT_EQ(r.exit_status, 2) << args.back();
+        EXPECT_NE(r.errors.find("is not written over"), std::string::npos) << r.errors;
+        std::string kept = read_file(dir.file("game.com"));
+        EXPECT_EQ(Bytes(kept.begin(), kept.end()), GAME) << args.back();
+    }
+    // Standard output on the image, opened to append: refused as well.
+    ProcessResult appended = run_shell("cd '" + dir.path() + "' && '" TAMARIND_MAP_EXE "' -o 100 game.com >>game.com");
+    EXPECT_EQ(appended.exit_status, 2);
+    std::string kept = read_file(dir.file("game.com"));
+    EXPECT_EQ(Bytes(kept.begin(), kept.end()), GAME);
+}
+
+TEST(MapOutput, OutputFileTakesTheMapAndReplacesWhatWasThere) {
+    TempDir dir;
+    std::string long_folder = dir.file(std::string(120, 'f'));
+    ASSERT_EQ(mkdir(long_folder.c_str(), 0755), 0);
+    std::string image = long_folder + "/a program image with a long name.com";
+    write_file(image, GAME);
+    write_file(dir.file("map.json"), std::string(5000, 'x'));
+    ProcessResult r = run_tamarind_map(dir.path(), {"-o", "0x100", "--output", "map.json", image});
+    EXPECT_EQ(r.exit_status, 0) << r.errors;
+    EXPECT_EQ(r.console + r.errors, "");
+    read_map map;
+    ASSERT_TRUE(read_json_map(read_file(dir.file("map.json")), map));
+    EXPECT_EQ(map.regions.size(), 3u);
+    ProcessResult stdout_run = run_tamarind_map(dir.path(), {"-o", "100h", image});
+    EXPECT_EQ(stdout_run.console, read_file(dir.file("map.json")));
+}
+
+// The formats of one small map, whole: the listing of this program is the
+// golden case game (tests/golden/game.lst).
+TEST(MapFormats, EachFormatOfTheGameProgram) {
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    struct format_case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const std::vector<format_case> cases = {
+        {{"-f", "json"},
+         "{\n  \"format_version\": 1,\n  \"offset\": 256,\n  \"start\": 256,\n  \"end\": null,\n  \"detail\": false,\n"
+         "  \"regions\": [\n"
+         "    {\"start\": 256, \"last\": 261, \"kind\": \"code\", \"found_by\": \"trace\"},\n"
+         "    {\"start\": 262, \"last\": 263, \"kind\": \"data\"},\n"
+         "    {\"start\": 264, \"last\": 267, \"kind\": \"code\", \"found_by\": \"trace\"}\n  ],\n"
+         "  \"labels\": [\n"
+         "    {\"name\": \"L0100\", \"address\": 256, \"kind\": \"L\", \"placed\": \"body\"},\n"
+         "    {\"name\": \"M0106\", \"address\": 262, \"kind\": \"M\", \"placed\": \"body\"},\n"
+         "    {\"name\": \"L0108\", \"address\": 264, \"kind\": \"L\", \"placed\": \"body\"}\n  ],\n"
+         "  \"overflow\": {\"blocks\": false, \"labels\": false}\n}\n"},
+        {{"-f", "tsv"}, "0100\t0105\tcode\ttrace\t-\n0106\t0107\tdata\t-\t-\n0108\t010B\tcode\ttrace\t-\n"},
+        {{"--format=sym"}, "L0100\tEQU\t00100H\nM0106\tEQU\t00106H\nL0108\tEQU\t00108H\n"},
+        {{"-f", "z80dasm"},
+         "; code and data blocks of tamarind's analysis, for z80dasm -b\n"
+         "code_0100: unlabeled first 0x0100 unlabeled last 0x0105 type code\n"
+         "data_0106: unlabeled first 0x0106 unlabeled last 0x0107 type bytedata\n"
+         "code_0108: unlabeled first 0x0108 unlabeled last 0x010b type code\n"},
+        // An end address: "end" is a number, and the map ends where the
+        // listing does, behind the instruction that reaches past it.
+        {{"-f", "tsv", "-e", "103"}, "0100\t0104\tcode\ttrace\t-\n"},
+    };
+    for (const format_case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", "100", "game.com"});
+        ProcessResult r = run_tamarind_map(dir.path(), args);
+        EXPECT_EQ(r.exit_status, 0) << r.errors;
+        EXPECT_EQ(r.console, c.expected) << c.args.back();
+    }
+    ProcessResult with_symbols =
+        run_tamarind_map(dir.path(), {"-f", "z80dasm", "--symbols", "game.sym", "-o", "100", "game.com"});
+    EXPECT_EQ(with_symbols.exit_status, 0);
+    EXPECT_EQ(read_file(dir.file("game.sym")),
+              "; labels of tamarind's analysis, for z80dasm -S\nL0100: equ 0x0100\nM0106: equ 0x0106\nL0108: equ 0x0108\n");
+    ProcessResult ended = run_tamarind_map(dir.path(), {"-e", "103", "-o", "100", "game.com"});
+    read_map map;
+    ASSERT_TRUE(read_json_map(ended.console, map));
+    EXPECT_EQ(map.json["end"].number, 0x103);
+}
+
+// A z80dasm block file holds 16-bit addresses: a map past FFFF is refused.
+TEST(MapFormats, Z80dasmRefusesAddressesPastFFFF) {
+    TempDir dir;
+    write_file(dir.file("high.bin"), Bytes{0x00, 0x00, 0x00, 0xC9});
+    ProcessResult r = run_tamarind_map(dir.path(), {"-f", "z80dasm", "-o", "FFFE", "high.bin"});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_NE(r.errors.find("reaches past FFFF"), std::string::npos) << r.errors;
+    ProcessResult json = run_tamarind_map(dir.path(), {"-o", "FFFE", "high.bin"});
+    read_map map;
+    ASSERT_TRUE(read_json_map(json.console, map));
+    ASSERT_EQ(map.regions.size(), 1u);
+    EXPECT_EQ(map.regions[0], (map_span{0xFFFE, 0x10001, "code", ""}));
+    EXPECT_EQ(map.json["labels"].items[0]["name"].text, "LFFFE");
+}
+
+// Detail mode decodes the gaps: a gap of FF bytes becomes RST 38H code,
+// which the map marks as a fill; the table and the routine behind it, with
+// a run of two NOPs, are detail code without the mark.
+TEST(MapFormats, DetailCodeInARunOfOneByteIsSuspect) {
+    Bytes image = {
+        0x21, 0x10, 0x01,        // 0100 LD HL,0110 (the table)
+        0x5E, 0x23, 0x56,        // 0103 LD E,(HL) / INC HL / LD D,(HL)
+        0xEB, 0xE9,              // 0106 EX DE,HL / JP (HL)
+        0xFF, 0xFF, 0xFF, 0xFF,  // 0108 a fill of FF
+        0xFF, 0xFF, 0xFF, 0xC9,  // 010C ... and a RET
+        0x14, 0x01,              // 0110 the table: 0114
+        0x00, 0x00,              // 0112 two NOPs: a short run
+        0x3E, 0x07, 0xC9,        // 0114 LD A,7 / RET, reached only through the table
+    };
+    TempDir dir;
+    write_file(dir.file("fill.com"), image);
+    ProcessResult plain = run_tamarind_map(dir.path(), {"-o", "100", "-f", "tsv", "fill.com"});
+    EXPECT_EQ(plain.console, "0100\t0107\tcode\ttrace\t-\n0108\t0116\tdata\t-\t-\n");
+    ProcessResult detail = run_tamarind_map(dir.path(), {"-o", "100", "-d", "-f", "tsv", "fill.com"});
+    EXPECT_EQ(detail.exit_status, 0) << detail.errors;
+    read_map map;
+    ProcessResult json = run_tamarind_map(dir.path(), {"-o", "100", "-d", "fill.com"});
+    ASSERT_TRUE(read_json_map(json.console, map));
+    int fills = 0;
+    int detail_code = 0;
+    for (const json_value& r : map.json["regions"].items) {
+        if (r["found_by"].text == "detail") ++detail_code;
+        if (r.has("suspect")) {
+            ++fills;
+            EXPECT_EQ(r["found_by"].text, "detail");
+            EXPECT_GE(r["start"].number, 0x108);
+            EXPECT_LE(r["last"].number, 0x10F);
+        }
+    }
+    EXPECT_EQ(fills, 1) << detail.console;
+    EXPECT_GE(detail_code, 2) << detail.console;
+}
+
+}  // namespace
