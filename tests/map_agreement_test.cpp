@@ -89,40 +89,6 @@ void expect_agreement(const run_case& c) {
     }
 }
 
-// A program of random shape, as assembler source: routines of random
-// instructions that jump and call among themselves, data between them
-// that some instructions name, and routines that only a table of addresses
-// reaches (found in detail mode only).
-std::string generated_source(uint32_t seed) {
-    std::mt19937 random(seed);
-    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const int routines = 6 + pick(10);
-    const char* plain[] = {"LD A,B", "INC HL", "ADD A,C", "PUSH BC", "POP BC", "EX DE,HL", "NOP",
-                           "LD (IX+5),A", "BIT 3,(IY-2)", "SBC HL,DE", "OUT (10H),A", "RLCA", "LD B,7"};
-    std::string s = "        ORG 0100H\n";
-    for (int r = 0; r < routines; ++r) {
-        s += "r" + std::to_string(r) + ":\n";
-        for (int i = 0, n = 1 + pick(8); i < n; ++i) {
-            int target = pick(routines);
-            switch (pick(6)) {
-            case 0: s += "        CALL r" + std::to_string(target) + "\n"; break;
-            case 1: s += "        JR NZ,r" + std::to_string(r) + "\n"; break;  // in reach
-            case 2: s += "        LD HL,d" + std::to_string(pick(routines)) + "\n"; break;
-            case 3: s += "        LD A,(d" + std::to_string(pick(routines)) + ")\n"; break;
-            default: s += std::string("        ") + plain[pick(13)] + "\n"; break;
-            }
-        }
-        s += pick(3) == 0 ? "        JP r" + std::to_string(pick(routines)) + "\n" : "        RET\n";
-        s += "d" + std::to_string(r) + ":  DB ";
-        for (int i = 0, n = pick(9); i < n; ++i) s += std::to_string(pick(256)) + ",";
-        s += "0\n";
-    }
-    // Reached through the table only.
-    s += "hidden: LD A,1\n        RET\n";
-    s += "table:  DW hidden, r0\n";
-    return s;
-}
-
 Bytes bytes_of(const std::string& path) {
     std::string text = read_file(path);
     return Bytes(text.begin(), text.end());

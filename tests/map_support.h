@@ -67,3 +67,8 @@ struct read_listing {
 // against the four digits of its comment; a line that does not fit fails
 // the current test.
 read_listing parse_listing(const std::string& listing, int64_t start);
+
+// A program of random shape, as assembler source at 0100: routines that
+// jump and call among themselves, data between them that instructions name,
+// and a routine that only a table of addresses reaches.
+std::string generated_source(uint32_t seed);
