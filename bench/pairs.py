@@ -45,6 +45,10 @@ import report
 MAIN = ["RND64K", "MONITOR", "LDCALL", "CBCALL", "CBFF"]
 SCALING = ["R4K", "RND64K", "R1M", "R16M"]
 TAMARIND_JOBS = ("tamarind", "tamarind /d")
+# tamarind-map runs the same passes and throws the listing away: on these
+# inputs it is timed beside tamarind, each mode against tamarind's own.
+MAP_INPUTS = ("RND64K", "MONITOR")
+MAP_JOBS = ("tamarind-map", "tamarind-map -d")
 
 
 class Job:
@@ -71,6 +75,9 @@ def make_jobs(a):
         "z80dasm -a -l -t": Job("z80dasm", "z80dasm -a -l -t",
                                 ["z80dasm", "-a", "-l", "-t", "-g", "0", "-o", "{base}.asm", "{base}.bin"],
                                 "z80dasm.out"),
+        # The map goes to standard output, which the launcher sends to a file.
+        "tamarind-map": Job("map", "tamarind-map", [a.map, "{base}.bin"], "{base}.json"),
+        "tamarind-map -d": Job("map_d", "tamarind-map -d", [a.map, "-d", "{base}.bin"], "{base}.json"),
         "floor: start": Job("start", "floor: start", [a.start_exit], "start.out"),
         # The writing floors copy what the tamarind job of the same options
         # wrote: each tamarind job is compared with its own floor.
@@ -84,6 +91,8 @@ def make_jobs(a):
 
 # The floor each tamarind job is compared with, in the column "floor: write".
 OWN_WRITE_FLOOR = {"tamarind": "floor: write", "tamarind /d": "floor: write /d"}
+# The map job each tamarind job is compared with, in the column "tamarind-map".
+OWN_MAP_JOB = {"tamarind": "tamarind-map", "tamarind /d": "tamarind-map -d"}
 
 
 def run_dir(a, base, job):
@@ -165,6 +174,10 @@ def summarise(base, size, jobs, runs, rows, ratio_rows, raw):
                 if OWN_WRITE_FLOOR[ours] != versus:
                     continue
                 versus = "floor: write"
+            if versus in OWN_MAP_JOB.values():
+                if OWN_MAP_JOB[ours] != versus:
+                    continue
+                versus = "tamarind-map"
             ratios = [t / o for (t, _), (o, _) in zip(runs[ours], runs[job.name])]
             ratio_rows.append({"input": base, "job": ours, "versus": versus, "pairs": len(ratios),
                                "median_ratio": statistics.median(ratios),
@@ -269,7 +282,7 @@ def callgrind_one(a, base, job):
 
 def main():
     ap = argparse.ArgumentParser()
-    for name in ("work", "inputs", "tamarind", "spawn", "start-exit", "write-copy", "objdump"):
+    for name in ("work", "inputs", "tamarind", "map", "spawn", "start-exit", "write-copy", "objdump"):
         ap.add_argument("--" + name, required=True)
     ap.add_argument("--full", action="store_true")
     ap.add_argument("--budget", type=float, help="seconds of timed rounds per input")
@@ -292,7 +305,7 @@ def main():
 
     log(f"== timing: rounds of all jobs, {budget:g} s per input, at most {max_rounds} rounds")
     for base in MAIN:
-        jobs = [all_jobs[n] for n in main_jobs]
+        jobs = [all_jobs[n] for n in main_jobs + (list(MAP_JOBS) if base in MAP_INPUTS else [])]
         size = os.path.getsize(os.path.join(a.inputs, base + ".bin"))
         runs = time_rounds(a, base, jobs, budget, max_rounds, log)
         summarise(base, size, jobs, runs, rows, ratio_rows, raw)

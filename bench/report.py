@@ -8,6 +8,7 @@ results.tsv  per input and job: runs, median wall time, median peak memory,
              callgrind Ir of one run (empty where it was not counted)
 ratios.tsv   per input, tamarind job and other job: the median, lowest and
              highest of the ratios tamarind/other taken within each round
+             (tamarind-map: the map job of the same mode)
 scaling.tsv  as results.tsv, for tamarind on the random images of 4 KiB to
              16 MiB
 profile.tsv  per tamarind callgrind run: the share of the instructions
@@ -26,7 +27,7 @@ RESULT_FIELDS = ["input", "bytes", "job", "runs", "median_ms", "peak_kib", "ir"]
 RATIO_FIELDS = ["input", "job", "versus", "pairs", "median_ratio", "low", "high"]
 PROFILE_FIELDS = ["input", "job", "ir", "analysis", "decode", "listing", "run", "other", "top"]
 RUN_FIELDS = ["input", "job", "round", "seconds", "peak_kib"]
-OTHERS = ["dz80 -t", "objdump", "z80dasm -a -l -t", "floor: start", "floor: write"]
+OTHERS = ["dz80 -t", "objdump", "z80dasm -a -l -t", "floor: start", "floor: write", "tamarind-map"]
 
 
 def write_tsv(path, rows, fields):
@@ -95,6 +96,9 @@ def render(work, mode=""):
             rows.append([inp, job] + cells)
     parts.append("\n### Wall-time ratios tamarind / other (median of the per-round ratios; below 1: tamarind is faster)\n")
     parts.append(table(["input", "tamarind job"] + present, rows, set(range(2, 2 + len(present)))))
+    if "tamarind-map" in present:
+        parts.append("\ntamarind-map: the same passes with the listing thrown away and the map written"
+                     " (JSON), in the same mode as the tamarind job; 1 or above: the map is no slower.")
 
     if scaling:
         by = {(r["input"], r["job"]): r for r in scaling}

@@ -9,6 +9,10 @@
 #                               yardstick for plain decoding and printing
 #   z80dasm -a -l -t            package z80dasm; full mode, RND64K only
 #                               (seconds a run)
+#   tamarind-map NAME.bin, tamarind-map -d NAME.bin
+#                               the map of the same analysis as JSON, the
+#                               listing thrown away; RND64K and MONITOR only,
+#                               each compared with the tamarind job of its mode
 #   floor: start                bench/floor/start_exit.c: starts and exits
 #   floor: write, floor: write /d
 #                               bench/floor/write_copy.c: writes the listing
@@ -98,6 +102,7 @@ for f in "$work"/inputs/*.bin; do printf '   %-8s %9d bytes\n' "$(basename "$f" 
 
 # ---- Measure and report ----
 python3 "$here/pairs.py" --work "$work" --inputs "$work/inputs" --tamarind "$work/build/tamarind" \
+  --map "$work/build/tamarind-map" \
   --spawn "$work/bin/spawn" --start-exit "$work/bin/start_exit" --write-copy "$work/bin/write_copy" \
   --objdump "$(command -v "$objdump")" ${BENCH_BUDGET:+--budget "$BENCH_BUDGET"} \
   ${BENCH_WORKERS:+--workers "$BENCH_WORKERS"} "${full[@]}"

@@ -1,4 +1,8 @@
 // The writers of the map's formats.
+//
+// A map of a large image has thousands of regions and labels. Their lines
+// are built in one buffer with digits converted by hand (a formatted print
+// per field costs more than the whole analysis) and written in large pieces.
 
 #include "map_formats.h"
 
@@ -9,15 +13,87 @@ namespace {
 
 constexpr int32_t Z80_LAST_ADDRESS = 0xFFFF;
 
+// The text being written: appended to, handed to the stream when it fills
+// and at the end.
+struct text_out {
+    FILE* stream;
+    static constexpr size_t SIZE = 1 << 16;
+    static constexpr size_t ROOM = 256;  // more than any one line needs
+    char buf[SIZE];
+    size_t used = 0;
+
+    // Makes room for a line; call before each line.
+    void line_room() {
+        if (used + ROOM > SIZE) flush();
+    }
+    void flush() {
+        if (used != 0) std::fwrite(buf, 1, used, stream);
+        used = 0;
+    }
+    template <size_t N>
+    void text(const char (&t)[N]) {
+        std::memcpy(buf + used, t, N - 1);
+        used += N - 1;
+    }
+    void text(const char* t) {
+        size_t n = std::strlen(t);
+        std::memcpy(buf + used, t, n);
+        used += n;
+    }
+    void put(char c) { buf[used++] = c; }
+    void decimal(int32_t value) {
+        if (value < 0) {
+            put('-');
+            value = -value;
+        }
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (n > 0) put(digits[--n]);
+    }
+    // At least `width` hex digits, in upper or lower case.
+    void hex(uint32_t value, int width, bool upper) {
+        const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        char text_digits[8];
+        int n = 0;
+        do {
+            text_digits[n++] = digits[value & 0xF];
+            value >>= 4;
+        } while (value != 0);
+        while (n < width) text_digits[n++] = '0';
+        while (n > 0) put(text_digits[--n]);
+    }
+    void boolean(bool value) {
+        if (value) text("true");
+        else text("false");
+    }
+    void name(const map_label& label) {
+        put(label.letter);
+        hex(static_cast<uint32_t>(label.address) & 0xFFFFu, 4, true);
+    }
+};
+
+// One buffer for every writer; a map is written once a run.
+text_out out_text{nullptr, {}, 0};
+
+text_out& begin_text(FILE* stream) {
+    out_text.stream = stream;
+    out_text.used = 0;
+    return out_text;
+}
+
 const char* kind_text(region_kind kind) { return kind == region_kind::CODE ? "code" : "data"; }
 const char* found_by_text(const map_region& r) { return r.by_detail ? "detail" : "trace"; }
 const char* placed_text(label_place placed) { return placed == label_place::BODY ? "body" : "equ"; }
 
 // The labels whose name comes first, in order: `with` is called for each.
+// Two block rows with one start, or two addresses with the same low 16
+// bits, give one name; a bitmap of the names seen finds the repeats.
 template <typename F>
 void for_each_named_label(F with) {
-    // Most maps have no repeated name: one pass of a 64 Ki bitmap of the
-    // names seen tells, without the quadratic look-back.
     static uint8_t seen[2][0x10000 / 8];
     std::memset(seen, 0, sizeof seen);
     for (int i = 0; i < the_map.label_count; ++i) {
@@ -38,42 +114,80 @@ void label_name(const map_label& label, char name[6]) {
 }
 
 bool write_json_map(FILE* out, FILE*) {
-    std::fprintf(out, "{\n  \"format_version\": %d,\n", MAP_FORMAT_VERSION);
-    std::fprintf(out, "  \"offset\": %d,\n  \"start\": %d,\n", the_map.offset, the_map.start);
-    if (the_map.end == 0x7FFFFFFF) std::fputs("  \"end\": null,\n", out);
-    else std::fprintf(out, "  \"end\": %d,\n", the_map.end);
-    std::fprintf(out, "  \"detail\": %s,\n", the_map.detail ? "true" : "false");
-    std::fputs("  \"regions\": [", out);
+    text_out& t = begin_text(out);
+    t.line_room();
+    t.text("{\n  \"format_version\": ");
+    t.decimal(MAP_FORMAT_VERSION);
+    t.text(",\n  \"offset\": ");
+    t.decimal(the_map.offset);
+    t.text(",\n  \"start\": ");
+    t.decimal(the_map.start);
+    t.text(",\n  \"end\": ");
+    if (the_map.end == 0x7FFFFFFF) t.text("null");
+    else t.decimal(the_map.end);
+    t.text(",\n  \"detail\": ");
+    t.boolean(the_map.detail);
+    t.text(",\n  \"regions\": [");
     for (int i = 0; i < the_map.region_count; ++i) {
         const map_region& r = the_map.regions[i];
-        std::fprintf(out, "%s\n    {\"start\": %d, \"last\": %d, \"kind\": \"%s\"", i == 0 ? "" : ",", r.start, r.last,
-                     kind_text(r.kind));
-        if (r.kind == region_kind::CODE) std::fprintf(out, ", \"found_by\": \"%s\"", found_by_text(r));
-        if (r.fill_suspect) std::fputs(", \"suspect\": \"fill\"", out);
-        std::fputc('}', out);
+        t.line_room();
+        t.text(i == 0 ? "\n    {\"start\": " : ",\n    {\"start\": ");
+        t.decimal(r.start);
+        t.text(", \"last\": ");
+        t.decimal(r.last);
+        t.text(", \"kind\": \"");
+        t.text(kind_text(r.kind));
+        t.put('"');
+        if (r.kind == region_kind::CODE) {
+            t.text(", \"found_by\": \"");
+            t.text(found_by_text(r));
+            t.put('"');
+        }
+        if (r.fill_suspect) t.text(", \"suspect\": \"fill\"");
+        t.put('}');
     }
-    std::fputs(the_map.region_count > 0 ? "\n  ],\n" : "],\n", out);
-    std::fputs("  \"labels\": [", out);
+    t.line_room();
+    t.text(the_map.region_count > 0 ? "\n  ],\n  \"labels\": [" : "],\n  \"labels\": [");
     for (int i = 0; i < the_map.label_count; ++i) {
         const map_label& label = the_map.labels[i];
-        char name[6];
-        label_name(label, name);
-        std::fprintf(out, "%s\n    {\"name\": \"%s\", \"address\": %d, \"kind\": \"%c\", \"placed\": \"%s\"}",
-                     i == 0 ? "" : ",", name, label.address, label.letter, placed_text(label.placed));
+        t.line_room();
+        t.text(i == 0 ? "\n    {\"name\": \"" : ",\n    {\"name\": \"");
+        t.name(label);
+        t.text("\", \"address\": ");
+        t.decimal(label.address);
+        t.text(", \"kind\": \"");
+        t.put(label.letter);
+        t.text("\", \"placed\": \"");
+        t.text(placed_text(label.placed));
+        t.text("\"}");
     }
-    std::fputs(the_map.label_count > 0 ? "\n  ],\n" : "],\n", out);
-    std::fprintf(out, "  \"overflow\": {\"blocks\": %s, \"labels\": %s}\n}\n", the_map.blocks_overflow ? "true" : "false",
-                 the_map.labels_overflow ? "true" : "false");
+    t.line_room();
+    t.text(the_map.label_count > 0 ? "\n  ],\n" : "],\n");
+    t.text("  \"overflow\": {\"blocks\": ");
+    t.boolean(the_map.blocks_overflow);
+    t.text(", \"labels\": ");
+    t.boolean(the_map.labels_overflow);
+    t.text("}\n}\n");
+    t.flush();
     return true;
 }
 
 bool write_tsv_map(FILE* out, FILE*) {
+    text_out& t = begin_text(out);
     for (int i = 0; i < the_map.region_count; ++i) {
         const map_region& r = the_map.regions[i];
-        std::fprintf(out, "%04X\t%04X\t%s\t%s\t%s\n", static_cast<unsigned>(r.start), static_cast<unsigned>(r.last),
-                     kind_text(r.kind), r.kind == region_kind::CODE ? found_by_text(r) : "-",
-                     r.fill_suspect ? "fill" : "-");
+        t.line_room();
+        t.hex(static_cast<uint32_t>(r.start), 4, true);
+        t.put('\t');
+        t.hex(static_cast<uint32_t>(r.last), 4, true);
+        t.put('\t');
+        t.text(kind_text(r.kind));
+        t.put('\t');
+        t.text(r.kind == region_kind::CODE ? found_by_text(r) : "-");
+        t.put('\t');
+        t.text(r.fill_suspect ? "fill\n" : "-\n");
     }
+    t.flush();
     return true;
 }
 
@@ -85,34 +199,52 @@ bool write_z80dasm_blocks(FILE* out, FILE* err) {
             return false;
         }
     }
-    std::fputs("; code and data blocks of tamarind's analysis, for z80dasm -b\n", out);
+    text_out& t = begin_text(out);
+    t.line_room();
+    t.text("; code and data blocks of tamarind's analysis, for z80dasm -b\n");
     for (int i = 0; i < the_map.region_count; ++i) {
         const map_region& r = the_map.regions[i];
         bool code = r.kind == region_kind::CODE;
+        uint32_t start = static_cast<uint32_t>(r.start);
         // Unlabeled: the labels come from the symbol file, as the listing
         // has them.
-        std::fprintf(out, "%s_%04x: unlabeled first 0x%04x unlabeled last 0x%04x type %s\n", code ? "code" : "data",
-                     static_cast<unsigned>(r.start), static_cast<unsigned>(r.start), static_cast<unsigned>(r.last),
-                     code ? "code" : "bytedata");
+        t.line_room();
+        t.text(code ? "code_" : "data_");
+        t.hex(start, 4, false);
+        t.text(": unlabeled first 0x");
+        t.hex(start, 4, false);
+        t.text(" unlabeled last 0x");
+        t.hex(static_cast<uint32_t>(r.last), 4, false);
+        t.text(code ? " type code\n" : " type bytedata\n");
     }
+    t.flush();
     return true;
 }
 
 bool write_z80dasm_symbols(FILE* out, FILE*) {
-    std::fputs("; labels of tamarind's analysis, for z80dasm -S\n", out);
-    for_each_named_label([out](const map_label& label) {
-        char name[6];
-        label_name(label, name);
-        std::fprintf(out, "%s: equ 0x%04x\n", name, static_cast<unsigned>(label.address) & 0xFFFFu);
+    text_out& t = begin_text(out);
+    t.line_room();
+    t.text("; labels of tamarind's analysis, for z80dasm -S\n");
+    for_each_named_label([&t](const map_label& label) {
+        t.line_room();
+        t.name(label);
+        t.text(": equ 0x");
+        t.hex(static_cast<uint32_t>(label.address) & 0xFFFFu, 4, false);
+        t.put('\n');
     });
+    t.flush();
     return true;
 }
 
 bool write_sym_map(FILE* out, FILE*) {
-    for_each_named_label([out](const map_label& label) {
-        char name[6];
-        label_name(label, name);
-        std::fprintf(out, "%s\tEQU\t0%04XH\n", name, static_cast<unsigned>(label.address) & 0xFFFFu);
+    text_out& t = begin_text(out);
+    for_each_named_label([&t](const map_label& label) {
+        t.line_room();
+        t.name(label);
+        t.text("\tEQU\t0");
+        t.hex(static_cast<uint32_t>(label.address) & 0xFFFFu, 4, true);
+        t.text("H\n");
     });
+    t.flush();
     return true;
 }
