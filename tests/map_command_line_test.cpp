@@ -169,7 +169,7 @@ TEST(MapFormats, EachFormatOfTheGameProgram) {
          "    {\"name\": \"L0108\", \"address\": 264, \"kind\": \"L\", \"placed\": \"body\"}\n  ],\n"
          "  \"overflow\": {\"blocks\": false, \"labels\": false}\n}\n"},
         {{"-f", "tsv"}, "0100\t0105\tcode\ttrace\t-\n0106\t0107\tdata\t-\t-\n0108\t010B\tcode\ttrace\t-\n"},
-        {{"--format=sym"}, "L0100\tEQU\t00100H\nM0106\tEQU\t00106H\nL0108\tEQU\t00108H\n"},
+        {{"--format=sym"}, "L0100:\tEQU\t00100H\nM0106:\tEQU\t00106H\nL0108:\tEQU\t00108H\n"},
         {{"-f", "z80dasm"},
          "; code and data blocks of tamarind's analysis, for z80dasm -b\n"
          "code_0100: unlabeled first 0x0100 unlabeled last 0x0105 type code\n"
@@ -195,6 +195,25 @@ TEST(MapFormats, EachFormatOfTheGameProgram) {
     read_map map;
     ASSERT_TRUE(read_json_map(ended.console, map));
     EXPECT_EQ(map.json["end"].number, 0x103);
+}
+
+// Both assemblers of the tests include the sym file and take its labels.
+TEST(MapFormats, SymFileIsIncludedByPasmoAndZ80asm) {
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    ProcessResult sym = run_tamarind_map(dir.path(), {"-f", "sym", "--output", "game.sym", "-o", "100", "game.com"});
+    ASSERT_EQ(sym.exit_status, 0) << sym.errors;
+    write_file(dir.file("uses.asm"), std::string("\tORG 0\n\tINCLUDE \"game.sym\"\n\tDW L0100, M0106, L0108\n"));
+    const Bytes words = {0x00, 0x01, 0x06, 0x01, 0x08, 0x01};
+    std::string in = "cd '" + dir.path() + "' && ";
+    ProcessResult pasmo = run_shell(in + "'" TAMARIND_PASMO "' uses.asm pasmo.bin 2>&1");
+    EXPECT_EQ(pasmo.exit_status, 0) << pasmo.console;
+    std::string by_pasmo = read_file(dir.file("pasmo.bin"));
+    EXPECT_EQ(Bytes(by_pasmo.begin(), by_pasmo.end()), words);
+    ProcessResult z80asm = run_shell(in + "'" TAMARIND_Z80ASM "' -o z80asm.bin uses.asm 2>&1");
+    EXPECT_EQ(z80asm.exit_status, 0) << z80asm.console;
+    std::string by_z80asm = read_file(dir.file("z80asm.bin"));
+    EXPECT_EQ(Bytes(by_z80asm.begin(), by_z80asm.end()), words);
 }
 
 // A z80dasm block file holds 16-bit addresses: a map past FFFF is refused.

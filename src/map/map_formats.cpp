@@ -241,7 +241,7 @@ bool write_sym_map(FILE* out, FILE*) {
     for_each_named_label([&t](const map_label& label) {
         t.line_room();
         t.name(label);
-        t.text("\tEQU\t0");
+        t.text(":\tEQU\t0");
         t.hex(static_cast<uint32_t>(label.address) & 0xFFFFu, 4, true);
         t.text("H\n");
     });

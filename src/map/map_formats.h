@@ -18,7 +18,8 @@ bool write_tsv_map(FILE* out, FILE* err);
 bool write_z80dasm_blocks(FILE* out, FILE* err);
 // A symbol file for z80dasm -S: one "NAME: equ 0xNNNN" line a label name.
 bool write_z80dasm_symbols(FILE* out, FILE* err);
-// NAME EQU 0NNNNH lines for an assembler or a debugger: one a label name.
+// "NAME:<TAB>EQU<TAB>0NNNNH" lines for an assembler or a debugger: one a
+// label name. z80asm needs the colon in front of EQU; pasmo takes it.
 bool write_sym_map(FILE* out, FILE* err);
 
 // The name of a label: its letter and the four hex digits of the low 16
