@@ -7,6 +7,7 @@
 // offsets (past FFFF too) with start and end addresses, and images that
 // fill each table. Every one plain and with detail mode.
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <tuple>
@@ -126,12 +127,12 @@ TEST(MapAgreement, RandomImagesAtEveryKindOfAddress) {
         size_t size;
         std::vector<std::string> addresses;
     };
-    // Offsets at 0, 100 and F000 (the image runs past FFFF), a start behind
+    // Offsets at 0, 100 and F800 (the image runs past FFFF), a start behind
     // the offset, end addresses in code and in data, and a whole 64 KiB.
     const std::vector<shape> shapes = {
         {512, {"/o0"}},
         {3000, {"/o100"}},
-        {4096, {"/oF000"}},
+        {4096, {"/oF800"}},
         {6000, {"/o100", "/s180"}},
         {2048, {"/o100", "/e500"}},
         {2048, {"/o100", "/e103"}},
@@ -142,6 +143,9 @@ TEST(MapAgreement, RandomImagesAtEveryKindOfAddress) {
         for (int i = 0; i < 3; ++i, ++seed) {
             Bytes image = random_image(seed, s.size);
             if (s.addresses.size() > 1 && s.addresses[1].rfind("/s", 0) == 0) image[0x80] = 0x00;
+            // At F800 the first of the three images runs NOPs past FFFF, so
+            // that code does as well as data.
+            if (s.addresses[0] == "/oF800" && i == 0) std::fill(image.begin(), image.begin() + 0x900, 0x00);
             expect_agreement({"random image, seed " + std::to_string(seed), image, s.addresses});
         }
     }

@@ -131,7 +131,8 @@ void set_short_name(char* name, const char* path) {
     std::strncpy(name, base, NAME_MAX_CHARS);
 }
 
-// Runs the passes with the console going to `sink`.
+// Runs the passes, the listing pass last, and reads the map from what they
+// leave.
 map_failure run_analysis(int32_t image_last) {
     if (!run_trace_passes()) return empty_input ? map_failure::EMPTY_IMAGE : map_failure::READ_FAILED;
     int trace_rows = block_rows_in_use();
