@@ -93,7 +93,7 @@ TEST(MapCommandLine, HelpAndVersion) {
     }
     ProcessResult version = run_tamarind_map(dir.path(), {"-V"});
     EXPECT_EQ(version.exit_status, 0);
-    EXPECT_EQ(version.console, "tamarind-map 1.01\n");
+    EXPECT_EQ(version.console, "tamarind-map " TAMARIND_VERSION "\n");
     EXPECT_EQ(help.errors + version.errors, "");
 }
 
@@ -128,6 +128,26 @@ TEST(MapOutput, NeverWritesOverTheImage) {
     EXPECT_EQ(appended.exit_status, 2);
     std::string kept = read_file(dir.file("game.com"));
     EXPECT_EQ(Bytes(kept.begin(), kept.end()), GAME);
+}
+
+// A map that cannot be written is an I/O error, said in words.
+TEST(MapOutput, AFailedWriteIsAnError) {
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    struct failing {
+        std::string command;
+        const char* words;
+    };
+    const std::string map = "cd '" + dir.path() + "' && '" TAMARIND_MAP_EXE "' -o 100 ";
+    for (const failing& f : std::vector<failing>{
+             {map + "game.com 2>&1 >/dev/full", "writing standard output failed"},
+             {map + "--output /dev/full game.com 2>&1", "writing /dev/full failed"},
+             {map + "--output no/such/folder/map.json game.com 2>&1", "cannot open 'no/such/folder/map.json'"},
+         }) {
+        ProcessResult r = run_shell(f.command);
+        EXPECT_EQ(r.exit_status, 2) << f.command;
+        EXPECT_NE(r.console.find(f.words), std::string::npos) << r.console;
+    }
 }
 
 TEST(MapOutput, OutputFileTakesTheMapAndReplacesWhatWasThere) {
