@@ -13,6 +13,20 @@ namespace {
 
 constexpr int32_t Z80_LAST_ADDRESS = 0xFFFF;
 
+// "00" to "99".
+struct decimal_pairs_table {
+    char pairs[100][2];
+};
+constexpr decimal_pairs_table make_decimal_pairs() {
+    decimal_pairs_table t{};
+    for (int i = 0; i < 100; ++i) {
+        t.pairs[i][0] = static_cast<char>('0' + i / 10);
+        t.pairs[i][1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}
+constexpr decimal_pairs_table DECIMAL_PAIRS = make_decimal_pairs();
+
 // The text being written: appended to, handed to the stream when it fills
 // and at the end.
 struct text_out {
@@ -41,18 +55,28 @@ struct text_out {
         used += n;
     }
     void put(char c) { buf[used++] = c; }
+    // Two digits at a time: most numbers of a map have four to six.
     void decimal(int32_t value) {
+        uint32_t v = static_cast<uint32_t>(value);
         if (value < 0) {
             put('-');
-            value = -value;
+            v = 0u - v;
         }
         char digits[12];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (n > 0) put(digits[--n]);
+        int n = sizeof digits;
+        while (v >= 100) {
+            n -= 2;
+            std::memcpy(digits + n, DECIMAL_PAIRS.pairs[v % 100], 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            n -= 2;
+            std::memcpy(digits + n, DECIMAL_PAIRS.pairs[v], 2);
+        } else {
+            digits[--n] = static_cast<char>('0' + v);
+        }
+        std::memcpy(buf + used, digits + n, sizeof digits - static_cast<size_t>(n));
+        used += sizeof digits - static_cast<size_t>(n);
     }
     // At least `width` hex digits, in upper or lower case.
     void hex(uint32_t value, int width, bool upper) {
