@@ -236,13 +236,16 @@ TEST(MapFormats, SymFileIsIncludedByPasmoAndZ80asm) {
     EXPECT_EQ(Bytes(by_z80asm.begin(), by_z80asm.end()), words);
 }
 
-// A z80dasm block file holds 16-bit addresses: a map past FFFF is refused.
+// A z80dasm block file holds 16-bit addresses: a map past FFFF is refused,
+// before the output is opened.
 TEST(MapFormats, Z80dasmRefusesAddressesPastFFFF) {
     TempDir dir;
     write_file(dir.file("high.bin"), Bytes{0x00, 0x00, 0x00, 0xC9});
-    ProcessResult r = run_tamarind_map(dir.path(), {"-f", "z80dasm", "-o", "FFFE", "high.bin"});
+    write_file(dir.file("old.blk"), std::string("kept"));
+    ProcessResult r = run_tamarind_map(dir.path(), {"-f", "z80dasm", "--output", "old.blk", "-o", "FFFE", "high.bin"});
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_NE(r.errors.find("reaches past FFFF"), std::string::npos) << r.errors;
+    EXPECT_EQ(read_file(dir.file("old.blk")), "kept") << "a refused map leaves the output as it was";
     ProcessResult json = run_tamarind_map(dir.path(), {"-o", "FFFE", "high.bin"});
     read_map map;
     ASSERT_TRUE(read_json_map(json.console, map));

@@ -215,7 +215,7 @@ bool write_tsv_map(FILE* out, FILE*) {
     return true;
 }
 
-bool write_z80dasm_blocks(FILE* out, FILE* err) {
+bool map_fits_z80dasm(FILE* err) {
     for (int i = 0; i < the_map.region_count; ++i) {
         if (the_map.regions[i].last > Z80_LAST_ADDRESS) {
             std::fprintf(err, "tamarind-map: the region at %X reaches past FFFF, which a z80dasm block file cannot hold\n",
@@ -223,6 +223,11 @@ bool write_z80dasm_blocks(FILE* out, FILE* err) {
             return false;
         }
     }
+    return true;
+}
+
+bool write_z80dasm_blocks(FILE* out, FILE* err) {
+    if (!map_fits_z80dasm(err)) return false;
     text_out& t = begin_text(out);
     t.line_room();
     t.text("; code and data blocks of tamarind's analysis, for z80dasm -b\n");

@@ -14,6 +14,9 @@ constexpr int MAP_FORMAT_VERSION = 1;
 bool write_json_map(FILE* out, FILE* err);
 // One region a line: start, last, kind, found_by, suspect, TAB-separated.
 bool write_tsv_map(FILE* out, FILE* err);
+// True when the map fits a z80dasm block file, whose addresses are 16 bits
+// wide; false after a message on `err`.
+bool map_fits_z80dasm(FILE* err);
 // A block file for z80dasm -b: one block a region.
 bool write_z80dasm_blocks(FILE* out, FILE* err);
 // A symbol file for z80dasm -S: one "NAME: equ 0xNNNN" line a label name.

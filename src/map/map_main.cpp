@@ -109,6 +109,12 @@ int run_map(const map_options& options) {
         return MAP_EXIT_FAILURE;
     }
 
+    // A map that the format cannot hold is refused before any file is
+    // opened, so that no output is emptied for nothing.
+    if (options.format == map_format::Z80DASM && !map_fits_z80dasm(stderr)) {
+        std::fclose(image);
+        return MAP_EXIT_FAILURE;
+    }
     FILE* out = stdout;
     struct stat stdout_stat;
     if (options.output_path == nullptr && kept_count == 1 && fstat(fileno(stdout), &stdout_stat) == 0 &&
