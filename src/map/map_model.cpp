@@ -148,9 +148,18 @@ map_failure run_analysis(int32_t image_last) {
 
 }  // namespace
 
+// The rows in front of the counts are all that is read, so only the counts
+// are reset: clearing the whole tables would touch some 30 pages that a
+// small image never uses.
 void init_map_model() {
-    std::memset(&the_map, 0, sizeof the_map);
+    the_map.offset = 0;
+    the_map.start = 0;
     the_map.end = NO_ADDRESS;
+    the_map.detail = false;
+    the_map.region_count = 0;
+    the_map.label_count = 0;
+    the_map.blocks_overflow = false;
+    the_map.labels_overflow = false;
     program_order_count = 0;
 }
 
