@@ -57,26 +57,27 @@ int32_t last_listed_address(int32_t start) {
     }
 }
 
-// The longest run of one byte value in the region: from the bytes held in
-// memory when the reader has them all at hand, else read one by one.
+// The longest run of one byte value in the region, taken BYTES_AT_HAND at a
+// time from the reader's memory where it has them, else one by one.
 int64_t longest_run(int32_t start, int32_t last) {
     file_pos = start - offset_addr;
     eof_flag = 0;
     if (seek_input(file_pos) != 0) return 0;
-    int32_t length = last - start + 1;
-    read_byte();  // brings the region's first byte into the reader's window
-    if (eof_flag || read_error) return 0;
-    --file_pos;
-    const uint8_t* held = input_bytes(length);
     int64_t longest = 0;
     int64_t run = 0;
     int previous = -1;
-    for (int32_t i = 0; i < length; ++i) {
-        int b = held != nullptr ? held[i] : read_byte();
-        if (held == nullptr && (eof_flag || read_error)) break;
-        run = b == previous ? run + 1 : 1;
-        previous = b;
-        longest = std::max(longest, run);
+    for (int32_t left = last - start + 1; left > 0;) {
+        const uint8_t* held = left >= BYTES_AT_HAND ? input_bytes() : nullptr;
+        int n = held != nullptr ? BYTES_AT_HAND : 1;
+        for (int i = 0; i < n; ++i) {
+            int b = held != nullptr ? held[i] : read_byte();
+            if (held == nullptr && (eof_flag || read_error)) return longest;
+            run = b == previous ? run + 1 : 1;
+            previous = b;
+            longest = std::max(longest, run);
+        }
+        if (held != nullptr) count_bytes_read(n);
+        left -= n;
     }
     return longest;
 }
