@@ -403,15 +403,21 @@ TEST(ListingCheck, AssemblersAreRunOnACopyAndCompared) {
     }
     // Behind the offset: the copy gets the ORG line that the start line stands for.
     std::string golden = std::string(TAMARIND_SOURCE_DIR) + "/tests/golden/";
-    check_result behind = check_files(golden + "start_behind_offset.lst", golden + "start_behind_offset.bin", 0x100,
-                                      0x108, 0x7FFFFFFF, "z80asm");
-    EXPECT_EQ(behind.status, 0) << behind.out << behind.err;
-    EXPECT_NE(behind.out.find("z80asm: "), std::string::npos) << behind.out;
+    for (const char* assembler : {"pasmo", "z80asm"}) {
+        SCOPED_TRACE(assembler);
+        check_result behind = check_files(golden + "start_behind_offset.lst", golden + "start_behind_offset.bin",
+                                          0x100, 0x108, 0x7FFFFFFF, assembler);
+        EXPECT_EQ(behind.status, 0) << behind.out << behind.err;
+        EXPECT_NE(behind.out.find(std::string(assembler) + ": 14 bytes from 0108H on agree"), std::string::npos)
+            << behind.out;
+    }
 
     std::string wrap = list_with_tamarind({0x18, 0x80}, {"/o0"}, nullptr);
     check_result pasmo = check_text(wrap, {0x18, 0x80}, 0, 0, 0x7FFFFFFF, "pasmo");
     EXPECT_EQ(pasmo.status, 1);
-    EXPECT_NE(pasmo.out.find("pasmo refuses the listing"), std::string::npos) << pasmo.out;
+    // Its message names the listing's own line and file, not the copy's.
+    EXPECT_NE(pasmo.out.find("pasmo refuses the listing: ERROR on line 8 of file /"), std::string::npos) << pasmo.out;
+    EXPECT_NE(pasmo.out.find("/GAME.lst ERROR: Relative jump out of range"), std::string::npos) << pasmo.out;
     check_result z80asm = check_text(wrap, {0x18, 0x80}, 0, 0, 0x7FFFFFFF, "z80asm");
     EXPECT_EQ(z80asm.status, 1) << "the check's own verdict stands";
     EXPECT_NE(z80asm.out.find("z80asm: 2 bytes from 0000H on agree"), std::string::npos) << z80asm.out;

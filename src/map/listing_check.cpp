@@ -12,6 +12,7 @@
 
 #include "listing_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -78,11 +79,6 @@ std::string image_bytes(const std::vector<uint8_t>& image, int64_t at, size_t co
     return have == 0 ? "nothing (the image ends)" : hex_bytes(image.data() + at, have);
 }
 
-struct verdict {
-    int status = 0;      // 0 agree, 1 differ
-    bool differs = false;
-};
-
 }  // namespace
 
 int check_listing(const check_options& options, FILE* out, FILE* err) {
@@ -147,7 +143,7 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
 
     // Encode and compare, line by line; the first difference is reported,
     // and the causes that keep an assembler from the listing are gathered.
-    verdict result;
+    bool differs = false;
     int32_t undefined_line[2] = {0, 0};  // first line naming an undefined L label, M label
     int32_t undefined_slot[2] = {-1, -1};
     int32_t undefined_count[2] = {0, 0};
@@ -172,14 +168,14 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
             wrap_slot = line.symbol;
             wrap_below = check_symbols[line.symbol].value > (line.address & 0xFFFF);
         }
-        if (result.differs) continue;
+        if (differs) continue;
         int64_t at = static_cast<int64_t>(line.address) - options.offset;
         if (issue == ENCODE_OUT_OF_REACH) {
             std::fprintf(out, "%s:%d: the relative jump at %s cannot reach %s at %s; the image holds %s\n",
                          listing_name, line.line_no, hex_address(line.address).c_str(),
                          symbol_name(line.symbol).c_str(), hex_address(check_symbols[line.symbol].value).c_str(),
                          image_bytes(image, at, line.length).c_str());
-            result.differs = true;
+            differs = true;
             continue;
         }
         int64_t differ = first_difference(image, at, encoded, line.length);
@@ -195,7 +191,7 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
                                  hex_address(symbol.value).c_str());
                 }
             }
-            result.differs = true;
+            differs = true;
         }
     }
 
@@ -205,10 +201,10 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
                               ? options.start
                               : static_cast<int64_t>(check_state.lines.back().address) + check_state.lines.back().length;
     int64_t wanted_end = options.end == NO_END ? image_end : std::min(image_end, static_cast<int64_t>(options.end) + 1);
-    if (!result.differs && covered_end < wanted_end) {
+    if (!differs && covered_end < wanted_end) {
         std::fprintf(out, "%s:%d: the listing ends at %s, but the image goes on to %s\n", listing_name,
                      check_state.line_count, hex_address(covered_end).c_str(), hex_address(wanted_end - 1).c_str());
-        result.differs = true;
+        differs = true;
     }
 
     // Labels that stand where their names do not say: assembled from where
@@ -251,24 +247,23 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
     }
 
     int64_t count = covered_end - options.start;
-    if (!result.differs && !refused) {
+    if (!differs && !refused) {
         std::fprintf(out, "%s: the listing encodes to the image: %lld bytes from %s on agree\n", listing_name,
                      static_cast<long long>(count), hex_address(options.start).c_str());
-    } else if (!result.differs) {
+    } else if (!differs) {
         std::fprintf(out, "%s: the %lld bytes from %s on agree with the image, but the listing does not reassemble\n",
                      listing_name, static_cast<long long>(count), hex_address(options.start).c_str());
     }
-    result.status = result.differs || refused ? 1 : 0;
+    const int status = differs || refused ? 1 : 0;
 
-    if (options.assembler == nullptr) return result.status;
+    if (options.assembler == nullptr) return status;
     std::vector<uint8_t> assembled;
     std::string message;
-    bool add_origin = check_state.origin_from_start_line;
-    switch (run_assembler(options.assembler, listing_text, add_origin, check_state.origin, assembled, message)) {
+    switch (run_assembler(options.assembler, listing_text, listing_name, assembled, message)) {
         case NOT_INSTALLED:
             std::fprintf(err, "tamarind-map: %s is not installed; the listing was checked without it\n",
                          options.assembler);
-            return result.status;
+            return status;
         case NOT_RUN:
             std::fprintf(err, "tamarind-map: %s: %s\n", options.assembler, message.c_str());
             return 2;
@@ -295,5 +290,5 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
     }
     std::fprintf(out, "%s: %s: %zu bytes from %s on agree\n", listing_name, options.assembler, assembled.size(),
                  hex_address(options.start).c_str());
-    return result.status;
+    return status;
 }

@@ -2,9 +2,11 @@
 // listing in a temporary directory of its own and reads back its bytes, so
 // that the check's own encoding can be compared with a real assembler's.
 //
-// The copy gets what the README says each assembler needs: an ORG line in
-// front when the listing begins behind the offset (its start line is only a
-// comment), and for z80asm a colon behind the labels of the EQU lines. The
+// The copy gets what the README says each assembler needs: an ORG line
+// where a listing that begins behind the offset has its start line (which
+// is only a comment), and for z80asm a colon behind the labels of the EQU
+// lines. Each line stays on its line number, so that the assembler's
+// messages point into the listing itself. The
 // listing and the image are only read; all that is written lies in the
 // temporary directory, which is removed again.
 
@@ -79,43 +81,54 @@ void remove_directory(const std::string& dir) {
     ::rmdir(dir.c_str());
 }
 
-// The copy that the assembler reads.
-std::string source_for(bool z80asm, const std::string& listing_text, bool add_origin, int32_t origin) {
+// The copy that the assembler reads, line for line.
+std::string source_for(bool z80asm, const std::string& listing_text) {
+    static const char START_LINE[] = ";start_addles";
     std::string source;
-    if (add_origin) {
-        char line[32];
-        std::snprintf(line, sizeof line, "\tORG  %s%04XH\r\n", (origin >> 12) >= 10 ? "0" : "",
-                      static_cast<unsigned>(origin));
-        source = line;
-    }
-    if (!z80asm) return source + listing_text;
     size_t pos = 0;
     while (pos < listing_text.size()) {
         size_t eol = listing_text.find('\n', pos);
         eol = eol == std::string::npos ? listing_text.size() : eol + 1;
         std::string line = listing_text.substr(pos, eol - pos);
-        if (line.size() > 5 && (line[0] == 'L' || line[0] == 'M') && line[5] == '\t' &&
-            line.compare(6, 3, "EQU") == 0) {
+        pos = eol;
+        if (line.compare(0, sizeof START_LINE - 1, START_LINE) == 0) {
+            size_t value = line.find_first_not_of("\t ", sizeof START_LINE - 1);
+            if (value != std::string::npos) line = "\tORG  " + line.substr(value);
+        } else if (z80asm && line.size() > 5 && (line[0] == 'L' || line[0] == 'M') && line[5] == '\t' &&
+                   line.compare(6, 3, "EQU") == 0) {
             line.insert(5, ":");
         }
         source += line;
-        pos = eol;
     }
     return source;
 }
 
-// The first line of the assembler's messages.
-std::string first_message(const std::string& messages) {
-    size_t start = messages.find_first_not_of("\r\n");
-    if (start == std::string::npos) return "";
-    size_t end = messages.find_first_of("\r\n", start);
-    return messages.substr(start, end == std::string::npos ? std::string::npos : end - start);
+// The first two lines of the assembler's messages, on one line, with the
+// listing's name in place of the copy's.
+std::string first_messages(const std::string& messages, const std::string& copy, const char* listing_name) {
+    std::string text;
+    size_t pos = 0;
+    for (int lines = 0; lines < 2;) {
+        size_t start = messages.find_first_not_of("\r\n", pos);
+        if (start == std::string::npos) break;
+        size_t end = messages.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = messages.size();
+        if (!text.empty()) text += " ";
+        text += messages.substr(start, end - start);
+        pos = end;
+        ++lines;
+    }
+    for (size_t at = text.find(copy); at != std::string::npos; at = text.find(copy, at)) {
+        text.replace(at, copy.size(), listing_name);
+        at += std::strlen(listing_name);
+    }
+    return text;
 }
 
 }  // namespace
 
-assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, bool add_origin,
-                                int32_t origin, std::vector<uint8_t>& bytes, std::string& message) {
+assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, const char* listing_name,
+                                std::vector<uint8_t>& bytes, std::string& message) {
     bool z80asm = std::strcmp(assembler, "z80asm") == 0;
     std::string program = find_on_path(assembler);
     if (program.empty()) return NOT_INSTALLED;
@@ -132,7 +145,7 @@ assembler_outcome run_assembler(const char* assembler, const std::string& listin
     std::string source = dir + "/listing.asm";
     std::string output = dir + "/listing.bin";
     std::string log = dir + "/messages.txt";
-    if (!write_whole(source, source_for(z80asm, listing_text, add_origin, origin))) {
+    if (!write_whole(source, source_for(z80asm, listing_text))) {
         message = "cannot write the copy of the listing in " + dir;
         remove_directory(dir);
         return NOT_RUN;
@@ -171,7 +184,7 @@ assembler_outcome run_assembler(const char* assembler, const std::string& listin
     bool have_output = read_whole(output, binary);
     remove_directory(dir);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        message = first_message(messages);
+        message = first_messages(messages, source, listing_name);
         if (message.empty()) message = "it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         return REFUSED;
     }

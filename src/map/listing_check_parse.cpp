@@ -133,7 +133,6 @@ parse_failure parse_listing(const std::string& text, int32_t start) {
                 }
                 check_state.origin = value;
                 check_state.origin_line = line_no;
-                check_state.origin_from_start_line = true;
             }
             continue;
         }

@@ -12,7 +12,6 @@ void init_check_state() {
     check_state.db_bytes.clear();
     check_state.origin = 0;
     check_state.origin_line = 0;
-    check_state.origin_from_start_line = false;
     check_state.line_count = 0;
     check_state.redefined_line = 0;
     check_state.redefined_slot = -1;

@@ -56,7 +56,6 @@ struct check_state_t {
     std::vector<uint8_t> db_bytes;    // the bytes of all DB lines, in order
     int32_t origin;                   // the address the listing begins at (ORG or start line), 16 bits
     int32_t origin_line;              // the line that gave it, 0 when the listing has none
-    bool origin_from_start_line;      // ";start_addles" rather than ORG: an assembler needs an ORG
     int32_t line_count;               // lines read, up to END or the end of the text
     int32_t redefined_line;           // first line that defines a label a second time, 0: none
     int32_t redefined_slot;           // the label it defines again
@@ -107,10 +106,11 @@ enum assembler_outcome : uint8_t {
 };
 
 // Runs `assembler` ("pasmo" or "z80asm") on a copy of `listing_text` in a
-// temporary directory, with an ORG line for `origin` in front when
-// `add_origin` is set, and (for z80asm) a colon behind each EQU label.
-// The output bytes go to `bytes`, the first message or the reason to
-// `message`. Nothing is written outside the temporary directory, which is
-// removed again.
-assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, bool add_origin,
-                                int32_t origin, std::vector<uint8_t>& bytes, std::string& message);
+// temporary directory. The copy keeps the listing's line numbers: its start
+// line becomes an ORG line with the same address, and for z80asm each EQU
+// label gets a colon. The output bytes go to `bytes`; the assembler's first
+// messages, with `listing_name` in place of the copy's name, or the reason
+// it could not be run, to `message`. Nothing is written outside the
+// temporary directory, which is removed again.
+assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, const char* listing_name,
+                                std::vector<uint8_t>& bytes, std::string& message);
