@@ -87,8 +87,9 @@ std::string match_instruction(const std::string& text, listed_line& line) {
             is_hex_digit(text[i + 2]) && is_hex_digit(text[i + 3]) && is_hex_digit(text[i + 4]) &&
             (i + 5 == text.size() || !is_word_char(text[i + 5]))) {
             if (count == 3) return "at most two operands";
-            auto digits = static_cast<uint16_t>(std::stoul(text.substr(i + 1, 4), nullptr, 16));
-            tokens[count++] = {TOKEN_LABEL, symbol_slot(c, digits)};
+            int digits = 0;
+            for (size_t k = i + 1; k < i + 5; ++k) digits = digits * 16 + hex_value(text[k]);
+            tokens[count++] = {TOKEN_LABEL, symbol_slot(c, static_cast<uint16_t>(digits))};
             shape += '*';
             i += 5;
             continue;
