@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Accuracy of the code/data split, measured against ground truth.
 
-    accuracy.py TAMARIND WORK_DIR [RESULTS.md]
+    accuracy.py TAMARIND TAMARIND_MAP WORK_DIR [RESULTS.md]
 
 Builds the programs of this folder, whose code and data are known from how
 they were built, runs the disassemblers on their images and scores, byte by
@@ -17,6 +17,9 @@ byte, what each takes for code:
                                                    lines data
   tools      tamarind /o0 and tamarind /o0 /d      code: the bytes of the listing's
                                                    instruction lines
+             tamarind /o0 /d, fill as data         the same less the code regions
+                                                   that tamarind-map -d marks
+                                                   "suspect: fill"
              dz80 -t -b (package d52)              code: the c ranges of the control
                                                    file it writes
 
@@ -169,6 +172,27 @@ def tamarind_code(tamarind, name, image, detail):
     return code
 
 
+def tamarind_detail_without_fill(tamarind_map, name, image, detail_code):
+    """/d's code less the code regions that the map marks as found in fill."""
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, name + ".bin")
+        with open(path, "wb") as f:
+            f.write(image)
+        tsv = subprocess.run([tamarind_map, "-d", "-f", "tsv", path], capture_output=True, text=True, check=True).stdout
+    code = [False] * len(image)
+    for line in tsv.splitlines():
+        start, last, kind, _, suspect = line.split("\t")[:5]
+        if kind == "code" and suspect != "fill":
+            for a in range(int(start, 16), min(int(last, 16) + 1, len(image))):
+                code[a] = True
+    # The map's code is the listing's: where the fill marks are left out,
+    # nothing else may differ.
+    fill = [c and not m for c, m in zip(detail_code, code)]
+    if any(m and not c for c, m in zip(detail_code, code)):
+        sys.exit("tamarind-map -d and the listing of tamarind /d differ on " + name)
+    return code, sum(fill)
+
+
 def dz80_code(name, image):
     with tempfile.TemporaryDirectory() as d:
         with open(os.path.join(d, name + ".bin"), "wb") as f:
@@ -237,10 +261,10 @@ def percent(numerator, denominator):
 
 
 def main(argv):
-    if len(argv) < 2:
+    if len(argv) < 3:
         sys.exit(__doc__)
-    tamarind, work = os.path.abspath(argv[0]), os.path.abspath(argv[1])
-    results = argv[2] if len(argv) > 2 else os.path.join(HERE, "RESULTS.md")
+    tamarind, tamarind_map, work = (os.path.abspath(a) for a in argv[:3])
+    results = argv[3] if len(argv) > 3 else os.path.join(HERE, "RESULTS.md")
     if os.path.isdir(work):
         shutil.rmtree(work)
     os.makedirs(work)
@@ -251,27 +275,36 @@ def main(argv):
         ("sdcc", sdcc_truth(os.path.join(BENCH, "prog", "monitor.c"), work)),
         ("sdcc", sdcc_truth(os.path.join(HERE, "prog", "dispatch.c"), work)),
     ]
-    tools = [
-        ("tamarind", lambda n, im: tamarind_code(tamarind, n, im, False)),
-        ("tamarind /d", lambda n, im: tamarind_code(tamarind, n, im, True)),
-        ("dz80 -t", dz80_code),
-    ]
+    tools = ["tamarind", "tamarind /d", "/d, fill as data", "dz80 -t"]
 
     rows = []
     details = []
-    totals = {t: [0, 0, 0] for t, _ in tools}
+    fill_notes = []
+    totals = {t: [0, 0, 0] for t in tools}
     for built_with, (name, image, truth, symbols) in programs:
         scored = sum(1 for t in truth if t != UNKNOWN)
         code_bytes = sum(1 for t in truth if t == CODE)
+        detail = tamarind_code(tamarind, name, image, True)
+        without_fill, flagged = tamarind_detail_without_fill(tamarind_map, name, image, detail)
+        codes = {
+            "tamarind": tamarind_code(tamarind, name, image, False),
+            "tamarind /d": detail,
+            "/d, fill as data": without_fill,
+            "dz80 -t": dz80_code(name, image),
+        }
         cells = []
-        for tool, run in tools:
-            code = run(name, image)
+        for tool in tools:
+            code = codes[tool]
             tp, fp, fn = score(truth, code)
             for i, v in enumerate((tp, fp, fn)):
                 totals[tool][i] += v
             cells.append("%s / %s" % (percent(tp, tp + fp), percent(tp, tp + fn)))
-            regions = wrong_regions(truth, code, symbols)
-            details.append((name, tool, fp, fn, regions))
+            if tool != "/d, fill as data":
+                details.append((name, tool, fp, fn, wrong_regions(truth, code, symbols)))
+        detail_fp = score(truth, detail)[1]
+        caught = detail_fp - score(truth, without_fill)[1]
+        fill_notes.append("- %s: %d bytes marked, %d of them data; /d takes %d bytes of data for code." % (
+            name, flagged, caught, detail_fp))
         rows.append("| %s | %s | %d | %d | %d | %s |" % (
             name, built_with, len(image), scored, code_bytes, " | ".join(cells)))
 
@@ -285,15 +318,21 @@ def main(argv):
     out.append("sdcc's start-up code and library routines, which come without a listing; the")
     out.append("fill between and behind sections counts as not code. Every image is loaded and")
     out.append("started at 0; dz80's code is the `c` ranges of the control file `-t` writes.")
+    out.append("\"/d, fill as data\" is tamarind /d with the code regions that `tamarind-map -d`")
+    out.append("marks `\"suspect\": \"fill\"` taken as data.")
     out.append("")
-    out.append("| program | built with | image bytes | scored | code | tamarind | tamarind /d | dz80 -t |")
-    out.append("|---|---|---:|---:|---:|---:|---:|---:|")
+    out.append("| program | built with | image bytes | scored | code | tamarind | tamarind /d | /d, fill as data | dz80 -t |")
+    out.append("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     out.extend(rows)
     cells = []
-    for tool, _ in tools:
+    for tool in tools:
         tp, fp, fn = totals[tool]
         cells.append("%s / %s" % (percent(tp, tp + fp), percent(tp, tp + fn)))
     out.append("| all | | | | | %s |" % " | ".join(cells))
+    out.append("")
+    out.append("The fill warning of the map (code that /d found in a run of one repeated byte):")
+    out.append("")
+    out.extend(fill_notes)
     out.append("")
     out.append("## Regions each gets wrong")
     out.append("")

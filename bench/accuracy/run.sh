@@ -7,8 +7,9 @@
 #                                   build-accuracy/, writes
 #                                   bench/accuracy/RESULTS.md and prints it
 #
-# Environment: TAMARIND (a built tamarind to measure instead of building
-# one), ACCURACY_DIR (work folder, default build-accuracy/ in the checkout).
+# Environment: TAMARIND and TAMARIND_MAP (built programs to measure instead
+# of building them; both or neither), ACCURACY_DIR (work folder, default
+# build-accuracy/ in the checkout).
 # Needs pasmo, sdcc (with makebin) and dz80 (package d52).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,9 +21,11 @@ for tool in pasmo sdcc makebin dz80 python3; do
 done
 
 tamarind="${TAMARIND:-}"
-if [ -z "$tamarind" ]; then
+tamarind_map="${TAMARIND_MAP:-}"
+if [ -z "$tamarind" ] || [ -z "$tamarind_map" ]; then
   cmake -S "$root" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DTAMARIND_PGO=OFF -DTAMARIND_TESTS=OFF >/dev/null
-  cmake --build "$work/build" -j4 --target tamarind >/dev/null
+  cmake --build "$work/build" -j4 --target tamarind tamarind-map >/dev/null
   tamarind="$work/build/tamarind"
+  tamarind_map="$work/build/tamarind-map"
 fi
-python3 "$here/accuracy.py" "$tamarind" "$work/programs" "$here/RESULTS.md"
+python3 "$here/accuracy.py" "$tamarind" "$tamarind_map" "$work/programs" "$here/RESULTS.md"
