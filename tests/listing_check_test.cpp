@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,46 @@ TEST(ListingCheck, AssemblersAreRunOnACopyAndCompared) {
         ::closedir(d);
     }
     EXPECT_EQ(names.size(), 4u) << "only ., .., GAME.lst and GAME.COM";
+}
+
+}  // namespace
+
+namespace {
+
+// One byte of a listing that reassembles, changed at random, 300 times
+// over: whatever the check can parse, it judges as pasmo does; what
+// it cannot parse is status 2 with nothing on the verdict stream.
+TEST(ListingCheck, ARandomByteChangedIsJudgedAsPasmoJudgesIt) {
+    const Bytes image = assemble_with_pasmo(REASSEMBLY_PROGRAMS[1].source);
+    const std::string listing = list_with_tamarind(image, {REASSEMBLY_PROGRAMS[1].offset_option}, nullptr);
+    ASSERT_FALSE(listing.empty());
+    const char REPLACEMENTS[] = "0123456789ABCDEFHLMX,;:() \t+-";
+    std::mt19937 random(18);
+    int parsed = 0;
+    int differing = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string changed = listing;
+        size_t at = random() % changed.size();
+        changed[at] = REPLACEMENTS[random() % (sizeof REPLACEMENTS - 1)];
+        if (changed == listing) continue;
+        check_result check = check_text(changed, image, 0x100, 0x100);
+        SCOPED_TRACE("byte " + std::to_string(at) + " of the listing: " + escaped(changed.substr(at > 20 ? at - 20 : 0, 40)));
+        ASSERT_TRUE(check.status >= 0 && check.status <= 2) << check.status;
+        if (check.status == 2) {
+            EXPECT_EQ(check.out, "");
+            EXPECT_NE(check.err, "");
+            continue;
+        }
+        ++parsed;
+        bool pasmo = pasmo_gives_back(changed, image);
+        EXPECT_EQ(check.status, pasmo ? 0 : 1) << check.out;
+        if (check.status == 1) ++differing;
+    }
+    // Most changes hit the comment fields or break a line; enough must land
+    // in operands and labels for the comparison to mean something.
+    EXPECT_GT(parsed, 100);
+    EXPECT_GT(differing, 8);
+    std::printf("%d of 300 changed listings parsed, %d of them differ\n", parsed, differing);
 }
 
 }  // namespace
