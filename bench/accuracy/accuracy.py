@@ -245,7 +245,8 @@ def wrong_regions(truth, code, symbols):
     if current:
         regions.append(current)
     named = []
-    ordered = sorted(symbols)
+    # By address; at one address the name defined last, nearest the bytes.
+    ordered = sorted(symbols, key=lambda s: s[0])
     for first, last, what in regions:
         inside = [s for s in ordered if s[0] <= first]
         label = ""
@@ -348,8 +349,9 @@ def main(argv):
         out.append("")
         largest = sorted(regions, key=lambda r: (-(r[1] - r[0]), r[0]))[:10]
         for first, last, what, label in sorted(largest):
-            out.append("- %04X-%04X (%d bytes): %s%s" % (first, last, last - first + 1, what,
-                                                       ", in " + label if label else ""))
+            size = last - first + 1
+            out.append("- %04X-%04X (%d byte%s): %s%s" % (first, last, size, "" if size == 1 else "s", what,
+                                                        ", in " + label if label else ""))
         if len(regions) > 10:
             out.append("- and %d smaller regions" % (len(regions) - 10))
     text = "\n".join(out) + "\n"
