@@ -154,6 +154,7 @@ std::vector<round_trip_case> round_trip_cases() {
     cases.push_back({"golden jumptab", golden_bin("jumptab"), {"/d", "/o100"}, 0x100, nullptr});
     cases.push_back({"JR back from 0000H", {0x18, 0x80}, {"/o0"}, 0, "only by wrapping past 0000H"});
     cases.push_back({"JR up from FFFEH", {0x18, 0x10}, {"/oFFFE"}, 0xFFFE, "only by wrapping past 0FFFFH"});
+    cases.push_back({"code across FFFFH", golden_bin("game"), {"/oFFF8"}, 0xFFF8, "the line at 0FFFEH runs on past 0FFFFH"});
     cases.push_back({"block table filled", block_table_filler(), {"/o0"}, 0, "the block table filled up"});
     cases.push_back({"label table filled", label_table_filler(), {"/o0"}, 0, "the label table filled up"});
     return cases;
@@ -181,7 +182,7 @@ TEST(ListingCheck, VerdictIsPasmosOnEveryRoundTrip) {
         }
         (pasmo ? agreed : refused) += 1;
     }
-    EXPECT_EQ(refused, 4);
+    EXPECT_EQ(refused, 5);
     EXPECT_EQ(agreed, 4 * 2 + 16 * 2 + 2);
 }
 

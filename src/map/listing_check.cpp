@@ -5,8 +5,9 @@
 // The verdict is an assembler's: a listing whose bytes agree but that an
 // assembler refuses (a label defined nowhere, because a table of the trace
 // filled up; a relative jump that reaches its target only by wrapping past
-// 0000H or FFFFH; a label defined twice) does not reassemble, and the check
-// says so by cause and exits 1. A label that stands somewhere else than its
+// 0000H or FFFFH; a label defined twice) or lays out in another order (code
+// that runs on past FFFFH) does not reassemble, and the check says so by
+// cause and exits 1. A label that stands somewhere else than its
 // name says is encoded with the place it stands at, as an assembler would,
 // and named in a note.
 
@@ -151,9 +152,15 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
     int32_t wrap_address = 0;
     int32_t wrap_slot = -1;
     bool wrap_below = false;
+    int32_t past_top_line = 0;  // first line with a byte past the 64 KiB the start address lies in
+    int32_t past_top_address = 0;
     uint8_t encoded[256];
     for (const listed_line& line : check_state.lines) {
         encode_issue issue = encode_line(line, encoded);
+        if (past_top_line == 0 && line.length > 0 && (line.address + line.length - 1) >> 16 != options.start >> 16) {
+            past_top_line = line.line_no;
+            past_top_address = line.address;
+        }
         if (issue == ENCODE_UNDEFINED) {
             int letter = line.symbol >= 65536 ? 1 : 0;
             if (check_symbols[line.symbol].first_use == line.line_no) {
@@ -238,6 +245,16 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
                      "(z80asm wraps it)\n",
                      listing_name, wrap_line, hex_address(wrap_address).c_str(), symbol_name(wrap_slot).c_str(),
                      wrap_below ? "0000H" : "0FFFFH");
+    }
+    if (past_top_line != 0) {
+        // The listing writes the addresses beyond FFFFH with their low 16
+        // bits; an assembler of raw binaries lays them out from 0000H on,
+        // in front of the bytes of the start address.
+        refused = true;
+        std::fprintf(out,
+                     "%s:%d: the line at %s runs on past 0FFFFH: pasmo puts the bytes from 0000H on in front of "
+                     "the others (z80asm keeps their order)\n",
+                     listing_name, past_top_line, hex_address(past_top_address).c_str());
     }
     if (check_state.redefined_line != 0) {
         refused = true;
