@@ -1,6 +1,7 @@
 // tamarind-map: the analysis of tamarind as data for other tools. Reads the
 // command line, opens the image, builds the map and writes it in the chosen
-// format to standard output or to --output.
+// format to standard output or to --output; or, with --check, checks a
+// listing against the image (listing_check.h) and writes the verdict.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "listing_check.h"
 #include "map_formats.h"
 #include "map_model.h"
 #include "map_options.h"
@@ -162,6 +164,17 @@ int main(int argc, char** argv) {
     if (options.version) {
         write_map_version(stdout);
         return std::fflush(stdout) == 0 ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
+    }
+    if (options.check_path != nullptr) {
+        check_options check;
+        check.listing_path = options.check_path;
+        check.image_path = options.image_path;
+        check.offset = options.offset;
+        check.start = options.start;
+        check.end = options.end;
+        check.assembler = options.assembler;
+        int status = check_listing(check, stdout, stderr);
+        return std::fflush(stdout) == 0 ? status : MAP_EXIT_FAILURE;
     }
     return run_map(options);
 }

@@ -18,6 +18,8 @@ constexpr char PROGRAM[] = "tamarind-map";
 enum long_only : int {
     OPT_OUTPUT = 0x100,
     OPT_SYMBOLS,
+    OPT_CHECK,
+    OPT_ASSEMBLER,
 };
 
 // The leading colon: a missing value comes back as ':', so that the
@@ -32,6 +34,8 @@ const option LONG_OPTIONS[] = {
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, OPT_OUTPUT},
     {"symbols", required_argument, nullptr, OPT_SYMBOLS},
+    {"check", required_argument, nullptr, OPT_CHECK},
+    {"assembler", required_argument, nullptr, OPT_ASSEMBLER},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -49,6 +53,11 @@ constexpr char USAGE_TEXT[] =
     "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym\n"
     "      --output=FILE    write the map to FILE instead of standard output\n"
     "      --symbols=FILE   also write a z80dasm symbol file of the labels\n"
+    "      --check=LISTING  instead of a map: encode LISTING, which tamarind wrote\n"
+    "                       from IMAGE with the same offset, start and end, again\n"
+    "                       and compare it with IMAGE\n"
+    "      --assembler=NAME with --check: also assemble LISTING with NAME (pasmo\n"
+    "                       or z80asm) and compare its bytes\n"
     "  -h, --help           show this text and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -129,6 +138,16 @@ bool take_option(int letter, const char* value, map_options& options, FILE* err)
     case OPT_SYMBOLS:
         options.symbols_path = value;
         return true;
+    case OPT_CHECK:
+        options.check_path = value;
+        return true;
+    case OPT_ASSEMBLER:
+        if (std::strcmp(value, "pasmo") != 0 && std::strcmp(value, "z80asm") != 0) {
+            std::fprintf(err, "%s: unknown assembler '%s' (pasmo or z80asm)\n", PROGRAM, value);
+            return false;
+        }
+        options.assembler = value;
+        return true;
     case 'h':
         options.help = true;
         return true;
@@ -153,6 +172,14 @@ bool options_are_consistent(map_options& options, FILE* err) {
     if (options.end_given && options.end <= options.start) {
         std::fprintf(err, "%s: the end address %X is not behind the start address %X\n", PROGRAM,
                      static_cast<unsigned>(options.end), static_cast<unsigned>(options.start));
+        good = false;
+    }
+    if (options.assembler != nullptr && options.check_path == nullptr) {
+        std::fprintf(err, "%s: --assembler goes with --check\n", PROGRAM);
+        good = false;
+    }
+    if (options.check_path != nullptr && (options.output_path != nullptr || options.symbols_path != nullptr)) {
+        std::fprintf(err, "%s: --check writes no map; --output and --symbols do not go with it\n", PROGRAM);
         good = false;
     }
     if (options.symbols_path != nullptr && options.format != map_format::Z80DASM) {

@@ -20,6 +20,8 @@ struct map_options {
     map_format format = map_format::JSON;
     const char* output_path = nullptr;   // --output; nullptr: standard output
     const char* symbols_path = nullptr;  // --symbols: the z80dasm symbol file
+    const char* check_path = nullptr;    // --check: the listing to check against the image, instead of a map
+    const char* assembler = nullptr;     // --assembler: pasmo or z80asm, run on the listing too
     bool help = false;                   // --help: the usage text, nothing else
     bool version = false;                // --version: the version line, nothing else
 };

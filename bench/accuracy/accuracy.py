@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""Accuracy of the code/data split, measured against ground truth.
+
+    accuracy.py TAMARIND TAMARIND_MAP WORK_DIR [RESULTS.md]
+
+Builds the programs of this folder, whose code and data are known from how
+they were built, runs the disassemblers on their images and scores, byte by
+byte, what each takes for code:
+
+  programs   prog/inline.asm, prog/level.asm       pasmo; truth: pasmo -d, whose
+                                                   listing marks DEFB/DEFW/DEFS
+             bench/prog/monitor.c (the monitor     sdcc -mz80, makebin (32 KiB,
+             ROM of the speed benchmark),          unused bytes FF); truth: the
+             prog/dispatch.c                       relocated listing (.rst) of the
+                                                   program's own module: instruction
+                                                   lines are code, .db/.dw/.ascii
+                                                   lines data
+  tools      tamarind /o0 and tamarind /o0 /d      code: the bytes of the listing's
+                                                   instruction lines
+             tamarind /o0 /d, fill as data         the same less the code regions
+                                                   that tamarind-map -d marks
+                                                   "suspect: fill"
+             dz80 -t -b (package d52)              code: the c ranges of the control
+                                                   file it writes
+
+Every image is loaded at 0 and started at 0. Bytes that no listing accounts
+for are scored as not code when no section of the program lies there (the
+fill between and behind the sections), and left out when a section without
+a listing lies there (sdcc's start-up code crt0 and its library routines).
+
+Precision: of the bytes a tool takes for code, the share that is code.
+Recall: of the bytes that are code, the share the tool takes for code.
+Writes RESULTS.md (the table and the regions each tool gets wrong) and
+prints it.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BENCH = os.path.dirname(HERE)
+
+CODE, DATA, UNKNOWN = "code", "data", "unknown"
+
+
+# ---- Ground truth -----------------------------------------------------------
+
+def pasmo_truth(source, work):
+    """Image, truth per byte and symbols of a pasmo program, from pasmo -d."""
+    name = os.path.splitext(os.path.basename(source))[0].upper()
+    image_path = os.path.join(work, name + ".bin")
+    run = subprocess.run(["pasmo", "-d", source, image_path], capture_output=True, text=True, check=True)
+    image = open(image_path, "rb").read()
+    truth = [DATA] * len(image)  # bytes no line placed: fill, not code
+    symbols = []
+    kind = None
+    line_re = re.compile(r"^([0-9A-F]{4}):([0-9A-F]*)(?:\t+(.*))?$")
+    for line in run.stdout.splitlines():
+        m = line_re.match(line)
+        if not m:
+            continue
+        address, hexbytes, text = int(m.group(1), 16), m.group(2), (m.group(3) or "").strip()
+        if text.startswith("label "):
+            symbols.append((address, text[6:]))
+            continue
+        if text:
+            kind = DATA if text.startswith("DEF") else CODE
+        for i in range(len(hexbytes) // 2):
+            if address + i < len(image):
+                truth[address + i] = kind
+    return name, image, truth, symbols
+
+
+RST_LINE = re.compile(r"^ {6}([0-9A-F]{6}) (.*)$")
+RST_CONTINUED = re.compile(r"^ {13}((?:[0-9A-F]{2} ?)+)\s*$")
+
+
+def sdcc_truth(source, work):
+    """Image, truth per byte and symbols of an sdcc program, from its .rst and .map."""
+    name = os.path.splitext(os.path.basename(source))[0].upper()
+    build = os.path.join(work, name.lower() + ".build")
+    os.makedirs(build, exist_ok=True)
+    base = os.path.join(build, name.lower())
+    # The image is built as the speed benchmark builds the monitor ROM. A
+    # second build with -Wl-u has the linker write the relocated listing
+    # (.rst) of the module; it lays the program out the same way, but ends
+    # with an error because the library's crt0 comes without a listing.
+    subprocess.run(["sdcc", "-mz80", "-o", base + ".ihx", source], cwd=build, capture_output=True, check=True)
+    image_path = os.path.join(work, name + ".bin")
+    subprocess.run(["makebin", base + ".ihx", image_path], check=True)
+    listed = os.path.join(build, "listed")
+    os.makedirs(listed, exist_ok=True)
+    subprocess.run(["sdcc", "-mz80", "-Wl-u", "-o", os.path.join(listed, name.lower() + ".ihx"), source],
+                   cwd=listed, capture_output=True)
+    base = os.path.join(listed, name.lower())
+    if not os.path.exists(base + ".rst"):
+        sys.exit("sdcc wrote no relocated listing for " + source)
+    image = open(image_path, "rb").read()
+
+    truth = [DATA] * len(image)
+    # The sections of the map: their bytes have no listing unless the .rst has them.
+    for line in open(base + ".map"):
+        m = re.match(r"^(_\w+)\s+([0-9A-F]{8})\s+([0-9A-F]{8}) =", line)
+        if m:
+            start, size = int(m.group(2), 16), int(m.group(3), 16)
+            for a in range(start, min(start + size, len(image))):
+                truth[a] = UNKNOWN
+    # crt0's header: the restart vectors and start-up code below _CODE.
+    code_loc = 0x200
+    for a in range(0, min(code_loc, len(image))):
+        truth[a] = UNKNOWN
+
+    symbols = []
+    kind = None
+    following = 0  # the address behind the bytes of the last line
+    for line in open(base + ".rst"):
+        line = line.rstrip("\n")
+        m = RST_LINE.match(line)
+        if not m:
+            # A long .db or .ascii goes on in lines of bytes without an address.
+            c = RST_CONTINUED.match(line)
+            if c and kind is not None:
+                for i in range(len(c.group(1).split())):
+                    if following < len(image):
+                        truth[following] = kind
+                    following += 1
+            continue
+        address = int(m.group(1), 16)
+        rest = line[13:]
+        # Columns: bytes 13..32 (the cycle count of an instruction from 30 on),
+        # line number 33..38, the source behind a TAB.
+        field = rest[:20].split("[")[0]
+        count = len(field.split())
+        source_text = line[40:].strip() if len(line) > 40 else ""
+        if count == 0:
+            if source_text.endswith(":") and "$" not in source_text:
+                symbols.append((address, source_text[:-1]))
+            continue
+        if source_text:
+            kind = DATA if source_text.startswith(".") else CODE
+        for i in range(count):
+            if address + i < len(image):
+                truth[address + i] = kind
+        following = address + count
+    return name, image, truth, symbols
+
+
+# ---- Tools ------------------------------------------------------------------
+
+def tamarind_code(tamarind, name, image, detail):
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, name + ".bin"), "wb") as f:
+            f.write(image)
+        args = [tamarind, "/o0"] + (["/d"] if detail else []) + [name + ".bin"]
+        subprocess.run(args, cwd=d, capture_output=True, check=True)
+        listing = open(os.path.join(d, name + ".lst"), "rb").read().decode("latin-1")
+    code = [False] * len(image)
+    for line in listing.split("\r\n"):
+        if line.startswith(";") or "\t;" not in line:
+            continue
+        text = line.split("\t", 2)[1] if "\t" in line else ""
+        m = re.search(r"\t;([0-9A-F]{4}) ([0-9A-F]*)", line)
+        if not m or text.startswith("DB   "):
+            continue
+        address = int(m.group(1), 16)
+        for i in range(len(m.group(2)) // 2):
+            if address + i < len(image):
+                code[address + i] = True
+    return code
+
+
+def tamarind_detail_without_fill(tamarind_map, name, image, detail_code):
+    """/d's code less the code regions that the map marks as found in fill."""
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, name + ".bin")
+        with open(path, "wb") as f:
+            f.write(image)
+        tsv = subprocess.run([tamarind_map, "-d", "-f", "tsv", path], capture_output=True, text=True, check=True).stdout
+    code = [False] * len(image)
+    for line in tsv.splitlines():
+        start, last, kind, _, suspect = line.split("\t")[:5]
+        if kind == "code" and suspect != "fill":
+            for a in range(int(start, 16), min(int(last, 16) + 1, len(image))):
+                code[a] = True
+    # The map's code is the listing's: where the fill marks are left out,
+    # nothing else may differ.
+    fill = [c and not m for c, m in zip(detail_code, code)]
+    if any(m and not c for c, m in zip(detail_code, code)):
+        sys.exit("tamarind-map -d and the listing of tamarind /d differ on " + name)
+    return code, sum(fill)
+
+
+def dz80_code(name, image):
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, name + ".bin"), "wb") as f:
+            f.write(image)
+        subprocess.run(["dz80", "-t", "-b", name], cwd=d, capture_output=True, check=True)
+        control = open(os.path.join(d, name + ".ctl")).read()
+    code = [False] * len(image)
+    for line in control.splitlines():
+        m = re.match(r"^c ([0-9a-fA-F]{4})(?:-([0-9a-fA-F]{4}))?", line)
+        if m:
+            first = int(m.group(1), 16)
+            last = int(m.group(2), 16) if m.group(2) else first
+            for a in range(first, min(last + 1, len(image))):
+                code[a] = True
+    return code
+
+
+# ---- Scoring ----------------------------------------------------------------
+
+def score(truth, code):
+    tp = fp = fn = 0
+    for t, c in zip(truth, code):
+        if t == UNKNOWN:
+            continue
+        if c and t == CODE:
+            tp += 1
+        elif c:
+            fp += 1
+        elif t == CODE:
+            fn += 1
+    return tp, fp, fn
+
+
+def wrong_regions(truth, code, symbols):
+    """Runs of scored bytes the tool gets wrong: (first, last, what, symbol)."""
+    regions = []
+    current = None
+    for a, (t, c) in enumerate(zip(truth, code)):
+        what = None
+        if t != UNKNOWN:
+            if c and t != CODE:
+                what = "data taken for code"
+            elif not c and t == CODE:
+                what = "code missed"
+        if current and (what != current[2] or a != current[1] + 1):
+            regions.append(current)
+            current = None
+        if what:
+            current = [a if current is None else current[0], a, what]
+    if current:
+        regions.append(current)
+    named = []
+    # By address; at one address the name defined last, nearest the bytes.
+    ordered = sorted(symbols, key=lambda s: s[0])
+    for first, last, what in regions:
+        inside = [s for s in ordered if s[0] <= first]
+        label = ""
+        if inside:
+            base, sym = inside[-1]
+            label = sym if base == first else "%s+%XH" % (sym, first - base)
+        named.append((first, last, what, label))
+    return named
+
+
+def percent(numerator, denominator):
+    return "-" if denominator == 0 else "%.1f" % (100.0 * numerator / denominator)
+
+
+def main(argv):
+    if len(argv) < 3:
+        sys.exit(__doc__)
+    tamarind, tamarind_map, work = (os.path.abspath(a) for a in argv[:3])
+    results = argv[3] if len(argv) > 3 else os.path.join(HERE, "RESULTS.md")
+    if os.path.isdir(work):
+        shutil.rmtree(work)
+    os.makedirs(work)
+
+    programs = [
+        ("pasmo", pasmo_truth(os.path.join(HERE, "prog", "inline.asm"), work)),
+        ("pasmo", pasmo_truth(os.path.join(HERE, "prog", "level.asm"), work)),
+        ("sdcc", sdcc_truth(os.path.join(BENCH, "prog", "monitor.c"), work)),
+        ("sdcc", sdcc_truth(os.path.join(HERE, "prog", "dispatch.c"), work)),
+    ]
+    tools = ["tamarind", "tamarind /d", "/d, fill as data", "dz80 -t"]
+
+    rows = []
+    details = []
+    fill_notes = []
+    totals = {t: [0, 0, 0] for t in tools}
+    for built_with, (name, image, truth, symbols) in programs:
+        scored = sum(1 for t in truth if t != UNKNOWN)
+        code_bytes = sum(1 for t in truth if t == CODE)
+        detail = tamarind_code(tamarind, name, image, True)
+        without_fill, flagged = tamarind_detail_without_fill(tamarind_map, name, image, detail)
+        codes = {
+            "tamarind": tamarind_code(tamarind, name, image, False),
+            "tamarind /d": detail,
+            "/d, fill as data": without_fill,
+            "dz80 -t": dz80_code(name, image),
+        }
+        cells = []
+        for tool in tools:
+            code = codes[tool]
+            tp, fp, fn = score(truth, code)
+            for i, v in enumerate((tp, fp, fn)):
+                totals[tool][i] += v
+            cells.append("%s / %s" % (percent(tp, tp + fp), percent(tp, tp + fn)))
+            if tool != "/d, fill as data":
+                details.append((name, tool, fp, fn, wrong_regions(truth, code, symbols)))
+        detail_fp = score(truth, detail)[1]
+        caught = detail_fp - score(truth, without_fill)[1]
+        fill_notes.append("- %s: %d bytes marked, %d of them data; /d takes %d bytes of data for code." % (
+            name, flagged, caught, detail_fp))
+        rows.append("| %s | %s | %d | %d | %d | %s |" % (
+            name, built_with, len(image), scored, code_bytes, " | ".join(cells)))
+
+    out = []
+    out.append("# Accuracy of the code/data split")
+    out.append("")
+    out.append("Written by `bench/accuracy/run.sh`. Each cell is precision / recall of \"code\", in")
+    out.append("per cent of bytes: of the bytes a tool takes for code, the share that is code; of")
+    out.append("the code bytes, the share it takes for code. Ground truth: pasmo's listing")
+    out.append("(`pasmo -d`) and sdcc's relocated listings (`.rst`). Scored bytes leave out")
+    out.append("sdcc's start-up code and library routines, which come without a listing; the")
+    out.append("fill between and behind sections counts as not code. Every image is loaded and")
+    out.append("started at 0; dz80's code is the `c` ranges of the control file `-t` writes.")
+    out.append("\"/d, fill as data\" is tamarind /d with the code regions that `tamarind-map -d`")
+    out.append("marks `\"suspect\": \"fill\"` taken as data.")
+    out.append("")
+    out.append("| program | built with | image bytes | scored | code | tamarind | tamarind /d | /d, fill as data | dz80 -t |")
+    out.append("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    out.extend(rows)
+    cells = []
+    for tool in tools:
+        tp, fp, fn = totals[tool]
+        cells.append("%s / %s" % (percent(tp, tp + fp), percent(tp, tp + fn)))
+    out.append("| all | | | | | %s |" % " | ".join(cells))
+    out.append("")
+    out.append("The fill warning of the map (code that /d found in a run of one repeated byte):")
+    out.append("")
+    out.extend(fill_notes)
+    out.append("")
+    out.append("## Regions each gets wrong")
+    out.append("")
+    out.append("Runs of scored bytes, by address (hexadecimal), named after the symbol they lie in;")
+    out.append("at most ten a program and tool, the largest first.")
+    for name, tool, fp, fn, regions in details:
+        out.append("")
+        out.append("### %s, %s: %d bytes of data taken for code, %d bytes of code missed" % (name, tool, fp, fn))
+        if not regions:
+            out.append("")
+            out.append("None.")
+            continue
+        out.append("")
+        largest = sorted(regions, key=lambda r: (-(r[1] - r[0]), r[0]))[:10]
+        for first, last, what, label in sorted(largest):
+            size = last - first + 1
+            out.append("- %04X-%04X (%d byte%s): %s%s" % (first, last, size, "" if size == 1 else "s", what,
+                                                        ", in " + label if label else ""))
+        if len(regions) > 10:
+            out.append("- and %d smaller regions" % (len(regions) - 10))
+    text = "\n".join(out) + "\n"
+    with open(results, "w") as f:
+        f.write(text)
+    print(text)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

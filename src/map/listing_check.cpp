@@ -1,0 +1,311 @@
+// The reassembly check: parses the listing, encodes every instruction and DB
+// line again and compares the bytes with the image from the start address
+// on; then, when asked, lets a real assembler do the same.
+//
+// The verdict is an assembler's: a listing whose bytes agree but that an
+// assembler refuses (a label defined nowhere, because a table of the trace
+// filled up; a relative jump that reaches its target only by wrapping past
+// 0000H or FFFFH; a label defined twice) or lays out in another order (code
+// that runs on past FFFFH) does not reassemble, and the check says so by
+// cause and exits 1. A label that stands somewhere else than its
+// name says is encoded with the place it stands at, as an assembler would,
+// and named in a note.
+
+#include "listing_check.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "decode.h"
+#include "listing_check_state.h"
+
+namespace {
+
+constexpr int32_t NO_END = 0x7FFFFFFF;
+
+bool read_file(const char* path, std::string& text, std::string& why) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    bool failed = std::ferror(file) != 0;
+    if (failed) why = std::strerror(errno);
+    std::fclose(file);
+    return !failed;
+}
+
+// "0100H", "0C000H", "10100H": an address as the listing writes numbers.
+std::string hex_address(int64_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04llX", static_cast<unsigned long long>(address));
+    return std::string(text[0] > '9' ? "0" : "") + text + "H";
+}
+
+std::string hex_bytes(const uint8_t* bytes, size_t count) {
+    std::string text;
+    char pair[4];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(pair, sizeof pair, i == 0 ? "%02X" : " %02X", bytes[i]);
+        text += pair;
+    }
+    return count == 0 ? "nothing" : text;
+}
+
+// The first place where `bytes`, meant for the addresses from `start` on,
+// part from the image; -1 when they agree as far as both go. `image_at`
+// is the file position of `start`.
+int64_t first_difference(const std::vector<uint8_t>& image, int64_t image_at, const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        int64_t at = image_at + static_cast<int64_t>(i);
+        if (at >= static_cast<int64_t>(image.size()) || image[static_cast<size_t>(at)] != bytes[i]) {
+            return static_cast<int64_t>(i);
+        }
+    }
+    return -1;
+}
+
+// The image's bytes at file positions [at, at + count), as far as it goes.
+std::string image_bytes(const std::vector<uint8_t>& image, int64_t at, size_t count) {
+    size_t have = at < static_cast<int64_t>(image.size())
+                      ? std::min(count, image.size() - static_cast<size_t>(at))
+                      : 0;
+    return have == 0 ? "nothing (the image ends)" : hex_bytes(image.data() + at, have);
+}
+
+}  // namespace
+
+int check_listing(const check_options& options, FILE* out, FILE* err) {
+    const char* listing_name = options.listing_path != nullptr ? options.listing_path : "";
+    if (options.listing_path == nullptr || options.image_path == nullptr) {
+        std::fprintf(err, "tamarind-map: the check needs a listing and an image\n");
+        return 2;
+    }
+    if (options.assembler != nullptr && std::strcmp(options.assembler, "pasmo") != 0 &&
+        std::strcmp(options.assembler, "z80asm") != 0) {
+        std::fprintf(err, "tamarind-map: unknown assembler '%s' (pasmo or z80asm)\n", options.assembler);
+        return 2;
+    }
+    if (options.offset < 0 || options.start < options.offset || options.end <= options.start) {
+        std::fprintf(err, "tamarind-map: the offset must not lie above the start address, nor the end at or before it\n");
+        return 2;
+    }
+
+    std::string listing_text;
+    std::string image_text;
+    std::string why;
+    if (!read_file(options.listing_path, listing_text, why)) {
+        std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", listing_name, why.c_str());
+        return 2;
+    }
+    if (!read_file(options.image_path, image_text, why)) {
+        std::fprintf(err, "tamarind-map: cannot read the image %s: %s\n", options.image_path, why.c_str());
+        return 2;
+    }
+    if (image_text.empty()) {
+        std::fprintf(err, "tamarind-map: the image %s is empty\n", options.image_path);
+        return 2;
+    }
+    std::vector<uint8_t> image(image_text.begin(), image_text.end());
+    const int64_t image_at = static_cast<int64_t>(options.start) - options.offset;
+    const int64_t image_end = static_cast<int64_t>(options.offset) + static_cast<int64_t>(image.size());
+    if (image_at >= static_cast<int64_t>(image.size())) {
+        std::fprintf(err, "tamarind-map: the start address %s lies behind the image, which ends at %s\n",
+                     hex_address(options.start).c_str(), hex_address(image_end - 1).c_str());
+        return 2;
+    }
+
+    init_check_state();
+    parse_failure failure = parse_listing(listing_text, options.start);
+    if (failure.line_no != 0) {
+        std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", listing_name, failure.line_no,
+                     failure.expected.c_str(), failure.found.c_str());
+        return 2;
+    }
+    if (check_state.origin != (options.start & 0xFFFF)) {
+        if (check_state.origin_line != 0) {
+            std::fprintf(err, "%s:%d: the listing begins at %s, not at the start address %s: ", listing_name,
+                         check_state.origin_line, hex_address(check_state.origin).c_str(),
+                         hex_address(options.start).c_str());
+        } else {
+            std::fprintf(err, "%s: the listing has no ORG line and begins at 0000H, not at the start address %s: ",
+                         listing_name, hex_address(options.start).c_str());
+        }
+        std::fprintf(err, "give the offset, start and end of the run that wrote it\n");
+        return 2;
+    }
+
+    // Encode and compare, line by line; the first difference is reported,
+    // and the causes that keep an assembler from the listing are gathered.
+    bool differs = false;
+    int32_t undefined_line[2] = {0, 0};  // first line naming an undefined L label, M label
+    int32_t undefined_slot[2] = {-1, -1};
+    int32_t undefined_count[2] = {0, 0};
+    int32_t wrap_line = 0;
+    int32_t wrap_address = 0;
+    int32_t wrap_slot = -1;
+    bool wrap_below = false;
+    int32_t past_top_line = 0;  // first line with a byte past the 64 KiB the start address lies in
+    int32_t past_top_address = 0;
+    uint8_t encoded[256];
+    for (const listed_line& line : check_state.lines) {
+        encode_issue issue = encode_line(line, encoded);
+        if (past_top_line == 0 && line.length > 0 && (line.address + line.length - 1) >> 16 != options.start >> 16) {
+            past_top_line = line.line_no;
+            past_top_address = line.address;
+        }
+        if (issue == ENCODE_UNDEFINED) {
+            int letter = line.symbol >= 65536 ? 1 : 0;
+            if (check_symbols[line.symbol].first_use == line.line_no) {
+                if (undefined_count[letter]++ == 0) {
+                    undefined_line[letter] = line.line_no;
+                    undefined_slot[letter] = line.symbol;
+                }
+            }
+        } else if (issue == ENCODE_WRAPS && wrap_line == 0) {
+            wrap_line = line.line_no;
+            wrap_address = line.address;
+            wrap_slot = line.symbol;
+            wrap_below = check_symbols[line.symbol].value > (line.address & 0xFFFF);
+        }
+        if (differs) continue;
+        int64_t at = static_cast<int64_t>(line.address) - options.offset;
+        if (issue == ENCODE_OUT_OF_REACH) {
+            std::fprintf(out, "%s:%d: the relative jump at %s cannot reach %s at %s; the image holds %s\n",
+                         listing_name, line.line_no, hex_address(line.address).c_str(),
+                         symbol_name(line.symbol).c_str(), hex_address(check_symbols[line.symbol].value).c_str(),
+                         image_bytes(image, at, line.length).c_str());
+            differs = true;
+            continue;
+        }
+        int64_t differ = first_difference(image, at, encoded, line.length);
+        if (differ >= 0) {
+            std::fprintf(out, "%s:%d: first difference at %s: the listing gives %s, the image holds %s\n",
+                         listing_name, line.line_no, hex_address(line.address + differ).c_str(),
+                         hex_bytes(encoded, line.length).c_str(), image_bytes(image, at, line.length).c_str());
+            if (line.symbol >= 0) {
+                const symbol_entry& symbol = check_symbols[line.symbol];
+                if (symbol.defined_line != 0 && symbol.value != (line.symbol & 0xFFFF)) {
+                    std::fprintf(out, "%s:%d: %s, which the line names, stands at %s\n", listing_name,
+                                 symbol.defined_line, symbol_name(line.symbol).c_str(),
+                                 hex_address(symbol.value).c_str());
+                }
+            }
+            differs = true;
+        }
+    }
+
+    // The listing must reach as far as the run listed: to the end of the
+    // image, or past the end address.
+    int64_t covered_end = check_state.lines.empty()
+                              ? options.start
+                              : static_cast<int64_t>(check_state.lines.back().address) + check_state.lines.back().length;
+    int64_t wanted_end = options.end == NO_END ? image_end : std::min(image_end, static_cast<int64_t>(options.end) + 1);
+    if (!differs && covered_end < wanted_end) {
+        std::fprintf(out, "%s:%d: the listing ends at %s, but the image goes on to %s\n", listing_name,
+                     check_state.line_count, hex_address(covered_end).c_str(), hex_address(wanted_end - 1).c_str());
+        differs = true;
+    }
+
+    // Labels that stand where their names do not say: assembled from where
+    // they stand, and named here.
+    int32_t misplaced = 0;
+    for (int32_t slot = 0; slot < SYMBOL_SLOTS; ++slot) {
+        const symbol_entry& symbol = check_symbols[slot];
+        if (symbol.defined_line == 0 || symbol.value == (slot & 0xFFFF)) continue;
+        if (misplaced++ == 0) {
+            std::fprintf(out, "%s:%d: note: %s stands for %s, not for the address its name says\n", listing_name,
+                         symbol.defined_line, symbol_name(slot).c_str(), hex_address(symbol.value).c_str());
+        }
+    }
+    if (misplaced > 1) std::fprintf(out, "%s: note: %d labels in all stand for other addresses\n", listing_name, misplaced);
+
+    // What no assembler takes, by cause.
+    bool refused = false;
+    static const char* const TABLE[2] = {"the block table", "the label table"};
+    for (int letter = 0; letter < 2; ++letter) {
+        if (undefined_count[letter] == 0) continue;
+        refused = true;
+        std::fprintf(out, "%s:%d: %s is defined nowhere in the listing", listing_name, undefined_line[letter],
+                     symbol_name(undefined_slot[letter]).c_str());
+        if (undefined_count[letter] > 1) std::fprintf(out, " (nor %d more %c labels)", undefined_count[letter] - 1, "LM"[letter]);
+        std::fprintf(out, ": %s filled up during the trace; no assembler accepts the listing\n", TABLE[letter]);
+    }
+    if (wrap_line != 0) {
+        refused = true;
+        std::fprintf(out,
+                     "%s:%d: the relative jump at %s reaches %s only by wrapping past %s: pasmo refuses the line "
+                     "(z80asm wraps it)\n",
+                     listing_name, wrap_line, hex_address(wrap_address).c_str(), symbol_name(wrap_slot).c_str(),
+                     wrap_below ? "0000H" : "0FFFFH");
+    }
+    if (past_top_line != 0) {
+        // The listing writes the addresses beyond FFFFH with their low 16
+        // bits; an assembler of raw binaries lays them out from 0000H on,
+        // in front of the bytes of the start address.
+        refused = true;
+        std::fprintf(out,
+                     "%s:%d: the line at %s runs on past 0FFFFH: pasmo puts the bytes from 0000H on in front of "
+                     "the others (z80asm keeps their order)\n",
+                     listing_name, past_top_line, hex_address(past_top_address).c_str());
+    }
+    if (check_state.redefined_line != 0) {
+        refused = true;
+        std::fprintf(out, "%s:%d: %s is defined a second time (first at line %d); no assembler accepts that\n",
+                     listing_name, check_state.redefined_line, symbol_name(check_state.redefined_slot).c_str(),
+                     check_symbols[check_state.redefined_slot].defined_line);
+    }
+
+    int64_t count = covered_end - options.start;
+    if (!differs && !refused) {
+        std::fprintf(out, "%s: the listing encodes to the image: %lld bytes from %s on agree\n", listing_name,
+                     static_cast<long long>(count), hex_address(options.start).c_str());
+    } else if (!differs) {
+        std::fprintf(out, "%s: the %lld bytes from %s on agree with the image, but the listing does not reassemble\n",
+                     listing_name, static_cast<long long>(count), hex_address(options.start).c_str());
+    }
+    const int status = differs || refused ? 1 : 0;
+
+    if (options.assembler == nullptr) return status;
+    std::vector<uint8_t> assembled;
+    std::string message;
+    switch (run_assembler(options.assembler, listing_text, listing_name, assembled, message)) {
+        case NOT_INSTALLED:
+            std::fprintf(err, "tamarind-map: %s is not installed; the listing was checked without it\n",
+                         options.assembler);
+            return status;
+        case NOT_RUN:
+            std::fprintf(err, "tamarind-map: %s: %s\n", options.assembler, message.c_str());
+            return 2;
+        case REFUSED:
+            std::fprintf(out, "%s: %s refuses the listing: %s\n", listing_name, options.assembler, message.c_str());
+            return 1;
+        case ASSEMBLED:
+            break;
+    }
+    int64_t differ = first_difference(image, image_at, assembled.data(), assembled.size());
+    int64_t assembled_end = options.start + static_cast<int64_t>(assembled.size());
+    if (differ >= 0) {
+        size_t shown = std::min<size_t>(4, assembled.size() - static_cast<size_t>(differ));
+        std::fprintf(out, "%s: %s: first difference at %s: it gives %s, the image holds %s\n", listing_name,
+                     options.assembler, hex_address(options.start + differ).c_str(),
+                     hex_bytes(assembled.data() + differ, shown).c_str(),
+                     image_bytes(image, image_at + differ, shown).c_str());
+        return 1;
+    }
+    if (assembled_end < wanted_end) {
+        std::fprintf(out, "%s: %s: its bytes end at %s, but the image goes on to %s\n", listing_name, options.assembler,
+                     hex_address(assembled_end).c_str(), hex_address(wanted_end - 1).c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s: %s: %zu bytes from %s on agree\n", listing_name, options.assembler, assembled.size(),
+                 hex_address(options.start).c_str());
+    return status;
+}

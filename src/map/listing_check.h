@@ -1,0 +1,23 @@
+// The reassembly check of tamarind-map: reads a listing that tamarind wrote,
+// encodes every instruction line and DB line again from its text (with the
+// opcode table and the labels and EQUs of that listing, never from the bytes
+// in the comments) and compares the result with the image from the start
+// address on.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct check_options {
+    const char* listing_path = nullptr;  // the listing to check
+    const char* image_path = nullptr;    // the image it was made from
+    int32_t offset = 0;                  // as the run that wrote the listing
+    int32_t start = 0;
+    int32_t end = 0x7FFFFFFF;            // 0x7FFFFFFF: no end address
+    const char* assembler = nullptr;     // nullptr, "pasmo" or "z80asm"
+};
+
+// Writes the verdict to `out` and every error to `err`. Returns the exit
+// status: 0 when the listing encodes to the image, 1 on a difference,
+// 2 when a file cannot be read or the listing cannot be parsed.
+int check_listing(const check_options& options, FILE* out, FILE* err);

@@ -1,0 +1,197 @@
+// The assembler of --assembler: runs pasmo or z80asm on a copy of the
+// listing in a temporary directory of its own and reads back its bytes, so
+// that the check's own encoding can be compared with a real assembler's.
+//
+// The copy gets what the README says each assembler needs: an ORG line
+// where a listing that begins behind the offset has its start line (which
+// is only a comment), and for z80asm a colon behind the labels of the EQU
+// lines. Each line stays on its line number, so that the assembler's
+// messages point into the listing itself. The
+// listing and the image are only read; all that is written lies in the
+// temporary directory, which is removed again.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "listing_check_state.h"
+
+extern char** environ;
+
+namespace {
+
+// The full name of `program` on the PATH, or "" when it is not there.
+std::string find_on_path(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    size_t at = 0;
+    while (at <= dirs.size()) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(at, end - at);
+        if (dir.empty()) dir = ".";
+        std::string candidate = dir + "/" + program;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        at = end + 1;
+    }
+    return "";
+}
+
+bool write_whole(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+bool read_whole(const std::string& path, std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    text.clear();
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+// Removes the files of the temporary directory (it holds no subdirectory)
+// and the directory.
+void remove_directory(const std::string& dir) {
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* entry = ::readdir(d)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+            ::unlink((dir + "/" + entry->d_name).c_str());
+        }
+        ::closedir(d);
+    }
+    ::rmdir(dir.c_str());
+}
+
+// The copy that the assembler reads, line for line.
+std::string source_for(bool z80asm, const std::string& listing_text) {
+    static const char START_LINE[] = ";start_addles";
+    std::string source;
+    size_t pos = 0;
+    while (pos < listing_text.size()) {
+        size_t eol = listing_text.find('\n', pos);
+        eol = eol == std::string::npos ? listing_text.size() : eol + 1;
+        std::string line = listing_text.substr(pos, eol - pos);
+        pos = eol;
+        if (line.compare(0, sizeof START_LINE - 1, START_LINE) == 0) {
+            size_t value = line.find_first_not_of("\t ", sizeof START_LINE - 1);
+            if (value != std::string::npos) line = "\tORG  " + line.substr(value);
+        } else if (z80asm && line.size() > 5 && (line[0] == 'L' || line[0] == 'M') && line[5] == '\t' &&
+                   line.compare(6, 3, "EQU") == 0) {
+            line.insert(5, ":");
+        }
+        source += line;
+    }
+    return source;
+}
+
+// The first two lines of the assembler's messages, on one line, with the
+// listing's name in place of the copy's.
+std::string first_messages(const std::string& messages, const std::string& copy, const char* listing_name) {
+    std::string text;
+    size_t pos = 0;
+    for (int lines = 0; lines < 2;) {
+        size_t start = messages.find_first_not_of("\r\n", pos);
+        if (start == std::string::npos) break;
+        size_t end = messages.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = messages.size();
+        if (!text.empty()) text += " ";
+        text += messages.substr(start, end - start);
+        pos = end;
+        ++lines;
+    }
+    for (size_t at = text.find(copy); at != std::string::npos; at = text.find(copy, at)) {
+        text.replace(at, copy.size(), listing_name);
+        at += std::strlen(listing_name);
+    }
+    return text;
+}
+
+}  // namespace
+
+assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, const char* listing_name,
+                                std::vector<uint8_t>& bytes, std::string& message) {
+    bool z80asm = std::strcmp(assembler, "z80asm") == 0;
+    std::string program = find_on_path(assembler);
+    if (program.empty()) return NOT_INSTALLED;
+
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tamarind-check-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) {
+        message = "cannot make a temporary directory: " + std::string(std::strerror(errno));
+        return NOT_RUN;
+    }
+    std::string dir(name.data());
+    std::string source = dir + "/listing.asm";
+    std::string output = dir + "/listing.bin";
+    std::string log = dir + "/messages.txt";
+    if (!write_whole(source, source_for(z80asm, listing_text))) {
+        message = "cannot write the copy of the listing in " + dir;
+        remove_directory(dir);
+        return NOT_RUN;
+    }
+
+    std::vector<std::string> args = {program};
+    if (z80asm) {
+        args.insert(args.end(), {source, "-o", output});
+    } else {
+        args.insert(args.end(), {source, output});
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        message = "cannot run " + program + ": " + std::strerror(spawned);
+        remove_directory(dir);
+        return NOT_RUN;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    std::string messages;
+    read_whole(log, messages);
+    std::string binary;
+    bool have_output = read_whole(output, binary);
+    remove_directory(dir);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        message = first_messages(messages, source, listing_name);
+        if (message.empty()) message = "it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return REFUSED;
+    }
+    if (!have_output) {
+        message = "it wrote no output file";
+        return NOT_RUN;
+    }
+    bytes.assign(binary.begin(), binary.end());
+    return ASSEMBLED;
+}

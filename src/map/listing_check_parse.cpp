@@ -1,0 +1,203 @@
+// The parser of the reassembly check: reads a listing as tamarind writes it,
+// line by line, into the line records and the symbol table of check_state.
+//
+// The lines it knows (TAB written \t):
+//   comment and rule lines      ";..." (a start line ";start_addles\t\t0108H"
+//                               gives the address the listing begins at)
+//   empty lines
+//   the ORG line                "\tORG  0100H"
+//   instruction lines           "[L0100:]\tLD   A,41H     \t\t\t;0100 3E41\t<41H>"
+//   DB lines                    "[M0106:]\tDB   48H,49H\t\t\t;0106 HI"
+//   EQU lines                   "L0005\tEQU  0005H\t\t\t;"
+//   the END line                "\tEND", behind which nothing is read
+// Everything from the first ";" of a line on is a comment and never read:
+// the bytes the check compares come from the instruction text alone. A line
+// with a comment field but no instruction text (the last, cut instruction
+// of an input that ends inside a block) stands for no bytes.
+
+#include <cstring>
+#include <string>
+
+#include "listing_check_state.h"
+
+namespace {
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+int hex_value(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+
+// A label name L0100 or M0100 at the beginning of `line`: its slot, or -1.
+int32_t label_at_start(const std::string& line) {
+    if (line.size() < 5 || (line[0] != 'L' && line[0] != 'M')) return -1;
+    int32_t digits = 0;
+    for (int i = 1; i <= 4; ++i) {
+        if (!is_hex_digit(line[static_cast<size_t>(i)])) return -1;
+        digits = digits * 16 + hex_value(line[static_cast<size_t>(i)]);
+    }
+    return symbol_slot(line[0], static_cast<uint16_t>(digits));
+}
+
+// A number of four digits and H, with a 0 in front when the first digit is
+// a letter ("0100H", "0F000H"), at line[at]: its value and the place behind
+// it, or -1.
+// A number of `digits` hexadecimal digits and H at line[at], with a 0 in
+// front exactly when the first digit is a letter ("41H", "0C3H", "0100H",
+// "0F000H"): its value, with `at` moved behind it, or -1.
+int32_t scan_number(const std::string& line, size_t& at, size_t digits) {
+    size_t end = at;
+    while (end < line.size() && is_hex_digit(line[end])) ++end;
+    if (end >= line.size() || line[end] != 'H') return -1;
+    size_t first = end - digits;
+    if (end - at == digits + 1) {
+        if (line[at] != '0' || line[first] < 'A') return -1;
+    } else if (end - at != digits || line[first] >= 'A') {
+        return -1;
+    }
+    int32_t value = 0;
+    for (size_t i = first; i < end; ++i) value = value * 16 + hex_value(line[i]);
+    at = end + 1;
+    return value;
+}
+
+int32_t scan_word(const std::string& line, size_t& at) {
+    return scan_number(line, at, 4);
+}
+
+// Whether line[at..] is nothing, or TABs and blanks up to a comment.
+bool only_comment_from(const std::string& line, size_t at) {
+    while (at < line.size() && (line[at] == '\t' || line[at] == ' ')) ++at;
+    return at == line.size() || line[at] == ';';
+}
+
+// Defines `slot` with `value` at line `line_no`; a second definition is
+// noted, as an assembler refuses it.
+void define_symbol(int32_t slot, uint16_t value, int32_t line_no) {
+    symbol_entry& symbol = check_symbols[slot];
+    if (symbol.defined_line != 0) {
+        if (check_state.redefined_line == 0) {
+            check_state.redefined_line = line_no;
+            check_state.redefined_slot = slot;
+        }
+        return;
+    }
+    symbol.defined_line = line_no;
+    symbol.value = value;
+}
+
+// The bytes of a DB line's operand field "41H,00H,0C3H".
+std::string parse_db_bytes(const std::string& field, listed_line& line) {
+    line.db_first = static_cast<int32_t>(check_state.db_bytes.size());
+    size_t at = 0;
+    int count = 0;
+    while (true) {
+        int32_t value = scan_number(field, at, 2);
+        if (value < 0) return "a byte such as 41H or 0C3H";
+        check_state.db_bytes.push_back(static_cast<uint8_t>(value));
+        ++count;
+        if (at == field.size()) break;
+        if (field[at] != ',') return "a comma between the bytes";
+        ++at;
+    }
+    if (count > 255) return "at most 255 bytes on a DB line";
+    line.length = static_cast<uint8_t>(count);
+    return "";
+}
+
+}  // namespace
+
+parse_failure parse_listing(const std::string& text, int32_t start) {
+    int32_t address = start;
+    int32_t line_no = 0;
+    size_t pos = 0;
+    auto fail = [&](const std::string& line, const std::string& expected) {
+        return parse_failure{line_no, expected, line};
+    };
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos) eol = text.size();
+        std::string line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++line_no;
+        check_state.line_count = line_no;
+        if (line.empty()) continue;
+
+        if (line[0] == ';') {
+            static const char START_LINE[] = ";start_addles";
+            if (line.compare(0, sizeof START_LINE - 1, START_LINE) == 0) {
+                size_t at = sizeof START_LINE - 1;
+                while (at < line.size() && (line[at] == '\t' || line[at] == ' ')) ++at;
+                int32_t value = scan_word(line, at);
+                if (value < 0 || !only_comment_from(line, at)) return fail(line, "a start address such as 0108H");
+                if (!check_state.lines.empty() || check_state.origin_line != 0) {
+                    return fail(line, "the start address in front of every line of code");
+                }
+                check_state.origin = value;
+                check_state.origin_line = line_no;
+            }
+            continue;
+        }
+
+        size_t at = 0;
+        int32_t label = label_at_start(line);
+        if (label >= 0) {
+            if (line.size() > 5 && line[5] == ':') {
+                at = 6;
+            } else if (line.compare(5, 6, "\tEQU  ") == 0) {
+                size_t value_at = 11;
+                int32_t value = scan_word(line, value_at);
+                if (value < 0) return fail(line, "a value such as 0005H or 0F000H behind EQU");
+                if (!only_comment_from(line, value_at)) return fail(line, "nothing but a comment behind the value");
+                define_symbol(label, static_cast<uint16_t>(value), line_no);
+                continue;
+            } else {
+                return fail(line, "a colon or an EQU behind the label");
+            }
+        }
+        if (at >= line.size()) {
+            define_symbol(label, static_cast<uint16_t>(address & 0xFFFF), line_no);
+            continue;
+        }
+        if (line[at] != '\t') return fail(line, "a TAB in front of the instruction");
+        ++at;
+        size_t field_end = line.find_first_of("\t;", at);
+        if (field_end == std::string::npos) field_end = line.size();
+        std::string field = line.substr(at, field_end - at);
+        while (!field.empty() && field.back() == ' ') field.pop_back();
+        if (!only_comment_from(line, field_end)) return fail(line, "nothing but a comment behind the instruction");
+        if (label >= 0) define_symbol(label, static_cast<uint16_t>(address & 0xFFFF), line_no);
+        if (field.empty()) continue;
+        if (field == "END") break;
+
+        if (field.compare(0, 5, "ORG  ") == 0) {
+            size_t value_at = 5;
+            int32_t value = scan_word(field, value_at);
+            if (value < 0 || value_at != field.size()) return fail(line, "an address such as 0100H behind ORG");
+            if (!check_state.lines.empty() || check_state.origin_line != 0) {
+                return fail(line, "ORG in front of every line of code");
+            }
+            check_state.origin = value;
+            check_state.origin_line = line_no;
+            continue;
+        }
+
+        listed_line record{};
+        record.line_no = line_no;
+        record.address = address;
+        record.symbol = -1;
+        std::string expected;
+        if (field.compare(0, 5, "DB   ") == 0) {
+            record.kind = LISTED_DB;
+            expected = parse_db_bytes(field.substr(5), record);
+        } else {
+            record.kind = LISTED_INSN;
+            expected = match_instruction(field, record);
+            if (expected.empty() && record.symbol >= 0 && check_symbols[record.symbol].first_use == 0) {
+                check_symbols[record.symbol].first_use = line_no;
+            }
+        }
+        if (!expected.empty()) return fail(line, expected);
+        check_state.lines.push_back(record);
+        address += record.length;
+    }
+    return parse_failure{0, "", ""};
+}

@@ -1,0 +1,183 @@
+// tamarind-map --check as a user runs it: tamarind writes a listing in a
+// folder, tamarind-map checks it there with the options of that run. The
+// verdict goes to standard output, errors to standard error, and the exit
+// status is 0 for a match, 1 for a difference, 2 for a usage or I/O error;
+// neither the listing nor the image is ever written.
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+std::string quoted(const std::string& word) {
+    std::string text = "'";
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+ProcessResult run_map(const std::string& dir, const std::vector<std::string>& args) {
+    std::string command = "cd " + quoted(dir) + " && " + quoted(TAMARIND_MAP_EXE);
+    for (const std::string& arg : args) command += " " + quoted(arg);
+    return run_shell(command);
+}
+
+Bytes golden_bin(const char* name) {
+    std::string bin = read_file(std::string(TAMARIND_SOURCE_DIR) + "/tests/golden/" + name + ".bin");
+    return Bytes(bin.begin(), bin.end());
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* entry = ::readdir(d)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder with the image and the listing tamarind wrote of it.
+struct listed_folder {
+    TempDir dir;
+    std::string listing;
+    listed_folder(const Bytes& image, const std::vector<std::string>& tamarind_options) {
+        write_file(dir.file("GAME.COM"), image);
+        std::vector<std::string> args = tamarind_options;
+        args.push_back("GAME.COM");
+        ProcessResult run = run_tamarind(dir.path(), args);
+        EXPECT_EQ(run.exit_status, 0);
+        listing = read_file(dir.file("GAME.lst"));
+    }
+};
+
+// The listings of the golden runs check out with the same addresses, in
+// each way of writing them.
+TEST(MapCheck, ListingsOfTamarindAgreeWithTheirImages) {
+    struct run {
+        const char* image;
+        std::vector<std::string> tamarind;
+        std::vector<std::string> map;
+        const char* verdict;
+    };
+    const run RUNS[] = {
+        {"game", {"/o100"}, {"-o", "100"}, "GAME.lst: the listing encodes to the image: 12 bytes from 0100H on agree\n"},
+        {"game", {"/o100"}, {"--offset=0x100"}, "GAME.lst: the listing encodes to the image: 12 bytes from 0100H on agree\n"},
+        {"jumptab", {"/d", "/o100"}, {"-d", "--offset", "100h"}, "GAME.lst: the listing encodes to the image: 65 bytes"},
+        {"start_behind_offset", {"/o100", "/s108"}, {"-o", "100", "-s", "108"}, "14 bytes from 0108H on agree"},
+        {"end_address_cut", {"/o100", "/e109"}, {"-o", "100", "-e", "109"}, "bytes from 0100H on agree"},
+    };
+    for (const run& r : RUNS) {
+        SCOPED_TRACE(std::string(r.image) + " " + r.map[0]);
+        listed_folder folder(golden_bin(r.image), r.tamarind);
+        std::vector<std::string> args = r.map;
+        args.insert(args.end(), {"--check", "GAME.lst", "GAME.COM"});
+        ProcessResult check = run_map(folder.dir.path(), args);
+        EXPECT_EQ(check.exit_status, 0) << check.console << check.errors;
+        EXPECT_EQ(check.errors, "");
+        EXPECT_NE(check.console.find(r.verdict), std::string::npos) << check.console;
+    }
+}
+
+// A difference is status 1 and names its line; a line that is no listing
+// line is status 2 on standard error; an assembler's bytes are compared
+// too. None of the runs writes into the folder.
+TEST(MapCheck, DifferencesAndParseErrorsAreTold) {
+    listed_folder folder(golden_bin("game"), {"/o100"});
+    const std::string listing = folder.listing;
+    std::string edited = listing;
+    edited.replace(edited.find("LD   A,41H"), 10, "LD   A,42H");
+    write_file(folder.dir.file("EDITED.lst"), edited);
+    std::string broken = listing;
+    broken.replace(broken.find("LD   A,41H"), 10, "LD   A,41");
+    write_file(folder.dir.file("BROKEN.lst"), broken);
+    const std::vector<std::string> before = names_in(folder.dir.path());
+
+    ProcessResult differs = run_map(folder.dir.path(), {"-o", "100", "--check", "EDITED.lst", "GAME.COM"});
+    EXPECT_EQ(differs.exit_status, 1);
+    EXPECT_EQ(differs.console,
+              "EDITED.lst:9: first difference at 0101H: the listing gives 3E 42, the image holds 3E 41\n");
+    EXPECT_EQ(differs.errors, "");
+
+    ProcessResult unparsed = run_map(folder.dir.path(), {"-o", "100", "--check", "BROKEN.lst", "GAME.COM"});
+    EXPECT_EQ(unparsed.exit_status, 2);
+    EXPECT_EQ(unparsed.console, "");
+    EXPECT_EQ(unparsed.errors,
+              "BROKEN.lst:9: expected an instruction of the opcode table, found \"L0100:\tLD   A,41     \t\t\t;0100 3E41\t<41H>\"\n");
+
+    ProcessResult pasmo =
+        run_map(folder.dir.path(), {"-o", "100", "--check", "GAME.lst", "--assembler", "pasmo", "GAME.COM"});
+    EXPECT_EQ(pasmo.exit_status, 0) << pasmo.console << pasmo.errors;
+    EXPECT_EQ(pasmo.console,
+              "GAME.lst: the listing encodes to the image: 12 bytes from 0100H on agree\n"
+              "GAME.lst: pasmo: 12 bytes from 0100H on agree\n");
+    ProcessResult z80asm =
+        run_map(folder.dir.path(), {"-o", "100", "--check", "EDITED.lst", "--assembler=z80asm", "GAME.COM"});
+    EXPECT_EQ(z80asm.exit_status, 1);
+    EXPECT_NE(z80asm.console.find("EDITED.lst: z80asm: first difference at 0101H: it gives 42 CD 08 01, the image "
+                                  "holds 41 CD 08 01"),
+              std::string::npos)
+        << z80asm.console;
+
+    EXPECT_EQ(names_in(folder.dir.path()), before);
+    EXPECT_EQ(read_file(folder.dir.file("GAME.lst")), listing);
+    EXPECT_EQ(read_file(folder.dir.file("EDITED.lst")), edited);
+}
+
+TEST(MapCheck, UsageErrorsAreStatusTwo) {
+    listed_folder folder(golden_bin("game"), {"/o100"});
+    struct usage {
+        std::vector<std::string> args;
+        const char* reported;
+    };
+    const usage CASES[] = {
+        {{"-o", "100", "--assembler", "pasmo", "GAME.COM"}, "tamarind-map: --assembler goes with --check\n"},
+        {{"-o", "100", "--check", "GAME.lst", "--assembler", "as80", "GAME.COM"},
+         "tamarind-map: unknown assembler 'as80' (pasmo or z80asm)\n"},
+        {{"-o", "100", "--check", "GAME.lst", "--output", "MAP.json", "GAME.COM"},
+         "tamarind-map: --check writes no map; --output and --symbols do not go with it\n"},
+        {{"-o", "100", "--check", "NONE.lst", "GAME.COM"},
+         "tamarind-map: cannot read the listing NONE.lst: No such file or directory\n"},
+        {{"-o", "100", "--check", "GAME.lst"}, "tamarind-map: no IMAGE given\n"},
+        {{"--check", "GAME.lst", "GAME.COM"},
+         "GAME.lst:7: the listing begins at 0100H, not at the start address 0000H: give the offset, start and end "
+         "of the run that wrote it\n"},
+    };
+    for (const usage& u : CASES) {
+        SCOPED_TRACE(u.args[u.args.size() - 2]);
+        ProcessResult r = run_map(folder.dir.path(), u.args);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.console, "");
+        EXPECT_EQ(r.errors.substr(0, std::string(u.reported).size()), u.reported) << r.errors;
+    }
+    EXPECT_FALSE(file_exists(folder.dir.file("MAP.json")));
+}
+
+// File names of any length and path: a listing in a folder whose name has
+// blanks, reached by a relative path, beside an image of a long name.
+TEST(MapCheck, ListingsAndImagesAnywhere) {
+    listed_folder folder(golden_bin("game"), {"/o100"});
+    std::string deep = folder.dir.file("a folder with blanks and a name longer than twelve characters");
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+    write_file(deep + "/the listing of game.com.lst", folder.listing);
+    write_file(deep + "/the image of game.com, loaded at 100.bin", golden_bin("game"));
+    ProcessResult r = run_map(folder.dir.path(),
+                              {"-o", "100", "--check",
+                               "a folder with blanks and a name longer than twelve characters/the listing of game.com.lst",
+                               "a folder with blanks and a name longer than twelve characters/the image of game.com, "
+                               "loaded at 100.bin"});
+    EXPECT_EQ(r.exit_status, 0) << r.console << r.errors;
+    EXPECT_NE(r.console.find("the listing of game.com.lst: the listing encodes to the image: 12 bytes"),
+              std::string::npos)
+        << r.console;
+}
+
+}  // namespace
