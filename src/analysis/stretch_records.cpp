@@ -1,0 +1,141 @@
+// The stretch records (see stretch_records.h).
+
+#include "stretch_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis.h"
+#include "start_index.h"
+
+namespace {
+
+struct stretch_record {
+    int16_t checked_rows;  // -1: no record
+    bool rejected;
+    int16_t joined;        // NO_ROW: the trace ended by itself
+    int32_t join_at;       // joined: the address where it ran into that stretch
+    int32_t end;           // not rejected: the block's end
+    int32_t reach;         // the last address whose bytes the path's decoding took
+};
+
+stretch_record records[BLOCK_ROWS];
+// Rows from record_rows on hold no record, whatever their entries say: a
+// run that uses few rows writes few entries.
+int record_rows;
+int highest_checked;  // the highest checked_rows of a record
+
+// owner_plus_one[a - window_base]: one more than the row whose trace decoded
+// an instruction at a, 0 for none. The entries in [owned_low, owned_high)
+// may be set; the rest are 0.
+int16_t owner_plus_one[STRETCH_WINDOW];
+bool window_placed;  // window_base holds for this run
+int32_t window_base;
+int32_t owned_low = STRETCH_WINDOW;
+int32_t owned_high = 0;
+
+// The trace in hand: the row asking, whether it owns an address yet, and
+// the record it took on, if any.
+struct trace_in_hand {
+    int16_t row = NO_ROW;
+    bool owns = false;
+    int16_t joined = NO_ROW;
+    int32_t join_at = 0;
+};
+trace_in_hand in_hand;
+
+int32_t starts_buffer[BLOCK_ROWS];
+
+// The owner map's entry for address, or nullptr outside the window.
+int16_t* owner_entry(int32_t address) {
+    if (!window_placed) {
+        window_base = address - STRETCH_WINDOW / 2;
+        window_placed = true;
+    }
+    int64_t at = static_cast<int64_t>(address) - window_base;
+    if (at < 0 || at >= STRETCH_WINDOW) return nullptr;
+    return &owner_plus_one[at];
+}
+
+int16_t owner_at(int32_t address) {
+    const int16_t* entry = owner_entry(address);
+    return entry == nullptr ? NO_ROW : static_cast<int16_t>(*entry - 1);
+}
+
+bool has_record(int16_t row) { return row >= 0 && row < record_rows && records[row].checked_rows >= 0; }
+
+void own(int16_t* entry) {
+    int32_t at = static_cast<int32_t>(entry - owner_plus_one);
+    owned_low = std::min(owned_low, at);
+    owned_high = std::max(owned_high, at + 1);
+    *entry = static_cast<int16_t>(in_hand.row + 1);
+    in_hand.owns = true;
+}
+
+// True when every row among checked_rows..rows_in_use-1 of the record of
+// `owner`, other than `except`, that starts in (address, reach] starts on
+// an instruction of the path from address: the owner's own instructions up
+// to where it joined another stretch, then that stretch's, and so on.
+bool late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, int16_t except) {
+    const stretch_record& record = records[owner];
+    int count = collect_starts(address, record.reach, record.checked_rows, rows_in_use, except, starts_buffer);
+    int16_t on = owner;
+    for (int i = 0; i < count; ++i) {
+        int32_t start = starts_buffer[i];
+        while (records[on].joined != NO_ROW && start >= records[on].join_at) on = records[on].joined;
+        if (owner_at(start) != on) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
+    if (in_hand.row != row) in_hand = {row, false, NO_ROW, 0};
+    int16_t* entry = owner_entry(address);
+    if (entry == nullptr) return {recorded_outcome::NONE, 0};
+    int16_t owner = static_cast<int16_t>(*entry - 1);
+    if (!has_record(owner)) {
+        if (row != 0) own(entry);
+        return {recorded_outcome::NONE, 0};
+    }
+    const stretch_record& record = records[owner];
+    stretch_answer answer{recorded_outcome::CLOSED, record.end};
+    if (row == 0) {
+        // Row 0 runs on through any row's start: a rejection says nothing
+        // about where it ends.
+        if (record.rejected) answer.outcome = recorded_outcome::NONE;
+        return answer;
+    }
+    if (record.rejected || !late_rows_on_path(owner, address, rows_in_use, row)) {
+        answer.outcome = recorded_outcome::REJECTED;
+    }
+    in_hand.joined = owner;
+    in_hand.join_at = address;
+    return answer;
+}
+
+void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, int32_t reach) {
+    trace_in_hand trace = in_hand;
+    in_hand = {};
+    if (row == 0 || trace.row != row || !trace.owns) return;
+    while (record_rows <= row) records[record_rows++].checked_rows = -1;
+    int32_t path_reach = trace.joined != NO_ROW ? records[trace.joined].reach : reach;
+    records[row] = {static_cast<int16_t>(checked_rows), rejected, trace.joined, trace.join_at, end, path_reach};
+    highest_checked = std::max(highest_checked, checked_rows);
+}
+
+int rows_checked_by_records() { return highest_checked; }
+
+void forget_stretches() {
+    for (int i = 0; i < record_rows; ++i) records[i].checked_rows = -1;
+    record_rows = 0;
+    highest_checked = 0;
+    if (owned_low < owned_high) {
+        std::memset(owner_plus_one + owned_low, 0, static_cast<size_t>(owned_high - owned_low) * sizeof owner_plus_one[0]);
+    }
+    owned_low = STRETCH_WINDOW;
+    owned_high = 0;
+    window_placed = false;
+    in_hand = {};
+}
