@@ -32,11 +32,10 @@ uint32_t built_with_seed;
 
 bool block_indexes_current() {
     if (!block_indexes_built || built_with_seed != index_seed()) return false;
-    bool same = true;
     for (int i = 0; i < BLOCK_ROWS; ++i) {
-        same &= indexed_start[i] == block_table[i].start && indexed_end[i] == block_table[i].end;
+        if (indexed_start[i] != block_table[i].start || indexed_end[i] != block_table[i].end) return false;
     }
-    return same;
+    return true;
 }
 
 // Writes `value` where it differs: the rows of a table that is mostly free
@@ -50,18 +49,14 @@ void write_if_changed(T& at, T value) {
 void build_block_indexes() {
     block_indexes_built = true;
     built_with_seed = index_seed();
-    clear_start_index();
-    clear_interval_index();
-    // The records rest on the starts they were made with.
-    forget_stretches();
-    // From the highest row down, so that each row goes in front of the
-    // rows above it that share its start.
-    for (int16_t i = BLOCK_ROWS - 1; i >= 0; --i) {
+    for (int i = 0; i < BLOCK_ROWS; ++i) {
         write_if_changed(indexed_start[i], block_table[i].start);
         write_if_changed(indexed_end[i], block_table[i].end);
-        index_start(i, indexed_start[i]);
-        index_interval(i, indexed_start[i], indexed_end[i]);
     }
+    build_start_index(indexed_start);
+    build_interval_index(indexed_start, indexed_end);
+    // The records rest on the starts they were made with.
+    forget_stretches();
 }
 
 // Label kinds change between the passes, so the label index is built anew
@@ -72,7 +67,9 @@ void build_indexes() {
     for (int16_t i = 0; i < LABEL_ROWS && label_table[i].kind != LK_EMPTY; ++i) note_label(i);
 }
 
-// Opens a scope of its own for a question asked outside any pass.
+// Opens a scope of its own for a question asked outside any pass. A write
+// outside any scope only writes the table: the next scope or question sees
+// that the indexes no longer match it and builds them anew.
 struct scope_for_question {
     bool own = scopes_open == 0;
     scope_for_question() {
@@ -95,25 +92,25 @@ analysis_index_scope::analysis_index_scope() {
 analysis_index_scope::~analysis_index_scope() { --scopes_open; }
 
 void set_block_start(int16_t row, int32_t start) {
-    scope_for_question scope;
     block_table[row].start = start;
+    if (scopes_open == 0) return;
     int32_t old = indexed_start[row];
     if (old == start) return;
     if (old != 0 || row < rows_checked_by_records()) forget_stretches();
     unindex_interval(row);
     unindex_start(row, old);
-    index_start(row, start);
     indexed_start[row] = start;
-    index_interval(row, start, indexed_end[row]);
+    index_start(row, start);
+    index_interval(row);
 }
 
 void set_block_end(int16_t row, int32_t end) {
-    scope_for_question scope;
     block_table[row].end = end;
+    if (scopes_open == 0) return;
     if (indexed_end[row] == end) return;
     unindex_interval(row);
     indexed_end[row] = end;
-    index_interval(row, indexed_start[row], end);
+    index_interval(row);
 }
 
 bool block_starts_at(int32_t address, int limit, int16_t except) {

@@ -13,10 +13,9 @@ namespace {
 
 constexpr int16_t NIL = -1;
 
-// The interval each row was indexed with.
-int32_t row_start[BLOCK_ROWS];
-int32_t row_end[BLOCK_ROWS];
-bool in_tree[BLOCK_ROWS];  // a node of the treap (start <= end, not 0..0)
+// The columns of the rows' starts and ends.
+const int32_t* row_start;
+const int32_t* row_end;
 
 int16_t node_left[BLOCK_ROWS];
 int16_t node_right[BLOCK_ROWS];
@@ -97,6 +96,8 @@ int16_t erase_node(int16_t n, int16_t row) {
 }
 
 bool is_zero_interval(int16_t row) { return row_start[row] == 0 && row_end[row] == 0; }
+// A node of the treap: a real interval that is not 0..0.
+bool is_node(int16_t row) { return row_start[row] <= row_end[row] && !is_zero_interval(row); }
 
 bool is_long(int16_t row) { return static_cast<int64_t>(row_end[row]) - row_start[row] >= LONGEST_COVERED; }
 
@@ -139,38 +140,40 @@ bool subtree_contains(int16_t n, int32_t address, int16_t except) {
 
 }  // namespace
 
-void clear_interval_index() {
+void build_interval_index(const int32_t* starts, const int32_t* ends) {
     seed = index_seed();
     if (!cover_map_clear) std::memset(cover_map, 0, sizeof cover_map);
     cover_map_clear = true;
     tree_root = NIL;
     zero_rows = 0;
     long_nodes = 0;
+    row_start = starts;
+    row_end = ends;
+    // The top rows with start 0 and end 0 (the free rows) are only counted.
+    int16_t zero_from = BLOCK_ROWS;
+    while (zero_from > 0 && is_zero_interval(static_cast<int16_t>(zero_from - 1))) --zero_from;
+    zero_rows = BLOCK_ROWS - zero_from;
+    for (int16_t row = 0; row < zero_from; ++row) index_interval(row);
 }
 
-void index_interval(int16_t row, int32_t start, int32_t end) {
-    row_start[row] = start;
-    row_end[row] = end;
-    in_tree[row] = false;
+void index_interval(int16_t row) {
     if (is_zero_interval(row)) {
         ++zero_rows;
         return;
     }
-    if (start > end) return;
+    if (!is_node(row)) return;
     if (is_long(row)) ++long_nodes;
-    else mark_covered(start, end);
+    else mark_covered(row_start[row], row_end[row]);
     node_left[row] = node_right[row] = NIL;
-    subtree_max_end[row] = end;
-    in_tree[row] = true;
+    subtree_max_end[row] = row_end[row];
     tree_root = insert_node(tree_root, row);
 }
 
 void unindex_interval(int16_t row) {
     if (is_zero_interval(row)) {
         --zero_rows;
-    } else if (in_tree[row]) {
+    } else if (is_node(row)) {
         if (is_long(row)) --long_nodes;
-        in_tree[row] = false;
         tree_root = erase_node(tree_root, row);
     }
 }

@@ -20,8 +20,12 @@
 constexpr int32_t COVER_MAP_LIMIT = 1 << 17;
 constexpr int32_t LONGEST_COVERED = 8 * 64;
 
-void clear_interval_index();
-void index_interval(int16_t row, int32_t start, int32_t end);
+// Builds the index anew from the columns of the starts and ends of all
+// BLOCK_ROWS rows, which it keeps reading (the seed is read again). The
+// owner of the columns takes a row out before it writes the row's start or
+// end, and puts it back in after.
+void build_interval_index(const int32_t* starts, const int32_t* ends);
+void index_interval(int16_t row);
 void unindex_interval(int16_t row);
 // True when a row other than `except` (-1: none) contains address.
 bool interval_contains(int32_t address, int16_t except);

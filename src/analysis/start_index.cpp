@@ -22,7 +22,7 @@ uint32_t seed;  // index_seed() when the index was last cleared
 // The rows that share a start, ascending: NO_ROW ends the list.
 int16_t next_same[BLOCK_ROWS];
 int16_t prev_same[BLOCK_ROWS];
-int32_t row_start[BLOCK_ROWS];  // the start each row was indexed with
+const int32_t* row_start;  // the column of the rows' starts
 
 uint64_t start_map[START_MAP_LIMIT / 64];
 bool start_map_clear = true;  // no bit set since it was last zeroed
@@ -77,15 +77,32 @@ void set_map_bit(int32_t address, bool on) {
 
 }  // namespace
 
-void clear_start_index() {
+void build_start_index(const int32_t* starts) {
     seed = index_seed();
+    row_start = starts;
     std::fill(slot_row, slot_row + SLOTS, NO_ROW);
     if (!start_map_clear) std::memset(start_map, 0, sizeof start_map);
     start_map_clear = true;
+    // The top rows that share one start (the free rows: start 0) make one
+    // list at once, lowest first; the rows below them go in from the
+    // highest down, so that each goes in front of the rows above it that
+    // share its start.
+    int16_t run_from = BLOCK_ROWS - 1;
+    while (run_from > 0 && starts[run_from - 1] == starts[BLOCK_ROWS - 1]) --run_from;
+    for (int16_t row = run_from; row < BLOCK_ROWS; ++row) {
+        next_same[row] = static_cast<int16_t>(row + 1);
+        prev_same[row] = static_cast<int16_t>(row - 1);
+    }
+    next_same[BLOCK_ROWS - 1] = NO_ROW;
+    prev_same[run_from] = NO_ROW;
+    uint32_t slot = find_slot(starts[run_from]);
+    slot_start[slot] = starts[run_from];
+    slot_row[slot] = run_from;
+    set_map_bit(starts[run_from], true);
+    for (int16_t row = static_cast<int16_t>(run_from - 1); row >= 0; --row) index_start(row, starts[row]);
 }
 
 void index_start(int16_t row, int32_t start) {
-    row_start[row] = start;
     uint32_t slot = find_slot(start);
     int16_t head = slot_row[slot];
     if (head == NO_ROW || row < head) {
@@ -129,8 +146,17 @@ int16_t lowest_row_starting_at(int32_t start) {
 int16_t next_row_with_same_start(int16_t row) { return next_same[row]; }
 
 bool row_may_start_in(int32_t from, int32_t count) {
+    if (from < 0 || count > START_MAP_LIMIT || from > START_MAP_LIMIT - count) return true;
+    if (count <= 64 && from < START_MAP_LIMIT - 64) {
+        // The count bits from `from` on, out of the word that holds `from`
+        // and the next one.
+        int shift = from % 64;
+        uint64_t bits = start_map[from / 64] >> shift;
+        if (shift != 0) bits |= start_map[from / 64 + 1] << (64 - shift);
+        uint64_t mask = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+        return (bits & mask) != 0;
+    }
     int32_t last = from + (count - 1);
-    if (!in_map(from) || !in_map(last)) return true;
     for (int32_t word = from / 64; word <= last / 64; ++word) {
         int low = word == from / 64 ? from % 64 : 0;
         int high = word == last / 64 ? last % 64 : 63;

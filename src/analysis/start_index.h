@@ -25,8 +25,11 @@
 constexpr int16_t NO_ROW = -1;
 constexpr int32_t START_MAP_LIMIT = 1 << 17;
 
-// Empties the index (the seed is read again).
-void clear_start_index();
+// Builds the index anew from the column of the starts of all BLOCK_ROWS
+// rows, which collect_starts keeps reading (the seed is read again); the
+// owner of the column tells every change through unindex_start and
+// index_start.
+void build_start_index(const int32_t* starts);
 void index_start(int16_t row, int32_t start);
 void unindex_start(int16_t row, int32_t start);
 

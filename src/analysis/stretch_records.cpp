@@ -27,34 +27,45 @@ int highest_checked;  // the highest checked_rows of a record
 
 // owner_plus_one[a - window_base]: one more than the row whose trace decoded
 // an instruction at a, 0 for none. The entries in [owned_low, owned_high)
-// may be set; the rest are 0.
+// and those of the trace in hand may be set; the rest are 0. Until the
+// window is placed, window_base lies so far off that no address is in it.
+constexpr int32_t WINDOW_NOT_PLACED = INT32_MIN;
 int16_t owner_plus_one[STRETCH_WINDOW];
-bool window_placed;  // window_base holds for this run
-int32_t window_base;
+int32_t window_base = WINDOW_NOT_PLACED;
 int32_t owned_low = STRETCH_WINDOW;
 int32_t owned_high = 0;
 
-// The trace in hand: the row asking, whether it owns an address yet, and
-// the record it took on, if any.
+// The trace in hand: the row asking, the first and last entries it owns
+// (first_owned -1 while it owns none), and the record it took on, if any.
 struct trace_in_hand {
     int16_t row = NO_ROW;
-    bool owns = false;
     int16_t joined = NO_ROW;
     int32_t join_at = 0;
+    int32_t first_owned = -1;
+    int32_t last_owned = -1;
 };
 trace_in_hand in_hand;
 
 int32_t starts_buffer[BLOCK_ROWS];
 
+// Takes the entries of the trace in hand into the owned range, and starts
+// a new trace in hand.
+void close_in_hand(int16_t row) {
+    if (in_hand.first_owned >= 0) {
+        owned_low = std::min(owned_low, in_hand.first_owned);
+        owned_high = std::max(owned_high, in_hand.last_owned + 1);
+    }
+    in_hand = {};
+    in_hand.row = row;
+}
+
 // The owner map's entry for address, or nullptr outside the window.
 int16_t* owner_entry(int32_t address) {
-    if (!window_placed) {
-        window_base = address - STRETCH_WINDOW / 2;
-        window_placed = true;
-    }
-    int64_t at = static_cast<int64_t>(address) - window_base;
-    if (at < 0 || at >= STRETCH_WINDOW) return nullptr;
-    return &owner_plus_one[at];
+    uint32_t at = static_cast<uint32_t>(address) - static_cast<uint32_t>(window_base);
+    if (at < static_cast<uint32_t>(STRETCH_WINDOW)) return &owner_plus_one[at];
+    if (window_base != WINDOW_NOT_PLACED) return nullptr;
+    window_base = address - STRETCH_WINDOW / 2;
+    return owner_entry(address);
 }
 
 int16_t owner_at(int32_t address) {
@@ -66,10 +77,9 @@ bool has_record(int16_t row) { return row >= 0 && row < record_rows && records[r
 
 void own(int16_t* entry) {
     int32_t at = static_cast<int32_t>(entry - owner_plus_one);
-    owned_low = std::min(owned_low, at);
-    owned_high = std::max(owned_high, at + 1);
+    if (in_hand.first_owned < 0) in_hand.first_owned = at;
+    in_hand.last_owned = at;
     *entry = static_cast<int16_t>(in_hand.row + 1);
-    in_hand.owns = true;
 }
 
 // True when every row among checked_rows..rows_in_use-1 of the record of
@@ -91,7 +101,7 @@ bool late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, int16_t 
 }  // namespace
 
 stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
-    if (in_hand.row != row) in_hand = {row, false, NO_ROW, 0};
+    if (in_hand.row != row) close_in_hand(row);
     int16_t* entry = owner_entry(address);
     if (entry == nullptr) return {recorded_outcome::NONE, 0};
     int16_t owner = static_cast<int16_t>(*entry - 1);
@@ -117,8 +127,8 @@ stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
 
 void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, int32_t reach) {
     trace_in_hand trace = in_hand;
-    in_hand = {};
-    if (row == 0 || trace.row != row || !trace.owns) return;
+    close_in_hand(NO_ROW);
+    if (row == 0 || trace.row != row || trace.first_owned < 0) return;
     while (record_rows <= row) records[record_rows++].checked_rows = -1;
     int32_t path_reach = trace.joined != NO_ROW ? records[trace.joined].reach : reach;
     records[row] = {static_cast<int16_t>(checked_rows), rejected, trace.joined, trace.join_at, end, path_reach};
@@ -128,6 +138,7 @@ void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, i
 int rows_checked_by_records() { return highest_checked; }
 
 void forget_stretches() {
+    close_in_hand(NO_ROW);
     for (int i = 0; i < record_rows; ++i) records[i].checked_rows = -1;
     record_rows = 0;
     highest_checked = 0;
@@ -136,6 +147,5 @@ void forget_stretches() {
     }
     owned_low = STRETCH_WINDOW;
     owned_high = 0;
-    window_placed = false;
-    in_hand = {};
+    window_base = WINDOW_NOT_PLACED;
 }
