@@ -36,9 +36,12 @@ int32_t owned_low = STRETCH_WINDOW;
 int32_t owned_high = 0;
 
 // The trace in hand: the row asking, the first and last entries it owns
-// (first_owned -1 while it owns none), and the record it took on, if any.
+// (first_owned -1 while it owns none), the record it took on, if any, and
+// the last address of a stretch it decodes again because its record could
+// not tell (INT32_MIN: none).
 struct trace_in_hand {
     int16_t row = NO_ROW;
+    int32_t decode_through = INT32_MIN;
     int16_t joined = NO_ROW;
     int32_t join_at = 0;
     int32_t first_owned = -1;
@@ -64,13 +67,8 @@ int16_t* owner_entry(int32_t address) {
     uint32_t at = static_cast<uint32_t>(address) - static_cast<uint32_t>(window_base);
     if (at < static_cast<uint32_t>(STRETCH_WINDOW)) return &owner_plus_one[at];
     if (window_base != WINDOW_NOT_PLACED) return nullptr;
-    window_base = address - STRETCH_WINDOW / 2;
+    window_base = address;
     return owner_entry(address);
-}
-
-int16_t owner_at(int32_t address) {
-    const int16_t* entry = owner_entry(address);
-    return entry == nullptr ? NO_ROW : static_cast<int16_t>(*entry - 1);
 }
 
 bool has_record(int16_t row) { return row >= 0 && row < record_rows && records[row].checked_rows >= 0; }
@@ -82,26 +80,32 @@ void own(int16_t* entry) {
     *entry = static_cast<int16_t>(in_hand.row + 1);
 }
 
-// True when every row among checked_rows..rows_in_use-1 of the record of
-// `owner`, other than `except`, that starts in (address, reach] starts on
-// an instruction of the path from address: the owner's own instructions up
-// to where it joined another stretch, then that stretch's, and so on.
-bool late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, int16_t except) {
+enum class path_check { ON_PATH, OFF_PATH, UNKNOWN };
+
+// Whether every row among checked_rows..rows_in_use-1 of the record of
+// `owner`, other than `except`, that starts in (address, reach] starts on an
+// instruction of the path from address: the owner's own instructions up to
+// where it joined another stretch, then that stretch's, and so on. UNKNOWN
+// when such a row starts outside the window, where no instruction is owned.
+path_check late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, int16_t except) {
     const stretch_record& record = records[owner];
     int count = collect_starts(address, record.reach, record.checked_rows, rows_in_use, except, starts_buffer);
     int16_t on = owner;
     for (int i = 0; i < count; ++i) {
         int32_t start = starts_buffer[i];
         while (records[on].joined != NO_ROW && start >= records[on].join_at) on = records[on].joined;
-        if (owner_at(start) != on) return false;
+        const int16_t* entry = owner_entry(start);
+        if (entry == nullptr) return path_check::UNKNOWN;
+        if (*entry - 1 != on) return path_check::OFF_PATH;
     }
-    return true;
+    return path_check::ON_PATH;
 }
 
 }  // namespace
 
 stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
     if (in_hand.row != row) close_in_hand(row);
+    if (address <= in_hand.decode_through) return {recorded_outcome::NONE, 0};
     int16_t* entry = owner_entry(address);
     if (entry == nullptr) return {recorded_outcome::NONE, 0};
     int16_t owner = static_cast<int16_t>(*entry - 1);
@@ -117,7 +121,16 @@ stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
         if (record.rejected) answer.outcome = recorded_outcome::NONE;
         return answer;
     }
-    if (record.rejected || !late_rows_on_path(owner, address, rows_in_use, row)) {
+    if (!record.rejected) {
+        path_check late = late_rows_on_path(owner, address, rows_in_use, row);
+        if (late == path_check::UNKNOWN) {
+            // Through the end of the stretch the trace stands on its
+            // instructions, and the record cannot tell there either.
+            in_hand.decode_through = record.reach;
+            return {recorded_outcome::NONE, 0};
+        }
+        if (late == path_check::OFF_PATH) answer.outcome = recorded_outcome::REJECTED;
+    } else {
         answer.outcome = recorded_outcome::REJECTED;
     }
     in_hand.joined = owner;

@@ -17,9 +17,12 @@
 // 257: 1527 in all. With them row 1 decodes its 252 and is remembered; row 2
 // decodes the NOP at 0104H and then stands at 0105H, an instruction of row
 // 1's stretch, and closes at 0200H as row 1 did; so do the others: 257 in
-// all. Called in the other order (0100H first), row 1 decodes 257 and every
-// later row starts on an instruction of row 1's stretch: 257 in all again,
-// where a record that holds only at a block's start would save nothing.
+// all. Now let 0200H hold an LD A,n instead, and row 0 call 0201H too, so
+// that every trace is rejected at the top, and call 0100H first: row 1
+// decodes 257 instructions and is rejected; row 2 starts at 0101H, an
+// instruction of row 1's stretch, and is rejected at once, and so are the
+// others: 257 in all again, against 1527 without records, or with records
+// that hold only at a stretch's start.
 //
 // A record belongs to the row whose trace made it, and says:
 //   - checked_rows: every row below it, other than the trace's own, was
@@ -38,7 +41,8 @@
 // that starts in (address, reach] starts on an instruction of the path
 // (the owner's own instructions from the address on, then those of the
 // stretch it joined, and so on); if one does not, the trace is rejected at
-// that instruction. Row 0 is never checked against other rows, so it only
+// that instruction. Where a late row starts beyond the window the records
+// cannot tell, and the trace decodes the stretch again. Row 0 is never checked against other rows, so it only
 // takes records of traces that closed, and keeps none of its own.
 //
 // The records rest on starts that never move: a start written on a row that
@@ -48,8 +52,10 @@
 
 #include <cstdint>
 
-// Addresses that the owner map covers: a window of this many addresses,
-// centred on the first address asked about after forget_stretches.
+// Addresses that the owner map covers: a window of this many addresses from
+// the first one asked about after forget_stretches, row 0's start (no trace
+// decodes below the start address). Beyond it a trace decodes as without
+// records.
 constexpr int32_t STRETCH_WINDOW = 1 << 17;
 
 enum class recorded_outcome : uint8_t {
