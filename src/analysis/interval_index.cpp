@@ -19,6 +19,7 @@ const int32_t* row_end;
 
 int16_t node_left[BLOCK_ROWS];
 int16_t node_right[BLOCK_ROWS];
+uint32_t node_priority[BLOCK_ROWS];  // a node's priority, drawn when it went in
 int32_t subtree_max_end[BLOCK_ROWS];
 int16_t tree_root = NIL;
 uint32_t seed;    // index_seed() when the index was last cleared
@@ -28,7 +29,7 @@ int long_nodes;   // nodes of LONGEST_COVERED addresses or more
 uint64_t cover_map[COVER_MAP_LIMIT / 64];
 bool cover_map_clear = true;  // no bit set since it was last zeroed
 
-uint32_t priority(int16_t row) { return mix32(static_cast<uint32_t>(row) ^ seed); }
+uint32_t priority(int16_t row) { return node_priority[row]; }
 
 bool key_less(int16_t a, int16_t b) {
     return row_start[a] < row_start[b] || (row_start[a] == row_start[b] && a < b);
@@ -165,6 +166,7 @@ void index_interval(int16_t row) {
     if (is_long(row)) ++long_nodes;
     else mark_covered(row_start[row], row_end[row]);
     node_left[row] = node_right[row] = NIL;
+    node_priority[row] = mix32(static_cast<uint32_t>(row) ^ seed);
     subtree_max_end[row] = row_end[row];
     tree_root = insert_node(tree_root, row);
 }
