@@ -6,8 +6,6 @@
 // they were built from, and set_block_start and set_block_end, the only
 // writers of a row's start and end, keep them equal to the tables.
 
-#include <algorithm>
-
 #include "analysis.h"
 #include "index_seed.h"
 #include "interval_index.h"

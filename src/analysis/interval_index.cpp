@@ -17,15 +17,20 @@ constexpr int16_t NIL = -1;
 const int32_t* row_start;
 const int32_t* row_end;
 
+// The treap: a node's subtrees (NIL for none), its priority (drawn when it
+// went in; higher nearer the root), the largest end of its subtree, and the
+// root (NIL while the tree is empty).
 int16_t node_left[BLOCK_ROWS];
 int16_t node_right[BLOCK_ROWS];
-uint32_t node_priority[BLOCK_ROWS];  // a node's priority, drawn when it went in
+uint32_t node_priority[BLOCK_ROWS];
 int32_t subtree_max_end[BLOCK_ROWS];
 int16_t tree_root = NIL;
 uint32_t seed;    // index_seed() when the index was last cleared
 int zero_rows;    // rows with start 0 and end 0
 int long_nodes;   // nodes of LONGEST_COVERED addresses or more
 
+// A bit for every address below COVER_MAP_LIMIT that a short node has
+// covered since the index was built (see interval_index.h).
 uint64_t cover_map[COVER_MAP_LIMIT / 64];
 bool cover_map_clear = true;  // no bit set since it was last zeroed
 

@@ -24,6 +24,8 @@ int16_t next_same[BLOCK_ROWS];
 int16_t prev_same[BLOCK_ROWS];
 const int32_t* row_start;  // the column of the rows' starts
 
+// A bit for every address below START_MAP_LIMIT, set while some row starts
+// there.
 uint64_t start_map[START_MAP_LIMIT / 64];
 bool start_map_clear = true;  // no bit set since it was last zeroed
 

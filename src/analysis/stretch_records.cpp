@@ -19,7 +19,7 @@ struct stretch_record {
     int32_t reach;         // the last address whose bytes the path's decoding took
 };
 
-stretch_record records[BLOCK_ROWS];
+stretch_record records[BLOCK_ROWS];  // by the row whose trace made it
 // Rows from record_rows on hold no record, whatever their entries say: a
 // run that uses few rows writes few entries.
 int record_rows;
@@ -49,6 +49,7 @@ struct trace_in_hand {
 };
 trace_in_hand in_hand;
 
+// The late rows' starts of one check, ascending (collect_starts).
 int32_t starts_buffer[BLOCK_ROWS];
 
 // Takes the entries of the trace in hand into the owned range, and starts
