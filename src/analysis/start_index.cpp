@@ -77,6 +77,51 @@ void set_map_bit(int32_t address, bool on) {
     }
 }
 
+// Whether a bit of the start map is set for an address of [from, last].
+bool any_start_in_words(int32_t from, int32_t last) {
+    for (int32_t word = from / 64; word <= last / 64; ++word) {
+        int low = word == from / 64 ? from % 64 : 0;
+        int high = word == last / 64 ? last % 64 : 63;
+        uint64_t mask = (~uint64_t{0} << low) & (~uint64_t{0} >> (63 - high));
+        if (start_map[word] & mask) return true;
+    }
+    return false;
+}
+
+// collect_starts by a look at every row of the range: one start a row.
+int starts_by_rows(int32_t after, int32_t through, int first_row, int limit, int16_t except, int32_t* starts) {
+    int found = 0;
+    for (int16_t row = static_cast<int16_t>(first_row); row < limit; ++row) {
+        int32_t start = row_start[row];
+        if (row != except && start > after && start <= through) starts[found++] = start;
+    }
+    std::sort(starts, starts + found);
+    return found;
+}
+
+// collect_starts by a walk over the start map's set bits in (after,
+// through], all inside the map: one start an address.
+int starts_by_map(int32_t after, int32_t through, int first_row, int limit, int16_t except, int32_t* starts) {
+    int found = 0;
+    for (int32_t address = after + 1; address <= through;) {
+        uint64_t word = start_map[address / 64] >> (address % 64);
+        if (word == 0) {
+            address += 64 - address % 64;
+            continue;
+        }
+        address += __builtin_ctzll(word);
+        if (address > through) break;
+        for (int16_t row = slot_row[find_slot(address)]; row != NO_ROW && row < limit; row = next_same[row]) {
+            if (row >= first_row && row != except) {
+                starts[found++] = address;
+                break;
+            }
+        }
+        ++address;
+    }
+    return found;
+}
+
 }  // namespace
 
 void build_start_index(const int32_t* starts) {
@@ -149,52 +194,21 @@ int16_t next_row_with_same_start(int16_t row) { return next_same[row]; }
 
 bool row_may_start_in(int32_t from, int32_t count) {
     if (from < 0 || count > START_MAP_LIMIT || from > START_MAP_LIMIT - count) return true;
-    if (count <= 64 && from < START_MAP_LIMIT - 64) {
-        // The count bits from `from` on, out of the word that holds `from`
-        // and the next one.
-        int shift = from % 64;
-        uint64_t bits = start_map[from / 64] >> shift;
-        if (shift != 0) bits |= start_map[from / 64 + 1] << (64 - shift);
-        uint64_t mask = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
-        return (bits & mask) != 0;
-    }
-    int32_t last = from + (count - 1);
-    for (int32_t word = from / 64; word <= last / 64; ++word) {
-        int low = word == from / 64 ? from % 64 : 0;
-        int high = word == last / 64 ? last % 64 : 63;
-        uint64_t mask = (~uint64_t{0} << low) & (~uint64_t{0} >> (63 - high));
-        if (start_map[word] & mask) return true;
-    }
-    return false;
+    if (count > 64 || from >= START_MAP_LIMIT - 64) return any_start_in_words(from, from + (count - 1));
+    // The count bits from `from` on, out of the word that holds `from` and
+    // the next one.
+    int shift = from % 64;
+    uint64_t bits = start_map[from / 64] >> shift;
+    if (shift != 0) bits |= start_map[from / 64 + 1] << (64 - shift);
+    uint64_t mask = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+    return (bits & mask) != 0;
 }
 
 int collect_starts(int32_t after, int32_t through, int first_row, int limit, int16_t except, int32_t* starts) {
-    int found = 0;
     if (first_row >= limit || through <= after) return 0;
     int64_t addresses = static_cast<int64_t>(through) - after;
     if (!in_map(after + 1) || !in_map(through) || addresses / 64 >= limit - first_row) {
-        for (int16_t row = static_cast<int16_t>(first_row); row < limit; ++row) {
-            int32_t start = row_start[row];
-            if (row != except && start > after && start <= through) starts[found++] = start;
-        }
-        std::sort(starts, starts + found);
-        return found;
+        return starts_by_rows(after, through, first_row, limit, except, starts);
     }
-    for (int32_t address = after + 1; address <= through;) {
-        uint64_t word = start_map[address / 64] >> (address % 64);
-        if (word == 0) {
-            address += 64 - address % 64;
-            continue;
-        }
-        address += __builtin_ctzll(word);
-        if (address > through) break;
-        for (int16_t row = slot_row[find_slot(address)]; row != NO_ROW && row < limit; row = next_same[row]) {
-            if (row >= first_row && row != except) {
-                starts[found++] = address;
-                break;
-            }
-        }
-        ++address;
-    }
-    return found;
+    return starts_by_map(after, through, first_row, limit, except, starts);
 }

@@ -102,6 +102,24 @@ path_check late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, in
     return path_check::ON_PATH;
 }
 
+// What the record of `owner` says for the trace in hand (not row 0) at
+// address, one of the owner's instructions.
+stretch_answer answer_of(int16_t owner, int32_t address, int rows_in_use) {
+    const stretch_record& record = records[owner];
+    if (record.rejected) return {recorded_outcome::REJECTED, 0};
+    switch (late_rows_on_path(owner, address, rows_in_use, in_hand.row)) {
+    case path_check::OFF_PATH:
+        return {recorded_outcome::REJECTED, 0};
+    case path_check::UNKNOWN:
+        // Through the end of the stretch the trace stands on its
+        // instructions, and the record cannot tell there either.
+        in_hand.decode_through = record.reach;
+        return {recorded_outcome::NONE, 0};
+    default:
+        return {recorded_outcome::CLOSED, record.end};
+    }
+}
+
 }  // namespace
 
 stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
@@ -115,27 +133,16 @@ stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
         return {recorded_outcome::NONE, 0};
     }
     const stretch_record& record = records[owner];
-    stretch_answer answer{recorded_outcome::CLOSED, record.end};
     if (row == 0) {
         // Row 0 runs on through any row's start: a rejection says nothing
         // about where it ends.
-        if (record.rejected) answer.outcome = recorded_outcome::NONE;
-        return answer;
+        return {record.rejected ? recorded_outcome::NONE : recorded_outcome::CLOSED, record.end};
     }
-    if (!record.rejected) {
-        path_check late = late_rows_on_path(owner, address, rows_in_use, row);
-        if (late == path_check::UNKNOWN) {
-            // Through the end of the stretch the trace stands on its
-            // instructions, and the record cannot tell there either.
-            in_hand.decode_through = record.reach;
-            return {recorded_outcome::NONE, 0};
-        }
-        if (late == path_check::OFF_PATH) answer.outcome = recorded_outcome::REJECTED;
-    } else {
-        answer.outcome = recorded_outcome::REJECTED;
+    stretch_answer answer = answer_of(owner, address, rows_in_use);
+    if (answer.outcome != recorded_outcome::NONE) {
+        in_hand.joined = owner;
+        in_hand.join_at = address;
     }
-    in_hand.joined = owner;
-    in_hand.join_at = address;
     return answer;
 }
 
