@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,29 +151,34 @@ TEST_F(IndexStructuresTest, IntervalIndexAgreesWithAModel) {
     }
 }
 
-// Rows noted in any order, the same address in several rows, and counts
-// below, at and above the lowest row of an address.
+// Rows of the label table noted in any order, the same address in several
+// rows, placed labels left out, and counts below, at and above the rows
+// noted: the bit test where the count covers them all, the rows below it
+// otherwise.
 TEST_F(IndexStructuresTest, LabelIndexHonoursTheCount) {
     for (int round = 0; round < 30; ++round) {
+        init_run_state();
         clear_label_index();
-        std::map<uint16_t, int16_t> lowest;
-        const int notes = pick(0, LABEL_ROWS + 200);  // past the clearing list, now and then
-        for (int i = 0; i < notes; ++i) {
-            int16_t row = static_cast<int16_t>(pick(0, LABEL_ROWS - 1));
-            uint16_t address = static_cast<uint16_t>(pick(0, 3) == 0 ? pick(0, 40) : pick(0, 65535));
-            index_label(row, address);
-            auto [at, fresh] = lowest.emplace(address, row);
-            if (!fresh) at->second = std::min(at->second, row);
+        const int rows = pick(0, LABEL_ROWS);
+        std::vector<int16_t> order;
+        for (int16_t i = 0; i < rows; ++i) {
+            const label_kind kinds[] = {LK_MEM, LK_MEM_ORDERED, LK_PLACED};
+            label_table[i] = {static_cast<uint16_t>(pick(0, 3) == 0 ? pick(0, 40) : pick(0, 65535)), kinds[pick(0, 2)], 0};
+            if (label_table[i].kind != LK_PLACED) order.push_back(i);
         }
+        std::shuffle(order.begin(), order.end(), rng_);
+        for (int16_t row : order) index_label(row, label_table[row].address);
         for (int q = 0; q < 400; ++q) {
-            uint16_t address = static_cast<uint16_t>(pick(0, 1) == 0 && !lowest.empty() ? std::next(lowest.begin(), pick(0, static_cast<int>(lowest.size()) - 1))->first : pick(0, 65535));
-            auto at = lowest.find(address);
-            int16_t count = static_cast<int16_t>(at != lowest.end() && pick(0, 1) == 0 ? at->second + pick(-1, 1) : pick(0, LABEL_ROWS));
-            bool model = at != lowest.end() && at->second < count;
+            uint16_t address = static_cast<uint16_t>(rows > 0 && pick(0, 1) == 0 ? label_table[pick(0, rows - 1)].address : pick(0, 65535));
+            int16_t count = static_cast<int16_t>(pick(0, 3) == 0 ? rows : pick(0, rows));
+            bool model = false;
+            for (int i = 0; i < count && !model; ++i) {
+                model = label_table[i].address == address && label_table[i].kind != LK_PLACED;
+            }
             ASSERT_EQ(label_below(address, count), model) << "address " << address << " count " << count << ", round " << round;
         }
     }
-    // A cleared index forgets every address, overflow or not.
+    // A cleared index forgets every address.
     clear_label_index();
     for (uint32_t a = 0; a < 65536; a += 7) ASSERT_FALSE(label_below(static_cast<uint16_t>(a), LABEL_ROWS));
 }
