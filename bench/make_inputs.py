@@ -39,6 +39,33 @@ more than a factor of about two, with or without /d (callgrind Ir):
   DDCB     DD CB 00 FE (SET 7,(IX+0)) over the whole image
   EDB0     ED B0 (LDIR) over the whole image
 
+Shapes aimed at the indexes, 64 KiB each, written only when named; each
+must list in well under half a second, plain and with /d (bench/shapes.sh
+times them with the options given here):
+  HASHFLOOD  (/o0) 2,997 block starts in 0003H..27FFH picked so that a fixed
+           multiplicative hash (x * 2654435761 >> 19, 8,192 slots) sends them
+           all into one window of slots. Row 0 jumps to C000H, where a sled
+           of CALL NZ queues them in ascending order, then the row for BFFFH,
+           and then names the last key again and again up to the top. From
+           0003H to BFFDH NOPs run up to an LD A,n at BFFEH that runs across
+           the row for BFFFH: every trace of a key is rejected there.
+  START0   (/o100) 65,280 bytes loaded at 0100H. Row 0 calls 2,996 consecutive
+           instructions at the bottom of a sled of CALL NZ,0000 that fills
+           the rest of the image, then 0000H (so that the row that starts at
+           0 comes last), then an address inside the sled's top instruction,
+           which rejects every trace that reaches it.
+  ASCEND   (/o0) row 0 calls 2,997 consecutive addresses at the bottom of a
+           NOP sled that runs to FFFDH, and FFFFH; the LD A,n at FFFEH runs
+           across the row for FFFFH, so every trace is rejected at the top.
+  TREAP    (/o0) row 0 calls 2,998 one-byte blocks (RET), whose starts rise
+           in the order of a fixed mix of the row numbers (the one the
+           containment treap once drew its priorities from).
+  LATECHAIN (/o0) row 0 calls about 1,450 descending instructions of a sled
+           of CALL NZ that ends in a run of NOPs and a RET; each trace decodes
+           one CALL NZ and runs into the one traced before it, and each CALL NZ
+           names a new address in the NOP run: every trace meets late rows at
+           the far end of a chain of records as long as the traces before it.
+
 Scaling: seeded random images R4K (4 KiB), R1M (1 MiB), R16M (16 MiB); the
 64 KiB point is RND64K.
 """
@@ -124,6 +151,84 @@ def tiny():
     return bytes(image)
 
 
+def old_home_slot(a):
+    return ((a * 2654435761) & 0xFFFFFFFF) >> 19
+
+
+def hashflood():
+    # The keys: the addresses of 0003H..27FFH whose home slot lies lowest,
+    # 2,997 of them, ascending.
+    keys = sorted(sorted(range(3, 0x2800), key=old_home_slot)[:2997])
+    image = bytearray(SIZE)  # NOPs
+    image[0:3] = b"\xc3" + word(0xC000)
+    image[0xBFFE:0xC000] = b"\x3e\x00"  # LD A,0 across the row for BFFFH
+    at = 0xC000
+    for k in keys + [0xBFFF]:
+        image[at:at + 3] = b"\xc4" + word(k)
+        at += 3
+    while at + 3 < SIZE:
+        image[at:at + 3] = b"\xc4" + word(keys[-1])
+        at += 3
+    image[SIZE - 1] = 0xC9
+    return bytes(image)
+
+
+def start0():
+    org = 0x100
+    size = SIZE - org  # the image ends at FFFFH, so that CALL reaches its top
+    head = 3 * 2998 + 1
+    sled = org + head
+    count = (size - head) // 3
+    top = sled + 3 * (count - 1)  # the last CALL NZ,0000
+    image = b"".join(b"\xcd" + word(sled + 3 * i) for i in range(2996))
+    image += b"\xcd" + word(0) + b"\xcd" + word(top + 1) + b"\xc9"
+    image += b"\xc4\x00\x00" * count
+    image += b"\x00" * (size - len(image))
+    assert len(image) == size
+    return image
+
+
+def ascend():
+    head = 3 * 2998 + 1
+    image = bytearray(SIZE)
+    calls = [head + i for i in range(2997)] + [0xFFFF]
+    image[0:head] = b"".join(b"\xcd" + word(t) for t in calls) + b"\xc9"
+    image[0xFFFE:0x10000] = b"\x3e\x00"
+    return bytes(image)
+
+
+def treap():
+    def mix(row):
+        x = (row + 0x9E3779B9) & 0xFFFFFFFF
+        x = ((x ^ (x >> 16)) * 0x85EBCA6B) & 0xFFFFFFFF
+        x = ((x ^ (x >> 13)) * 0xC2B2AE35) & 0xFFFFFFFF
+        return x ^ (x >> 16)
+
+    rows = list(range(1, 2999))
+    base = 3 * 2998 + 1
+    start_of = {row: base + 2 * rank for rank, row in enumerate(sorted(rows, key=mix))}
+    image = bytearray(SIZE)
+    image[0:base] = b"".join(b"\xcd" + word(start_of[row]) for row in rows) + b"\xc9"
+    for start in start_of.values():
+        image[start] = 0xC9
+    return bytes(image)
+
+
+def latechain():
+    calls = 1450
+    head = 3 * calls + 1
+    sled = head + (SIZE - head) % 3
+    nops = 0xF000
+    count = (nops - sled) // 3
+    image = bytearray(SIZE)
+    targets = [sled + 3 * (count - 1 - i) for i in range(calls)]  # descending
+    image[0:head] = b"".join(b"\xcd" + word(t) for t in targets) + b"\xc9"
+    for i in range(count):
+        image[sled + 3 * i:sled + 3 * i + 3] = b"\xc4" + word(nops + 1 + (i % 3000))
+    image[SIZE - 1] = 0xC9
+    return bytes(image)
+
+
 def monitor(out):
     work = os.path.join(out, "monitor.build")
     os.makedirs(work, exist_ok=True)
@@ -156,6 +261,13 @@ TRIED = {
     "DDCB": lambda: b"\xdd\xcb\x00\xfe" * (SIZE // 4),
     "EDB0": lambda: b"\xed\xb0" * (SIZE // 2),
 }
+SHAPES = {
+    "HASHFLOOD": hashflood,
+    "START0": start0,
+    "ASCEND": ascend,
+    "TREAP": treap,
+    "LATECHAIN": latechain,
+}
 DEFAULT = ["RND64K", "MONITOR", "LDCALL", "CBCALL", "CBFF", "R4K", "R1M", "R16M"]
 
 
@@ -168,7 +280,7 @@ def main(argv):
         if name == "MONITOR":
             monitor(out)
             continue
-        make = IMAGES.get(name) or TRIED.get(name)
+        make = IMAGES.get(name) or TRIED.get(name) or SHAPES.get(name)
         if make is None:
             sys.exit(f"unknown image {name}")
         with open(os.path.join(out, name + ".bin"), "wb") as f:

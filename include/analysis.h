@@ -9,13 +9,13 @@ int16_t add_data_label(uint16_t address, int16_t label_count);
 int16_t add_pending_block(int32_t target, int16_t next_free);
 void reject_block(int16_t row);
 
-// ---- The indexes behind the table questions (block_index.cpp) ----
+// ---- The table questions and their writers (block_index.cpp) ----
 //
 // A trace or re-scan pass opens an analysis_index_scope for its run: the
-// indexes are built from the tables then, and every write of a row's start
-// and end goes through set_block_start and set_block_end, which keep them
-// equal to the tables. A question asked outside any scope builds them for
-// itself.
+// indexes (src/analysis/start_index.h, interval_index.h, label_index.h) are
+// built from the tables then, and every write of a row's start and end goes
+// through set_block_start and set_block_end, which keep them equal to the
+// tables. A question asked outside any scope builds them for itself.
 struct analysis_index_scope {
     analysis_index_scope();
     ~analysis_index_scope();
@@ -37,14 +37,6 @@ bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t exc
 // The lowest of rows 0..limit-1 that starts at address, or -1.
 int16_t first_row_starting_at(int32_t address, int limit);
 
-// True when every row among first_row..limit-1 other than `except` that
-// starts in (from, reach] starts on an instruction of the ones decoded from
-// `from` on, as their lengths noted by note_decoded_length tell; false when
-// one does not, or the lengths are not all known.
-bool late_rows_on_grid(int32_t from, int32_t reach, int first_row, int limit, int16_t except);
-// Notes how many bytes the decoding at address took.
-void note_decoded_length(int32_t address, int length);
-
 // True when a row other than `except`, free rows included, has
 // start <= address <= end.
 bool other_block_contains(int32_t address, int16_t except);
@@ -53,36 +45,10 @@ bool other_block_contains(int32_t address, int16_t except);
 // 0..label_count-1 has this address; note_label tells the index of a row
 // just written.
 bool label_in_table(uint16_t address, int16_t label_count);
-void note_label(uint16_t address);
+void note_label(int16_t row);
 
-// What a trace finds when it runs into the start of a block that the trace
-// pass decoded before. From that start on it decodes the same instructions
-// as that block did, and they queue no new block and no new label: their
-// targets and addresses are in the tables already. So it ends as that trace
-// ended, with two provisos:
-//   - a trace that was rejected, because one of its instructions runs across
-//     the start of another row, is rejected again: that row still starts
-//     there, and rows are never taken away;
-//   - a trace that closed closes at the same end, unless a row that its
-//     instructions were not checked against (a row added since) starts
-//     inside one of them.
-// A record says, for a trace that reaches the block's start, what becomes
-// of it: rejected, or closed at the block's end provided every row from
-// checked_rows on that starts in (start, reach] starts on one of its
-// instructions (late_rows_on_grid). Any write of the row's start or
-// end forgets the record. Row 0 is never checked against other rows: a
-// trace of row 0 that reaches a traced block closes at its end.
-struct stretch_record {
-    int16_t checked_rows;  // -1: no record
-    bool rejects;
-    int32_t reach;         // last address whose bytes the decoding took
-};
-
-// The row other than `except` that starts at address and has a record that
-// holds (a traced row, or a rejected one whose record rejects), or -1.
-int16_t recorded_block_at(int32_t address, int16_t except);
-stretch_record& stretch_of(int16_t row);
-// Forgets every record; the driver calls it when a run begins.
+// Forgets every stretch record (src/analysis/stretch_records.h); the driver
+// calls it when a run begins.
 void forget_stretches();
 
 // What an analysis pass records for one decoded instruction: the jump target

@@ -10,14 +10,14 @@ int16_t add_data_label(uint16_t address, int16_t label_count) {
     if (label_count == 0) {
         label_table[0].address = address;
         label_table[0].kind = LK_MEM;
-        note_label(address);
+        note_label(0);
         label_count = 1;
     }
     if (label_count > 0 && label_count < LABEL_ROWS) {
         if (label_in_table(address, label_count)) return label_count;
         label_table[label_count].address = address;
         label_table[label_count].kind = LK_MEM;
-        note_label(address);
+        note_label(label_count);
         ++label_count;
         if (label_count == LABEL_ROWS) console_line(MSG_LABEL_TABLE_FULL);
     }

@@ -1,11 +1,15 @@
 // The flow-tracing pass: follows the flow of control block by block, queues
 // jump and call targets as pending blocks and operand addresses as data
-// labels, and closes each block at its first end of flow.
+// labels, and closes each block at its first end of flow. At every
+// instruction boundary it first asks the stretch records whether an earlier
+// trace already decoded from there, and ends as that trace did when they
+// say so; each trace is remembered when it ends.
 
 #include "analysis.h"
 #include "console.h"
 #include "decode.h"
 #include "run_state.h"
+#include "stretch_records.h"
 
 namespace {
 
@@ -96,13 +100,11 @@ next_block_result take_next_block(int16_t& cur_block) {
     }
 }
 
-// The trace of one block, as far as the stretch records are concerned.
+// The trace of one block.
 struct block_trace {
     int16_t row = 0;
-    int checked_rows = 0;   // rows its instructions are all checked against
-    int16_t arrival = -1;   // recorded block whose start it reached without using the record
-    int arrival_rows = 0;   // rows in use then
-    int32_t reach = 0;      // last address whose bytes its decoding took
+    int checked_rows = 0;  // rows in use when it began
+    int32_t reach = 0;     // last address whose bytes its decoding took
 };
 
 // Where the trace of a block stands after a step.
@@ -116,49 +118,37 @@ enum class trace_step {
 
 void start_block_trace(block_trace& t, int16_t row) {
     t.row = row;
-    t.checked_rows = row == 0 ? 0 : count_rows_in_use();
-    t.arrival = -1;
+    t.checked_rows = count_rows_in_use();
 }
 
-// Takes the outcome from the record of a block that starts at cur_addr,
-// where one applies.
-trace_step step_by_record(block_trace& t) {
-    block_entry& row = block_table[t.row];
-    if (cur_addr == row.start) return trace_step::GO_ON;
-    int16_t known = recorded_block_at(cur_addr, t.row);
-    if (known < 0) return trace_step::GO_ON;
-    const stretch_record& record = stretch_of(known);
-    bool known_traced = block_table[known].status == BS_TRACED || block_table[known].status == BS_ORDERED;
-    if (t.row == 0) {
-        // Row 0's instructions are never checked against other rows: it runs
-        // on to where the block closed.
-        if (record.rejects || !known_traced) return trace_step::GO_ON;
-    } else if (record.rejects) {
-        // The row that rejected the trace then still starts where it did.
+// Closes the row at `end`: traced code when that is not in front of its
+// start, else nothing decodable at its start.
+trace_step close_block(int16_t row, int32_t end) {
+    set_block_end(row, end);
+    block_entry& entry = block_table[row];
+    entry.status = entry.end >= entry.start ? BS_TRACED : BS_REJECTED;
+    return entry.status == BS_TRACED ? trace_step::TRACED : trace_step::EMPTY;
+}
+
+// Takes the outcome from the stretch records, where one applies at cur_addr.
+trace_step step_by_records(const block_trace& t) {
+    stretch_answer said = records_at(t.row, cur_addr, count_rows_in_use());
+    switch (said.outcome) {
+    case recorded_outcome::REJECTED:
         reject_block(t.row);
-        t.reach = record.reach;
         return trace_step::REJECTED;
-    } else if (!late_rows_on_grid(cur_addr, record.reach, record.checked_rows, count_rows_in_use(), t.row)) {
-        // A row that the block was not checked against starts inside it.
-        if (t.arrival < 0) {
-            t.arrival = known;
-            t.arrival_rows = count_rows_in_use();
-        }
+    case recorded_outcome::CLOSED:
+        return close_block(t.row, said.end);
+    default:
         return trace_step::GO_ON;
     }
-    set_block_end(t.row, block_table[known].end);
-    row.status = BS_TRACED;
-    t.reach = record.reach;
-    return trace_step::TRACED;
 }
 
 // Decodes the instruction at cur_addr and takes what it names.
 trace_step step_by_decoding(block_trace& t, int16_t& next_free, int16_t& label_count) {
-    block_entry& row = block_table[t.row];
     int16_t r = decode_insn();
     int32_t following = file_pos + offset_addr;
     t.reach = following - 1;
-    note_decoded_length(cur_addr, following - cur_addr);
     // A one-byte instruction has no byte inside it for a row to start at.
     if (t.row != 0 && following - cur_addr > 1 &&
         block_starts_inside(cur_addr, following, count_rows_in_use(), t.row)) {
@@ -172,25 +162,11 @@ trace_step step_by_decoding(block_trace& t, int16_t& next_free, int16_t& label_c
             console_line(MSG_EMPTY_INPUT);
             return trace_step::STOP;
         }
-        set_block_end(t.row, cur_addr - 1);
-        row.status = row.end >= row.start ? BS_TRACED : BS_REJECTED;
-        return row.status == BS_TRACED ? trace_step::TRACED : trace_step::EMPTY;
+        return close_block(t.row, cur_addr - 1);
     }
     note_operands(r, next_free, label_count);
     if (!row_traits.ends_flow[r]) return trace_step::GO_ON;
-    set_block_end(t.row, cur_addr + insn_len - 1);
-    row.status = BS_TRACED;
-    return trace_step::TRACED;
-}
-
-// Leaves the record of the block just closed, and tells the block whose
-// start its trace reached without a usable record what became of the trace
-// from there.
-void keep_records(const block_trace& t, trace_step how) {
-    if (how == trace_step::EMPTY) return;
-    bool rejected = how == trace_step::REJECTED;
-    stretch_of(t.row) = {static_cast<int16_t>(t.checked_rows), rejected, t.reach};
-    if (t.arrival >= 0) stretch_of(t.arrival) = {static_cast<int16_t>(t.arrival_rows), rejected, t.reach};
+    return close_block(t.row, cur_addr + insn_len - 1);
 }
 
 }  // namespace
@@ -202,11 +178,11 @@ void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count) {
     start_block_trace(t, cur_block);
     for (;;) {
         cur_addr = file_pos + offset_addr;
-        trace_step step = step_by_record(t);
+        trace_step step = step_by_records(t);
         if (step == trace_step::GO_ON) step = step_by_decoding(t, next_free, label_count);
         if (step == trace_step::GO_ON) continue;
         if (step == trace_step::STOP) return;
-        keep_records(t, step);
+        remember_trace(t.row, t.checked_rows, step == trace_step::REJECTED, block_table[t.row].end, t.reach);
         if (take_next_block(cur_block) == next_block_result::DONE) return;
         start_block_trace(t, cur_block);
     }

@@ -77,7 +77,7 @@ bool run_trace_passes() {
     } else {
         file_pos = 0;
     }
-    block_table[0].start = start_addr;
+    set_block_start(0, start_addr);
     announce_pass();
     trace_pass(0, 1, 0);
     if (read_error || empty_input) return false;

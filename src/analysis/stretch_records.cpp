@@ -1,0 +1,172 @@
+// The stretch records (see stretch_records.h).
+
+#include "stretch_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis.h"
+#include "start_index.h"
+
+namespace {
+
+struct stretch_record {
+    int16_t checked_rows;  // -1: no record
+    bool rejected;
+    int16_t joined;        // NO_ROW: the trace ended by itself
+    int32_t join_at;       // joined: the address where it ran into that stretch
+    int32_t end;           // not rejected: the block's end
+    int32_t reach;         // the last address whose bytes the path's decoding took
+};
+
+stretch_record records[BLOCK_ROWS];  // by the row whose trace made it
+// Rows from record_rows on hold no record, whatever their entries say: a
+// run that uses few rows writes few entries.
+int record_rows;
+int highest_checked;  // the highest checked_rows of a record
+
+// owner_plus_one[a - window_base]: one more than the row whose trace decoded
+// an instruction at a, 0 for none. The entries in [owned_low, owned_high)
+// and those of the trace in hand may be set; the rest are 0. Until the
+// window is placed, window_base lies so far off that no address is in it.
+constexpr int32_t WINDOW_NOT_PLACED = INT32_MIN;
+int16_t owner_plus_one[STRETCH_WINDOW];
+int32_t window_base = WINDOW_NOT_PLACED;
+int32_t owned_low = STRETCH_WINDOW;
+int32_t owned_high = 0;
+
+// The trace in hand: the row asking, the first and last entries it owns
+// (first_owned -1 while it owns none), the record it took on, if any, and
+// the last address of a stretch it decodes again because its record could
+// not tell (INT32_MIN: none).
+struct trace_in_hand {
+    int16_t row = NO_ROW;
+    int32_t decode_through = INT32_MIN;
+    int16_t joined = NO_ROW;
+    int32_t join_at = 0;
+    int32_t first_owned = -1;
+    int32_t last_owned = -1;
+};
+trace_in_hand in_hand;
+
+// The late rows' starts of one check, ascending (collect_starts).
+int32_t starts_buffer[BLOCK_ROWS];
+
+// Takes the entries of the trace in hand into the owned range, and starts
+// a new trace in hand.
+void close_in_hand(int16_t row) {
+    if (in_hand.first_owned >= 0) {
+        owned_low = std::min(owned_low, in_hand.first_owned);
+        owned_high = std::max(owned_high, in_hand.last_owned + 1);
+    }
+    in_hand = {};
+    in_hand.row = row;
+}
+
+// The owner map's entry for address, or nullptr outside the window.
+int16_t* owner_entry(int32_t address) {
+    uint32_t at = static_cast<uint32_t>(address) - static_cast<uint32_t>(window_base);
+    if (at < static_cast<uint32_t>(STRETCH_WINDOW)) return &owner_plus_one[at];
+    if (window_base != WINDOW_NOT_PLACED) return nullptr;
+    window_base = address;
+    return owner_entry(address);
+}
+
+bool has_record(int16_t row) { return row >= 0 && row < record_rows && records[row].checked_rows >= 0; }
+
+void own(int16_t* entry) {
+    int32_t at = static_cast<int32_t>(entry - owner_plus_one);
+    if (in_hand.first_owned < 0) in_hand.first_owned = at;
+    in_hand.last_owned = at;
+    *entry = static_cast<int16_t>(in_hand.row + 1);
+}
+
+enum class path_check { ON_PATH, OFF_PATH, UNKNOWN };
+
+// Whether every row among checked_rows..rows_in_use-1 of the record of
+// `owner`, other than `except`, that starts in (address, reach] starts on an
+// instruction of the path from address: the owner's own instructions up to
+// where it joined another stretch, then that stretch's, and so on. UNKNOWN
+// when such a row starts outside the window, where no instruction is owned.
+path_check late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, int16_t except) {
+    const stretch_record& record = records[owner];
+    int count = collect_starts(address, record.reach, record.checked_rows, rows_in_use, except, starts_buffer);
+    int16_t on = owner;
+    for (int i = 0; i < count; ++i) {
+        int32_t start = starts_buffer[i];
+        while (records[on].joined != NO_ROW && start >= records[on].join_at) on = records[on].joined;
+        const int16_t* entry = owner_entry(start);
+        if (entry == nullptr) return path_check::UNKNOWN;
+        if (*entry - 1 != on) return path_check::OFF_PATH;
+    }
+    return path_check::ON_PATH;
+}
+
+// What the record of `owner` says for the trace in hand (not row 0) at
+// address, one of the owner's instructions.
+stretch_answer answer_of(int16_t owner, int32_t address, int rows_in_use) {
+    const stretch_record& record = records[owner];
+    if (record.rejected) return {recorded_outcome::REJECTED, 0};
+    switch (late_rows_on_path(owner, address, rows_in_use, in_hand.row)) {
+    case path_check::OFF_PATH:
+        return {recorded_outcome::REJECTED, 0};
+    case path_check::UNKNOWN:
+        // Through the end of the stretch the trace stands on its
+        // instructions, and the record cannot tell there either.
+        in_hand.decode_through = record.reach;
+        return {recorded_outcome::NONE, 0};
+    default:
+        return {recorded_outcome::CLOSED, record.end};
+    }
+}
+
+}  // namespace
+
+stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
+    if (in_hand.row != row) close_in_hand(row);
+    if (address <= in_hand.decode_through) return {recorded_outcome::NONE, 0};
+    int16_t* entry = owner_entry(address);
+    if (entry == nullptr) return {recorded_outcome::NONE, 0};
+    int16_t owner = static_cast<int16_t>(*entry - 1);
+    if (!has_record(owner)) {
+        if (row != 0) own(entry);
+        return {recorded_outcome::NONE, 0};
+    }
+    const stretch_record& record = records[owner];
+    if (row == 0) {
+        // Row 0 runs on through any row's start: a rejection says nothing
+        // about where it ends.
+        return {record.rejected ? recorded_outcome::NONE : recorded_outcome::CLOSED, record.end};
+    }
+    stretch_answer answer = answer_of(owner, address, rows_in_use);
+    if (answer.outcome != recorded_outcome::NONE) {
+        in_hand.joined = owner;
+        in_hand.join_at = address;
+    }
+    return answer;
+}
+
+void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, int32_t reach) {
+    trace_in_hand trace = in_hand;
+    close_in_hand(NO_ROW);
+    if (row == 0 || trace.row != row || trace.first_owned < 0) return;
+    while (record_rows <= row) records[record_rows++].checked_rows = -1;
+    int32_t path_reach = trace.joined != NO_ROW ? records[trace.joined].reach : reach;
+    records[row] = {static_cast<int16_t>(checked_rows), rejected, trace.joined, trace.join_at, end, path_reach};
+    highest_checked = std::max(highest_checked, checked_rows);
+}
+
+int rows_checked_by_records() { return highest_checked; }
+
+void forget_stretches() {
+    close_in_hand(NO_ROW);
+    for (int i = 0; i < record_rows; ++i) records[i].checked_rows = -1;
+    record_rows = 0;
+    highest_checked = 0;
+    if (owned_low < owned_high) {
+        std::memset(owner_plus_one + owned_low, 0, static_cast<size_t>(owned_high - owned_low) * sizeof owner_plus_one[0]);
+    }
+    owned_low = STRETCH_WINDOW;
+    owned_high = 0;
+    window_base = WINDOW_NOT_PLACED;
+}

@@ -1,0 +1,197 @@
+// The stretch records: the worked example of stretch_records.h counted
+// instruction by instruction, traces that reach a recorded stretch at an
+// instruction boundary other than its start, stretches that run out of the
+// owner map's window, and chains of records with late rows on and off the
+// path; each against the reference, which keeps no records.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "decode.h"
+#include "differential.h"
+#include "run_state.h"
+#include "stretch_records.h"
+#include "test_support.h"
+
+namespace {
+
+void put_call(Bytes& image, size_t at, uint8_t opcode, int32_t target) {
+    image[at] = opcode;
+    image[at + 1] = static_cast<uint8_t>(target);
+    image[at + 2] = static_cast<uint8_t>(target >> 8);
+}
+
+class StretchRecordsTest : public RunStateTest {
+protected:
+    ReferenceState ref_;
+
+    // Pass 1 on both sides with the image loaded and started at `origin`;
+    // the instructions each side decoded. The tables and consoles must agree.
+    std::pair<uint64_t, uint64_t> trace_both(const Bytes& image, int32_t origin = 0) {
+        offset_addr = start_addr = origin;
+        *ref_.api.offset_addr = *ref_.api.start_addr = origin;
+        block_table[0].start = ref_.api.block_table[0].start = origin;
+        set_input(image);
+        ref_.set_input(image);
+        const uint64_t fast_before = insns_decoded;
+        const uint64_t plain_before = *ref_.api.insns_decoded;
+        trace_pass(0, 1, 0);
+        ref_.api.trace_pass(0, 1, 0);
+        EXPECT_EQ(first_block_difference(block_table, ref_.api.block_table), "");
+        EXPECT_EQ(first_label_difference(label_table, ref_.api.label_table), "");
+        EXPECT_EQ(take_console(), ref_.take_console());
+        return {insns_decoded - fast_before, *ref_.api.insns_decoded - plain_before};
+    }
+};
+
+// Row 0 calls 0105H down to 0100H, NOPs from 0100H, RET at 0200H; or,
+// called in the other order, an LD A,n at 0200H that runs across a row at
+// 0201H which row 0 calls last.
+Bytes worked_example(bool descending) {
+    Bytes image(0x202, 0x00);
+    for (int k = 0; k < 6; ++k) put_call(image, static_cast<size_t>(3 * k), 0xCD, descending ? 0x105 - k : 0x100 + k);
+    if (descending) {
+        image[18] = 0xC9;
+        image[0x200] = 0xC9;
+    } else {
+        put_call(image, 18, 0xCD, 0x201);
+        image[21] = 0xC9;
+        image[0x200] = 0x3E;
+    }
+    return image;
+}
+
+// Rows 1 to 6 decode 1527 instructions without records and 257 with them,
+// either way; the other rows decode alike on both sides.
+TEST_F(StretchRecordsTest, WorkedExampleDecodesAsTheHeaderCounts) {
+    for (bool descending : {true, false}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        init_run_state();
+        ref_.reset();
+        auto [fast, plain] = trace_both(worked_example(descending));
+        EXPECT_EQ(plain - fast, 1527u - 257u);
+        for (int k = 1; k <= 6; ++k) EXPECT_EQ(block_table[k].status, descending ? BS_TRACED : BS_REJECTED) << "row " << k;
+        if (in_file != nullptr) std::fclose(in_file);
+        in_file = nullptr;
+    }
+}
+
+// Row 0 calls `calls` consecutive addresses at the bottom of a NOP sled,
+// lowest first, and the last byte; the LD A,n in front of it runs across
+// that row, so that every trace is rejected at the top. Each later trace
+// starts on an instruction of the first one's stretch.
+Bytes ascending_rejections(int calls, int32_t size) {
+    Bytes image(static_cast<size_t>(size), 0x00);
+    const int32_t sled = 3 * (calls + 1) + 1;
+    for (int k = 0; k < calls; ++k) put_call(image, static_cast<size_t>(3 * k), 0xCD, sled + k);
+    put_call(image, static_cast<size_t>(3 * calls), 0xCD, size - 1);
+    image[static_cast<size_t>(3 * calls + 3)] = 0xC9;
+    image[static_cast<size_t>(size - 2)] = 0x3E;  // LD A,n across the last row
+    return image;
+}
+
+TEST_F(StretchRecordsTest, TraceStartingInsideARejectedStretchIsRejectedAtOnce) {
+    const int calls = 400;
+    const int32_t size = 0x6000;
+    auto [fast, plain] = trace_both(ascending_rejections(calls, size));
+    for (int k = 1; k <= calls; ++k) ASSERT_EQ(block_table[k].status, BS_REJECTED) << "row " << k;
+    // The first trace decodes the sled once; the others nothing.
+    EXPECT_LE(fast, static_cast<uint64_t>(size));
+    EXPECT_GT(plain, static_cast<uint64_t>(calls) * static_cast<uint64_t>(size) / 2);
+}
+
+// Descending CALL NZ instructions, each naming a new address near the top
+// of a NOP run that ends in a RET: each trace runs into the record of the
+// one before it, which runs into the one before that, and the late rows lie
+// at the far end of the chain. With a late row into the middle of an LD of
+// the NOP run the chain's path is crossed and every later trace is rejected.
+Bytes late_chain(int calls, bool off_path) {
+    const int32_t head = 3 * calls + 1;
+    const int32_t nops = head + 3 * calls + 16;
+    const int32_t ret = nops + 4000;
+    Bytes image(static_cast<size_t>(ret + 1), 0x00);
+    for (int k = 0; k < calls; ++k) put_call(image, static_cast<size_t>(3 * k), 0xCD, head + 3 * (calls - 1 - k));
+    image[static_cast<size_t>(head - 1)] = 0xC9;
+    for (int k = 0; k < calls; ++k) put_call(image, static_cast<size_t>(head + 3 * k), 0xC4, ret - 100 - 2 * k);
+    image[static_cast<size_t>(nops + 50)] = 0x3E;  // LD A,0
+    if (off_path) put_call(image, static_cast<size_t>(head + 3 * (calls / 2)), 0xC4, nops + 51);
+    image[static_cast<size_t>(ret)] = 0xC9;
+    return image;
+}
+
+TEST_F(StretchRecordsTest, ChainsOfRecordsCheckLateRowsAlongTheWholePath) {
+    for (bool off_path : {false, true}) {
+        for (int calls : {3, 200, 700}) {
+            SCOPED_TRACE(std::to_string(calls) + (off_path ? " calls, a late row off the path" : " calls"));
+            init_run_state();
+            ref_.reset();
+            auto [fast, plain] = trace_both(late_chain(calls, off_path));
+            // One CALL NZ each, the first trace's run of NOPs once.
+            EXPECT_LE(fast, static_cast<uint64_t>(3 * calls + 4100));
+            if (calls > 3) {
+                EXPECT_GT(plain, static_cast<uint64_t>(calls) * 2000);
+            }
+            if (in_file != nullptr) std::fclose(in_file);
+            in_file = nullptr;
+        }
+    }
+}
+
+// Row 0 calls `calls` descending addresses at the bottom of a NOP run of
+// `run` bytes with a JR NZ,e and a RET at its top: the first trace queues
+// the JR's target, a late row for every trace after it, on the path for
+// e = 0 and inside the JR itself for e = -1.
+Bytes long_run(int calls, int32_t run, uint8_t e) {
+    const int32_t bottom = 3 * calls + 1;
+    const int32_t ret = bottom + run;
+    Bytes image(static_cast<size_t>(ret + 1), 0x00);
+    for (int k = 0; k < calls; ++k) put_call(image, static_cast<size_t>(3 * k), 0xCD, bottom + calls - 1 - k);
+    image[static_cast<size_t>(bottom - 1)] = 0xC9;
+    image[static_cast<size_t>(ret - 2)] = 0x20;
+    image[static_cast<size_t>(ret - 1)] = e;
+    image[static_cast<size_t>(ret)] = 0xC9;
+    return image;
+}
+
+// Shapes that run out of the owner map's window: the records cover the
+// window only, and where a late row lies beyond it a trace decodes as
+// without them.
+TEST_F(StretchRecordsTest, StretchesBeyondTheWindowStillAgreeWithTheReference) {
+    struct Case {
+        const char* name;
+        Bytes image;
+        uint8_t late_status;  // of the rows behind the first
+    };
+    const std::vector<Case> cases = {
+        {"ascending rejections", ascending_rejections(60, STRETCH_WINDOW + 0x3000), BS_REJECTED},
+        {"late row on the path beyond the window", long_run(40, STRETCH_WINDOW + 0x100, 0x00), BS_TRACED},
+        {"late row off the path beyond the window", long_run(40, STRETCH_WINDOW + 0x100, 0xFF), BS_REJECTED},
+        {"late row off the path inside the window", long_run(40, STRETCH_WINDOW - 0x100, 0xFF), BS_REJECTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        init_run_state();
+        ref_.reset();
+        trace_both(c.image);
+        EXPECT_EQ(block_table[2].status, c.late_status);
+        if (in_file != nullptr) std::fclose(in_file);
+        in_file = nullptr;
+    }
+}
+
+// Whole runs of the shapes above, plain and with /d, with the listing.
+TEST_F(StretchRecordsTest, WholeRunsOfTheShapesMatchTheReference) {
+    for (const auto& options : std::vector<std::vector<std::string>>{{}, {"/d"}}) {
+        std::string mode = options.empty() ? "" : " /d";
+        expect_same_runs(worked_example(true), options, "worked example" + mode);
+        expect_same_runs(ascending_rejections(300, 0x3000), options, "ascending rejections" + mode);
+        expect_same_runs(late_chain(300, false), options, "late chain" + mode);
+        expect_same_runs(late_chain(300, true), options, "late chain off the path" + mode);
+    }
+}
+
+}  // namespace
