@@ -423,24 +423,28 @@ protected:
 // conversion of what the same run writes into a pipe: the banner, the pass
 // lines, the counters with their carriage returns, every message, the usage
 // text. The exit status and the listing do not change.
+// The same under LANG=en_US.UTF-8, a locale that is not installed here:
+// the console follows the character set the name gives.
 TEST_F(ConsoleEncodingProcess, UTF8TerminalShowsTheConversionOfThePipedConsole) {
-    const std::vector<std::string> env{"LC_ALL=C.UTF-8"};
-    for (const Scenario& s : scenarios()) {
-        SCOPED_TRACE(s.name);
-        std::string piped_listing, terminal_listing;
-        ConsoleRun piped = run_scenario(s, env, Sink::PIPE, &piped_listing);
-        ConsoleRun shown = run_scenario(s, env, Sink::TERMINAL, &terminal_listing);
-        ASSERT_NE(piped.exit_status, -1);
-        EXPECT_EQ(shown.exit_status, piped.exit_status);
-        EXPECT_EQ(piped.errors, "");
-        EXPECT_EQ(shown.errors, "");
-        // Every scenario shows at least one Japanese text; on the pipe it is
-        // code page 932, so the two consoles differ.
-        ASSERT_FALSE(is_ascii(piped.console)) << escaped(piped.console);
-        EXPECT_EQ(escaped(shown.console), escaped(from_cp932(piped.console)));
-        EXPECT_TRUE(piped_listing == terminal_listing) << "the listing differs";
-        if (piped.exit_status == 0) {
-            EXPECT_NE(piped_listing, "(none)") << "a run that succeeded left no listing";
+    const std::vector<std::vector<std::string>> environments{{"LC_ALL=C.UTF-8"}, {"LANG=en_US.UTF-8"}};
+    for (const std::vector<std::string>& env : environments) {
+        for (const Scenario& s : scenarios()) {
+            SCOPED_TRACE(std::string(s.name) + " under " + env.front());
+            std::string piped_listing, terminal_listing;
+            ConsoleRun piped = run_scenario(s, env, Sink::PIPE, &piped_listing);
+            ConsoleRun shown = run_scenario(s, env, Sink::TERMINAL, &terminal_listing);
+            ASSERT_NE(piped.exit_status, -1);
+            EXPECT_EQ(shown.exit_status, piped.exit_status);
+            EXPECT_EQ(piped.errors, "");
+            EXPECT_EQ(shown.errors, "");
+            // Every scenario shows at least one Japanese text; on the pipe it is
+            // code page 932, so the two consoles differ.
+            ASSERT_FALSE(is_ascii(piped.console)) << escaped(piped.console);
+            EXPECT_EQ(escaped(shown.console), escaped(from_cp932(piped.console)));
+            EXPECT_TRUE(piped_listing == terminal_listing) << "the listing differs";
+            if (piped.exit_status == 0) {
+                EXPECT_NE(piped_listing, "(none)") << "a run that succeeded left no listing";
+            }
         }
     }
 }
@@ -479,8 +483,9 @@ struct ChoiceCase {
 };
 
 // Which encoding each standard output and environment gets: UTF-8 only on a
-// terminal whose LC_CTYPE character set is UTF-8, unless TAMARIND_CONSOLE is
-// exactly cp932 or utf-8.
+// terminal whose LC_CTYPE character set is UTF-8 (installed, or named by the
+// locale variables), unless TAMARIND_CONSOLE is cp932, utf-8 or utf8 in any
+// case; another value warns on standard error.
 TEST_F(ConsoleEncodingProcess, EncodingFollowsTheTerminalTheLocaleAndTheOverride) {
     const std::vector<ChoiceCase> cases = {
         {"UTF-8 locale", Sink::TERMINAL, {"LC_ALL=C.UTF-8"}, Expect::UTF8},
@@ -494,8 +499,26 @@ TEST_F(ConsoleEncodingProcess, EncodingFollowsTheTerminalTheLocaleAndTheOverride
         {"C locale", Sink::TERMINAL, {"LC_ALL=C"}, Expect::CP932},
         {"POSIX locale", Sink::TERMINAL, {"LC_ALL=POSIX"}, Expect::CP932},
         {"no locale variable", Sink::TERMINAL, {}, Expect::CP932},
-        // A locale that is not installed leaves the C locale in force.
-        {"locale not installed", Sink::TERMINAL, {"LC_ALL=xx_XX.UTF-8"}, Expect::CP932},
+        // A locale that is not installed: its name's character set decides,
+        // from the first of LC_ALL, LC_CTYPE and LANG that is set.
+        {"not installed: LANG=en_US.UTF-8", Sink::TERMINAL, {"LANG=en_US.UTF-8"}, Expect::UTF8},
+        {"not installed: LANG=ja_JP.utf8", Sink::TERMINAL, {"LANG=ja_JP.utf8"}, Expect::UTF8},
+        {"not installed: LC_ALL=xx_XX.UTF-8", Sink::TERMINAL, {"LC_ALL=xx_XX.UTF-8"}, Expect::UTF8},
+        {"not installed: LC_CTYPE with a modifier", Sink::TERMINAL, {"LC_CTYPE=de_DE.Utf-8@euro"},
+         Expect::UTF8},
+        {"not installed: an empty LC_ALL counts as unset", Sink::TERMINAL,
+         {"LC_ALL=", "LANG=en_US.UTF-8"}, Expect::UTF8},
+        {"not installed: LC_ALL=ja_JP.eucJP over LANG", Sink::TERMINAL,
+         {"LC_ALL=ja_JP.eucJP", "LANG=en_US.UTF-8"}, Expect::CP932},
+        {"not installed: LC_CTYPE=ja_JP.SJIS over LANG", Sink::TERMINAL,
+         {"LC_CTYPE=ja_JP.SJIS", "LANG=ja_JP.UTF-8"}, Expect::CP932},
+        {"not installed: no character set", Sink::TERMINAL, {"LANG=ja_JP"}, Expect::CP932},
+        {"not installed: a codeset that only begins with UTF-8", Sink::TERMINAL,
+         {"LANG=en_US.UTF-80"}, Expect::CP932},
+        {"installed C over LANG not installed", Sink::TERMINAL, {"LC_ALL=C", "LANG=en_US.UTF-8"},
+         Expect::CP932},
+        {"not installed: LANG=en_US.UTF-8", Sink::PIPE, {"LANG=en_US.UTF-8"}, Expect::CP932},
+        {"not installed: LANG=en_US.UTF-8", Sink::FILE, {"LANG=en_US.UTF-8"}, Expect::CP932},
         {"UTF-8 locale", Sink::PIPE, {"LC_ALL=C.UTF-8"}, Expect::CP932},
         {"UTF-8 locale", Sink::FILE, {"LC_ALL=C.UTF-8"}, Expect::CP932},
         {"UTF-8 locale", Sink::PIPE_FROM_TERM, {"LC_ALL=C.UTF-8"}, Expect::CP932},
@@ -506,15 +529,22 @@ TEST_F(ConsoleEncodingProcess, EncodingFollowsTheTerminalTheLocaleAndTheOverride
          Expect::CP932},
         {"forced cp932, UTF-8 locale", Sink::PIPE, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE=cp932"},
          Expect::CP932},
-        {"bogus value ignored", Sink::TERMINAL, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE=bogus"}, Expect::UTF8},
-        {"bogus value ignored", Sink::PIPE, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE=bogus"}, Expect::CP932},
         {"empty value ignored", Sink::TERMINAL, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE="}, Expect::UTF8},
         {"empty value ignored", Sink::PIPE, {"TAMARIND_CONSOLE="}, Expect::CP932},
-        {"a prefix of utf-8 ignored", Sink::PIPE, {"TAMARIND_CONSOLE=utf"}, Expect::CP932},
-        {"utf-8 with more after it ignored", Sink::PIPE, {"TAMARIND_CONSOLE=utf-8x"}, Expect::CP932},
-        {"UTF-8 in capitals ignored", Sink::PIPE, {"TAMARIND_CONSOLE=UTF-8"}, Expect::CP932},
-        {"utf8 without hyphen ignored", Sink::PIPE, {"TAMARIND_CONSOLE=utf8"}, Expect::CP932},
-        {"CP932 in capitals ignored", Sink::TERMINAL, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE=CP932"},
+        // The values in any case, and utf8 beside utf-8.
+        {"UTF-8 in capitals", Sink::PIPE, {"TAMARIND_CONSOLE=UTF-8"}, Expect::UTF8},
+        {"utf8 without hyphen", Sink::PIPE, {"TAMARIND_CONSOLE=utf8"}, Expect::UTF8},
+        {"Utf8 mixed case", Sink::FILE, {"TAMARIND_CONSOLE=Utf8"}, Expect::UTF8},
+        {"CP932 in capitals", Sink::TERMINAL, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE=CP932"},
+         Expect::CP932},
+    };
+    // Values that are not known: ignored, with one line on standard error.
+    const std::vector<ChoiceCase> unknown = {
+        {"bogus value", Sink::TERMINAL, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE=bogus"}, Expect::UTF8},
+        {"bogus value", Sink::PIPE, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE=bogus"}, Expect::CP932},
+        {"a prefix of utf-8", Sink::PIPE, {"TAMARIND_CONSOLE=utf"}, Expect::CP932},
+        {"utf-8 with more after it", Sink::PIPE, {"TAMARIND_CONSOLE=utf-8x"}, Expect::CP932},
+        {"cp932 with more after it", Sink::TERMINAL, {"LC_ALL=C.UTF-8", "TAMARIND_CONSOLE=cp9320"},
          Expect::UTF8},
     };
     // The reference: the piped console in the C locale, code page 932, and
@@ -527,18 +557,25 @@ TEST_F(ConsoleEncodingProcess, EncodingFollowsTheTerminalTheLocaleAndTheOverride
     const std::string utf8 = from_cp932(reference.console);
     ASSERT_NE(utf8, reference.console);
 
-    for (const ChoiceCase& c : cases) {
+    auto check = [&](const ChoiceCase& c, bool warned) {
         std::string env_text;
-        for (const std::string& e : c.env) env_text += e + " ";
+        std::string value;
+        for (const std::string& e : c.env) {
+            env_text += e + " ";
+            if (e.rfind("TAMARIND_CONSOLE=", 0) == 0) value = e.substr(17);
+        }
         SCOPED_TRACE(std::string(c.name) + " on a " + sink_name(c.sink) + ": " + env_text);
         std::string listing;
         ConsoleRun r = run_scenario(listing_run, c.env, c.sink, &listing);
         EXPECT_EQ(r.exit_status, 0);
-        EXPECT_EQ(r.errors, "");
+        std::string warning = "tamarind: TAMARIND_CONSOLE=" + value + " is not cp932, utf-8 or utf8; ignored\n";
+        EXPECT_EQ(r.errors, warned ? warning : "");
         const std::string& expected = c.expect == Expect::UTF8 ? utf8 : reference.console;
         EXPECT_EQ(escaped(r.console), escaped(expected));
         EXPECT_TRUE(listing == reference_listing) << "the listing differs";
-    }
+    };
+    for (const ChoiceCase& c : cases) check(c, false);
+    for (const ChoiceCase& c : unknown) check(c, true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "console.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -141,16 +142,71 @@ console_flushing choose_console_flushing() {
     return file_like ? console_flushing::GATHERED : console_flushing::EVERY_LINE;
 }
 
+namespace {
+
+bool same_ignoring_case(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+// Whether a character set name, the whole of it or the part of a locale
+// name from its dot up to an '@' or its end, is UTF-8 ("UTF-8" or "utf8"
+// in any case).
+bool names_utf8(const char* name, size_t length) {
+    char text[8] = {};
+    if (length >= sizeof text) return false;
+    std::memcpy(text, name, length);
+    return same_ignoring_case(text, "UTF-8") || same_ignoring_case(text, "utf8");
+}
+
+// The character set of the locale that the variables name, for a locale
+// that is not installed: the first of LC_ALL, LC_CTYPE and LANG that is set
+// and not empty decides, as it would for setlocale.
+bool locale_variables_name_utf8() {
+    static const char* const VARIABLES[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* variable : VARIABLES) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        const char* dot = std::strchr(value, '.');
+        if (dot == nullptr) return false;
+        const char* codeset = dot + 1;
+        const char* modifier = std::strchr(codeset, '@');
+        size_t length = modifier != nullptr ? static_cast<size_t>(modifier - codeset) : std::strlen(codeset);
+        return names_utf8(codeset, length);
+    }
+    return false;
+}
+
+// One line on standard error for a TAMARIND_CONSOLE value that is not known.
+void warn_unknown_console_value(const char* value) {
+    std::fprintf(error_out, "tamarind: TAMARIND_CONSOLE=%.64s is not cp932, utf-8 or utf8; ignored\n", value);
+    std::fflush(error_out);
+}
+
+}  // namespace
+
 console_encoding choose_console_encoding() {
     const char* forced = std::getenv("TAMARIND_CONSOLE");
-    if (forced != nullptr && std::strcmp(forced, "cp932") == 0) return console_encoding::CP932;
-    if (forced != nullptr && std::strcmp(forced, "utf-8") == 0) return console_encoding::UTF8;
+    if (forced != nullptr && *forced != '\0') {
+        if (same_ignoring_case(forced, "cp932")) return console_encoding::CP932;
+        if (names_utf8(forced, std::strlen(forced))) return console_encoding::UTF8;
+        warn_unknown_console_value(forced);
+    }
     int fd = console_out != nullptr ? fileno(console_out) : -1;
     if (fd < 0 || !isatty(fd)) return console_encoding::CP932;
     // The locale's character set, read once; the program itself runs in the
-    // C locale.
+    // C locale. A locale that is not installed still names its character
+    // set: the terminal shows what the variables say.
     bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    } else {
+        utf8 = locale_variables_name_utf8();
+    }
     std::setlocale(LC_CTYPE, "C");
     return utf8 ? console_encoding::UTF8 : console_encoding::CP932;
 }

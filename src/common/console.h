@@ -57,9 +57,12 @@ void reset_console();
 // are; UTF-8, the same characters, is for a terminal that shows UTF-8.
 enum class console_encoding { CP932, UTF8 };
 void set_console_encoding(console_encoding chosen);
-// TAMARIND_CONSOLE=cp932 or =utf-8 in the environment decides; without it,
-// UTF-8 when the console is a terminal and the locale's character set is
-// UTF-8, code page 932 in every other case.
+// TAMARIND_CONSOLE=cp932, =utf-8 or =utf8 (in any case) in the environment
+// decides; another value that is not empty is ignored with a warning line on
+// standard error. Without it, UTF-8 when the console is a terminal and the
+// locale's character set is UTF-8 (for a locale that is not installed, the
+// character set its name gives in LC_ALL, LC_CTYPE or LANG), code page 932
+// in every other case.
 console_encoding choose_console_encoding();
 // When the console's lines go out. EVERY_LINE: each line that ends in a
 // newline at once, for a terminal or a pipe that someone may be watching.
