@@ -1,0 +1,227 @@
+// The table of messages, man/diagnostics.tsv, from which the DIAGNOSTICS
+// sections of the README and the manual page are written: every text the
+// program can show is in it, as the program writes it, and it holds nothing
+// the program does not write.
+// - Each console text that console.h declares has a row under its name, and
+//   the row shows that text as a UTF-8 terminal does (a format with an
+//   example of its values, a text of several lines with one of them).
+// - Each English line that the sources write to error_out has a row keyed
+//   stderr that its format matches, and each such row has its line.
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "test_support.h"
+
+namespace {
+
+struct Row {
+    int line = 0;
+    std::string key, text, exit, meaning, action;
+};
+
+std::vector<std::string> split_tabs(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+        fields.push_back(line.substr(from, tab - from));
+    }
+    fields.push_back(line.substr(from));
+    return fields;
+}
+
+std::vector<Row> read_table() {
+    std::istringstream lines(read_file(std::string(TAMARIND_SOURCE_DIR) + "/man/diagnostics.tsv"));
+    std::vector<Row> rows;
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f = split_tabs(line);
+        EXPECT_EQ(f.size(), 5u) << "line " << number << ": " << line;
+        if (f.size() != 5) continue;
+        rows.push_back({number, f[0], f[1], f[2], f[3], f[4]});
+    }
+    return rows;
+}
+
+std::string trimmed(std::string text) {
+    size_t begin = text.find_first_not_of(" \n\r");
+    size_t end = text.find_last_not_of(" \n\r");
+    return begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+}
+
+// The text as a UTF-8 terminal shows it, without the spaces and newlines
+// around it.
+std::string shown(const char* text) {
+    const char* twin = utf8_twin(text);
+    return trimmed(twin != nullptr ? twin : text);
+}
+
+// A printf format as a pattern that the texts it writes match.
+std::regex format_pattern(const std::string& format) {
+    std::string pattern;
+    for (size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if (c == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+            pattern += '%';
+            ++i;
+        } else if (c == '%') {
+            size_t conversion = format.find_first_of("dsc", i);
+            char kind = format[conversion];
+            pattern += kind == 'd' ? " *-?[0-9]+" : kind == 's' ? ".+" : ".";
+            i = conversion;
+        } else {
+            if (std::string(".^$|()[]{}*+?\\").find(c) != std::string::npos) pattern += '\\';
+            pattern += c;
+        }
+    }
+    return std::regex(pattern);
+}
+
+bool shows(const Row& row, const char* text) {
+    std::string expected = shown(text);
+    if (expected.find('%') == std::string::npos) return row.text == expected;
+    return std::regex_match(row.text, format_pattern(expected));
+}
+
+// The names console.h declares as texts: "extern const char NAME[];" and
+// "extern const char* const NAME[COUNT];".
+std::set<std::string> declared_texts() {
+    std::istringstream lines(read_file(std::string(TAMARIND_SOURCE_DIR) + "/src/common/console.h"));
+    std::set<std::string> names;
+    const std::regex declaration(R"(^extern const char(\* const)? ([A-Z0-9_]+)\[[0-9]*\];)");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, declaration)) names.insert(m[2]);
+    }
+    return names;
+}
+
+// Each text of console.h by its name; the lines of an array together.
+const std::map<std::string, std::vector<const char*>>& texts_by_name() {
+    static const std::map<std::string, std::vector<const char*>> texts = [] {
+        std::map<std::string, std::vector<const char*>> t = {
+            {"FMT_PASS", {FMT_PASS}},
+            {"FMT_CHECK_BLOCK", {FMT_CHECK_BLOCK}},
+            {"FMT_PROGRAM_BLOCK", {FMT_PROGRAM_BLOCK}},
+            {"FMT_ADDRESS_DATA", {FMT_ADDRESS_DATA}},
+            {"FMT_FILE_OUT_LINE", {FMT_FILE_OUT_LINE}},
+            {"MSG_DUP_D", {MSG_DUP_D}},
+            {"MSG_DUP_E", {MSG_DUP_E}},
+            {"MSG_DUP_O", {MSG_DUP_O}},
+            {"MSG_DUP_S", {MSG_DUP_S}},
+            {"MSG_DUP_W", {MSG_DUP_W}},
+            {"MSG_BAD_OPTION", {MSG_BAD_OPTION}},
+            {"MSG_TOO_MANY_DIGITS", {MSG_TOO_MANY_DIGITS}},
+            {"MSG_BAD_FILE_NAME", {MSG_BAD_FILE_NAME}},
+            {"MSG_END_NOT_AFTER_START", {MSG_END_NOT_AFTER_START}},
+            {"MSG_START_BEFORE_OFFSET", {MSG_START_BEFORE_OFFSET}},
+            {"MSG_INPUT_OPEN", {MSG_INPUT_OPEN}},
+            {"MSG_TITLE", {MSG_TITLE}},
+            {"MSG_CREDIT", {MSG_CREDIT}},
+            {"MSG_SEEK_ERROR", {MSG_SEEK_ERROR}},
+            {"MSG_READ_ERROR", {MSG_READ_ERROR}},
+            {"MSG_WRITE_ERROR", {MSG_WRITE_ERROR}},
+            {"MSG_EMPTY_INPUT", {MSG_EMPTY_INPUT}},
+            {"MSG_BLOCK_TABLE_FULL", {MSG_BLOCK_TABLE_FULL}},
+            {"MSG_LABEL_TABLE_FULL", {MSG_LABEL_TABLE_FULL}},
+            {"MSG_NOT_ANALYSED_FMT", {MSG_NOT_ANALYSED_FMT}},
+            {"MSG_FIND_START", {MSG_FIND_START}},
+            {"MSG_OUTPUT_OPEN", {MSG_OUTPUT_OPEN}},
+        };
+        t["USAGE_LINES"] = std::vector<const char*>(std::begin(USAGE_LINES), std::end(USAGE_LINES));
+        return t;
+    }();
+    return texts;
+}
+
+// The formats of the English lines: the string literal of every
+// fprintf(error_out, "...") in src/.
+std::vector<std::string> error_line_formats() {
+    std::vector<std::string> formats;
+    const std::regex call(R"re(fprintf\(\s*error_out,\s*"((?:[^"\\]|\\.)*)")re");
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(TAMARIND_SOURCE_DIR) + "/src")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::string source = read_file(entry.path().string());
+        for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m) {
+            std::string literal = (*m)[1];
+            if (literal.size() >= 2 && literal.compare(literal.size() - 2, 2, "\\n") == 0) {
+                literal.resize(literal.size() - 2);
+            }
+            formats.push_back(literal);
+        }
+    }
+    return formats;
+}
+
+TEST(DiagnosticsTable, EveryRowIsComplete) {
+    std::vector<Row> rows = read_table();
+    ASSERT_GT(rows.size(), 25u);
+    for (const Row& r : rows) {
+        SCOPED_TRACE("line " + std::to_string(r.line) + ": " + r.key);
+        bool known = r.key == "stderr" || r.key == "counter" || texts_by_name().count(r.key) == 1;
+        EXPECT_TRUE(known) << "the key names no text of the program";
+        EXPECT_TRUE(r.exit == "1" || r.exit == "-") << "exit '" << r.exit << "' is neither 1 nor -";
+        EXPECT_FALSE(trimmed(r.text).empty());
+        EXPECT_FALSE(r.meaning.empty());
+        EXPECT_FALSE(r.action.empty());
+    }
+}
+
+TEST(DiagnosticsTable, EveryConsoleTextHasItsRow) {
+    std::set<std::string> declared = declared_texts();
+    ASSERT_GT(declared.size(), 25u) << "the declarations of console.h were not recognised";
+    for (const std::string& name : declared) {
+        EXPECT_EQ(texts_by_name().count(name), 1u) << name << " is declared in console.h but not checked here";
+    }
+    std::vector<Row> rows = read_table();
+    for (const auto& [name, texts] : texts_by_name()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(declared.count(name), 1u) << "checked here, but console.h does not declare it";
+        int rows_of_name = 0;
+        for (const Row& r : rows) {
+            if (r.key != name) continue;
+            ++rows_of_name;
+            bool matched = false;
+            for (const char* text : texts) matched = matched || shows(r, text);
+            EXPECT_TRUE(matched) << "the row shows '" << r.text << "', the program '" << shown(texts.front()) << "'";
+        }
+        EXPECT_EQ(rows_of_name, 1) << "the table needs one row for it";
+    }
+}
+
+TEST(DiagnosticsTable, EveryLineOnStandardErrorHasItsRow) {
+    std::vector<std::string> formats = error_line_formats();
+    // The console failure, the console that is the input, the unknown
+    // TAMARIND_CONSOLE value.
+    ASSERT_GE(formats.size(), 3u);
+    std::vector<Row> rows;
+    for (const Row& r : read_table()) {
+        if (r.key == "stderr") rows.push_back(r);
+    }
+    std::vector<bool> row_used(rows.size());
+    for (const std::string& format : formats) {
+        SCOPED_TRACE(format);
+        std::regex pattern = format_pattern(format);
+        bool found = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!std::regex_match(rows[i].text, pattern)) continue;
+            found = true;
+            row_used[i] = true;
+        }
+        EXPECT_TRUE(found) << "no stderr row of the table shows this line";
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(row_used[i]) << "line " << rows[i].line << ": the program writes no line '" << rows[i].text << "'";
+    }
+}
+
+}  // namespace
