@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cpack -G DEB makes one package with the right control fields and the
-# files of both programs, owned by root; the programs unpacked from it list
+# files of both programs, owned by root, that lintian accepts with its
+# default profile (no error, no warning); the programs unpacked from it list
 # and map the shipped sample exactly as the built ones do, and the banner
 # shows the package version.
 #
@@ -51,9 +52,13 @@ check_field Version "$version"
 check_field Architecture "$arch"
 check_field Maintainer "$maintainer"
 check_field Section devel
-[[ "$maintainer" =~ ^[^\<\>]+\ \<[^@\<\>]+@[^@\<\>]+\>$ ]] || fail "maintainer '$maintainer' is not 'name <address>'"
-# A one-line summary and an extended description behind it.
+check_field Suggests "pasmo | z80asm"
+[[ "$maintainer" =~ ^[^\<\>]+\ \<[^@\<\>]+@[^@\<\>.]+\.[^@\<\>]+\>$ ]] ||
+  fail "maintainer '$maintainer' is not 'name <address>' with a host that has a domain"
+# A one-line summary and an extended description behind it, no line of
+# which begins with a dot.
 description="$(field Description)"
+! grep -q '^ *\.[^ ]' <<<"$description" || fail "a line of the description begins with a dot"
 summary="$(head -1 <<<"$description")"
 [ -n "$summary" ] || fail "the description has no summary"
 [ "$(wc -l <<<"$description")" -ge 2 ] || fail "the description has no extended text"
@@ -61,22 +66,27 @@ summary="$(head -1 <<<"$description")"
 # statically, the C library with a version for one linked dynamically.
 depends="$(field Depends)"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ".$prefix/$bindir/tamarind" >"$tmp/packaged-program"
+override=""
 if readelf -lW "$tmp/packaged-program" | grep -q 'Requesting program interpreter'; then
   [[ "$depends" =~ (^|, )libc6\ \(\>=\ [0-9] ]] || fail "Depends '$depends' does not name libc6 (>= ...)"
 else
   [ -z "$depends" ] || fail "the program is linked statically, yet Depends is '$depends'"
+  # lintian is told why, in the package itself.
+  override="-rw-r--r-- root/root .$prefix/share/lintian/overrides/tamarind"
 fi
 
 # The files, their owner and mode.
 dpkg-deb -c "$deb" >"$tmp/contents.txt"
 files="$(awk '$1 !~ /^d/ {print $1, $2, $6}' "$tmp/contents.txt" | sort -k3)"
-want="$(sort -k3 <<EOT
+want="$(sort -k3 <<EOT | sed '/^$/d'
 -rwxr-xr-x root/root .$prefix/$bindir/tamarind
--rw-r--r-- root/root .$prefix/$mandir/man1/tamarind.1
+-rw-r--r-- root/root .$prefix/$mandir/man1/tamarind.1.gz
 -rwxr-xr-x root/root .$prefix/$bindir/tamarind-map
--rw-r--r-- root/root .$prefix/$mandir/man1/tamarind-map.1
+-rw-r--r-- root/root .$prefix/$mandir/man1/tamarind-map.1.gz
 -rw-r--r-- root/root .$prefix/$docdir/README.md
--rw-r--r-- root/root .$prefix/$docdir/LICENSE
+-rw-r--r-- root/root .$prefix/$docdir/copyright
+-rw-r--r-- root/root .$prefix/$docdir/changelog.gz
+$override
 EOT
 )"
 if [ "$files" != "$want" ]; then
@@ -88,11 +98,23 @@ awk '$1 ~ /^d/ && $2 != "root/root" {bad = 1} END {exit bad}' "$tmp/contents.txt
 
 dpkg-deb -x "$deb" "$tmp/root"
 packaged="$tmp/root$prefix/$bindir/tamarind"
-cmp -s "$tmp/root$prefix/$mandir/man1/tamarind.1" "$source/man/tamarind.1" || fail "packaged man page differs"
-cmp -s "$tmp/root$prefix/$mandir/man1/tamarind-map.1" "$source/man/tamarind-map.1" ||
+cmp -s <(gzip -dc "$tmp/root$prefix/$mandir/man1/tamarind.1.gz") "$source/man/tamarind.1" || fail "packaged man page differs"
+cmp -s <(gzip -dc "$tmp/root$prefix/$mandir/man1/tamarind-map.1.gz") "$source/man/tamarind-map.1" ||
   fail "packaged man page of tamarind-map differs"
+cmp -s <(gzip -dc "$tmp/root$prefix/$docdir/changelog.gz") "$source/package/changelog" || fail "packaged changelog differs"
 cmp -s "$tmp/root$prefix/$docdir/README.md" "$source/README.md" || fail "packaged README differs"
-cmp -s "$tmp/root$prefix/$docdir/LICENSE" "$source/LICENSE" || fail "packaged LICENSE differs"
+cmp -s "$tmp/root$prefix/$docdir/copyright" "$source/package/copyright" || fail "packaged copyright differs"
+# The changelog's latest entry is this version.
+[[ "$(gzip -dc "$tmp/root$prefix/$docdir/changelog.gz" | head -1)" == "tamarind ($version) "* ]] ||
+  fail "the changelog does not begin with tamarind ($version)"
+
+# lintian, default profile: not one error or warning. Its notes of lower
+# levels are shown but do not fail.
+if ! lintian --fail-on error,warning "$deb" >"$tmp/lintian.txt" 2>&1; then
+  fail "lintian finds errors or warnings:"
+  cat "$tmp/lintian.txt" >&2
+fi
+lintian_counts="$(grep -c '^E: ' "$tmp/lintian.txt" || true) errors, $(grep -c '^W: ' "$tmp/lintian.txt" || true) warnings"
 
 # The packaged program and the built one on the sample, each in a folder of
 # its own. The console is forced to code page 932 so that both write the
@@ -147,4 +169,5 @@ if [ "$failures" -gt 0 ]; then
 fi
 cat "$tmp/info.txt"
 cat "$tmp/contents.txt"
+echo "lintian: $lintian_counts"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes; the packaged program lists the sample as the built one does"

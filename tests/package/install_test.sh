@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# cmake --install into a DESTDIR puts exactly these files in place: the
-# two programs (the ones that were built), their manual pages, the README
-# and the licence, each with the mode a user needs.
+# cmake --install into a DESTDIR puts exactly these files in place, each
+# with the mode a user needs: the two programs (the ones that were built),
+# their manual pages and the changelog compressed, the README, the
+# copyright, and for programs linked statically lintian's note of why.
 #
 # Arguments: cmake, the build folder, the built program, the source folder,
-# and the install folders of the program, the manual pages and the
-# documentation (absolute).
+# and the install folders of the program, the manual pages, the
+# documentation and the shared data (absolute).
 set -euo pipefail
 cmake="$1"
 build="$2"
@@ -15,6 +16,7 @@ bindir="$5"
 mandir="$6"
 docdir="$7"
 map_program="$(dirname "$program")/tamarind-map"
+datadir="$8"
 
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
@@ -25,15 +27,20 @@ if ! DESTDIR="$tmp/root" "$cmake" --install "$build" >"$tmp/install.log" 2>&1; t
   exit 1
 fi
 
-# path in the DESTDIR, file it must equal, mode
+# path in the DESTDIR, file it must equal (a .gz path: once uncompressed),
+# mode
 expected=(
   "$bindir/tamarind" "$program" 755
-  "$mandir/man1/tamarind.1" "$source/man/tamarind.1" 644
+  "$mandir/man1/tamarind.1.gz" "$source/man/tamarind.1" 644
   "$bindir/tamarind-map" "$map_program" 755
-  "$mandir/man1/tamarind-map.1" "$source/man/tamarind-map.1" 644
+  "$mandir/man1/tamarind-map.1.gz" "$source/man/tamarind-map.1" 644
   "$docdir/README.md" "$source/README.md" 644
-  "$docdir/LICENSE" "$source/LICENSE" 644
+  "$docdir/copyright" "$source/package/copyright" 644
+  "$docdir/changelog.gz" "$source/package/changelog" 644
 )
+if ! readelf -lW "$program" | grep -q 'Requesting program interpreter'; then
+  expected+=("$datadir/lintian/overrides/tamarind" "$source/package/lintian-overrides" 644)
+fi
 want_list=""
 for ((i = 0; i < ${#expected[@]}; i += 3)); do
   path="${expected[i]}"
@@ -43,7 +50,13 @@ for ((i = 0; i < ${#expected[@]}; i += 3)); do
     fail "$path not installed"
     continue
   fi
-  cmp -s "$installed" "${expected[i + 1]}" || fail "$path differs from ${expected[i + 1]}"
+  if [[ "$path" == *.gz ]]; then
+    cmp -s <(gzip -dc "$installed") "${expected[i + 1]}" || fail "$path does not uncompress to ${expected[i + 1]}"
+    # gzip -n: no name and no time in the header (bytes 4 to 7 are the time).
+    [ "$(od -An -tx1 -j3 -N5 "$installed" | tr -d ' ')" = 0000000000 ] || fail "$path has a name or a time in its header"
+  else
+    cmp -s "$installed" "${expected[i + 1]}" || fail "$path differs from ${expected[i + 1]}"
+  fi
   mode="$(stat -c %a "$installed")"
   [ "$mode" = "${expected[i + 2]}" ] || fail "$path has mode $mode, not ${expected[i + 2]}"
 done

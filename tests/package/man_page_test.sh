@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, carries the project's
-# version, has every section and documents every option that the program's
-# usage text names, and its NAME line is one that whatis and apropos can read.
+# version and a full date, has every section, names the sizes of the two
+# tables and the programs it refers to, documents every option that the
+# program's usage text names, and its NAME line is one that whatis and
+# apropos can read.
 #
 # Arguments: the page, the project version, the built program.
 set -euo pipefail
@@ -13,7 +15,9 @@ program="$3"
 . "$(dirname "$0")/checks.sh"
 
 # -ww turns on every warning; any line on standard error fails the test.
-if ! groff -man -ww -Tutf8 "$page" >"$tmp/page.txt" 2>"$tmp/warnings.txt"; then
+# -k reads the page through preconv, as man does: the messages are in
+# Japanese.
+if ! groff -k -man -ww -Tutf8 "$page" >"$tmp/page.txt" 2>"$tmp/warnings.txt"; then
   fail "groff failed"
 fi
 if [ -s "$tmp/warnings.txt" ]; then
@@ -29,10 +33,24 @@ case "$th" in
   *"\"tamarind $version\""*) ;;
   *) fail "the .TH line does not name tamarind $version: $th" ;;
 esac
+# The date is a full one, a real day.
+date_field="$(awk '{print $4}' <<<"$th")"
+[[ "$date_field" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] && date -d "$date_field" >/dev/null 2>&1 ||
+  fail "the .TH line has no full date (YYYY-MM-DD): $th"
 
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS "FILE NAMES" "EXIT STATUS" CONSOLE ENVIRONMENT \
-  "THE LISTING" REASSEMBLING EXAMPLES "SEE ALSO"; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "FILE NAMES" "PATHS AND NAMES" "EXIT STATUS" CONSOLE \
+  ENVIRONMENT "THE LISTING" REASSEMBLING EXAMPLES DIAGNOSTICS FILES BUGS AUTHOR COPYRIGHT "SEE ALSO"; do
   grep -qx "$section" "$tmp/plain.txt" || fail "no section $section in the rendered page"
+done
+sed -n '/^SEE ALSO$/,$p' "$tmp/plain.txt" >"$tmp/see_also.txt"
+for ref in 'z80dasm(1)' 'pasmo(1)' 'z80asm(1)'; do
+  grep -qF "$ref" "$tmp/see_also.txt" || fail "SEE ALSO does not name $ref"
+done
+# The sizes of the tables, and what happens when one fills.
+# (one line, words hyphenated at a line end joined again)
+sed -z 's/\xe2\x80\x90\n *//g' "$tmp/plain.txt" | tr -s ' \n' ' ' >"$tmp/flat.txt"
+for phrase in "block table of 3000 rows" "label table of 1500 rows" "ＢＬテーブルオーバー！" "Ｍテーブルオーバー！"; do
+  grep -qF "$phrase" "$tmp/flat.txt" || fail "the page does not say: $phrase"
 done
 
 # Every option of the usage text (its lines "  /wfilename ...", "  /d ...")
