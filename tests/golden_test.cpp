@@ -36,6 +36,27 @@ bool rebasing() {
     return v != nullptr && *v != '\0' && std::string(v) != "0";
 }
 
+// A source of the program (under src/ or include/, or CMakeLists.txt) that
+// was changed after the program was built, or "" when there is none. A
+// rebase from such a program would write the old program's output and
+// report it as current.
+std::string source_newer_than_program() {
+    std::error_code ec;
+    const fs::file_time_type built = fs::last_write_time(TAMARIND_EXE, ec);
+    if (ec) return TAMARIND_EXE;
+    const fs::path root(TAMARIND_SOURCE_DIR);
+    std::vector<fs::path> sources{root / "CMakeLists.txt"};
+    for (const char* folder : {"src", "include"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder, ec)) {
+            if (entry.is_regular_file()) sources.push_back(entry.path());
+        }
+    }
+    for (const fs::path& source : sources) {
+        if (fs::last_write_time(source, ec) > built && !ec) return fs::relative(source, root).string();
+    }
+    return "";
+}
+
 // Every NAME with a NAME.args, in name order.
 std::vector<std::string> case_names() {
     std::vector<std::string> names;
@@ -95,7 +116,7 @@ void expect_same(const std::string& label, const std::string& expected, const st
     if (expected == actual) return;
     ADD_FAILURE() << label << " differs from the golden file:\n"
                   << unified_diff(label, expected, actual)
-                  << "(if the change is intended: TAMARIND_REBASE=1 ctest -R Golden, then review git diff)";
+                  << "(if the change is intended: bash scripts/golden-rebase.sh BUILD, then review git diff)";
 }
 
 // In a rebase, writes `data` to the case file (or removes the file when
@@ -124,6 +145,12 @@ class GoldenCase : public ::testing::TestWithParam<std::string> {};
 TEST_P(GoldenCase, ListingConsoleAndStatus) {
     const std::string name = GetParam();
     const bool rebase = rebasing();
+    if (rebase) {
+        const std::string newer = source_newer_than_program();
+        ASSERT_EQ(newer, "") << "not rebased: " << newer << " is newer than the program " << TAMARIND_EXE
+                             << ", which has not been built since; build first (bash scripts/golden-rebase.sh "
+                                "BUILD builds and then rebases)";
+    }
 
     // The command line, and the name under which the input is put beside
     // the program: its one word that is not an option, with ".bin" added
