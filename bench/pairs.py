@@ -362,6 +362,7 @@ def main():
     report.write_tsv(os.path.join(a.work, "scaling.tsv"), scale_rows, report.RESULT_FIELDS)
     report.write_tsv(os.path.join(a.work, "profile.tsv"), profiles, report.PROFILE_FIELDS)
     report.write_tsv(os.path.join(a.work, "runs.tsv"), raw, report.RUN_FIELDS)
+    report.add_machine_fact(a.work, "load average after (1, 5, 15 min)", report.load_average())
     text = report.render(a.work, mode="full" if a.full else "quick")
     with open(os.path.join(a.work, "report.md"), "w") as f:
         f.write(text)

@@ -17,6 +17,9 @@ profile.tsv  per tamarind callgrind run: the share of the instructions
              the standard library's headers) and the four functions of the
              highest self cost
 runs.tsv     every timed run
+machine.tsv  where and from what the report was made (bench/run.sh writes
+             it, pairs.py adds the load at the end): the commit, the
+             compiler, the CPU, the cores, the load average before and after
 """
 
 import csv
@@ -27,6 +30,7 @@ RESULT_FIELDS = ["input", "bytes", "job", "runs", "median_ms", "peak_kib", "ir"]
 RATIO_FIELDS = ["input", "job", "versus", "pairs", "median_ratio", "low", "high"]
 PROFILE_FIELDS = ["input", "job", "ir", "analysis", "decode", "listing", "run", "other", "top"]
 RUN_FIELDS = ["input", "job", "round", "seconds", "peak_kib"]
+MACHINE_FIELDS = ["fact", "value"]
 OTHERS = ["dz80 -t", "objdump", "z80dasm -a -l -t", "floor: start", "floor: write", "tamarind-map"]
 
 
@@ -69,12 +73,34 @@ def size_name(n):
     return f"{n >> 20} MiB" if n >= 1 << 20 else f"{n >> 10} KiB"
 
 
+def load_average():
+    """The 1, 5 and 15 minute load averages, as /proc/loadavg gives them."""
+    try:
+        with open("/proc/loadavg") as f:
+            return " ".join(f.read().split()[:3])
+    except OSError:
+        return "unknown"
+
+
+def add_machine_fact(work, fact, value):
+    path = os.path.join(work, "machine.tsv")
+    facts = read_tsv(path) if os.path.exists(path) else []
+    facts = [f for f in facts if f["fact"] != fact] + [{"fact": fact, "value": value}]
+    write_tsv(path, facts, MACHINE_FIELDS)
+
+
 def render(work, mode=""):
     results = read_tsv(os.path.join(work, "results.tsv"))
     ratios = read_tsv(os.path.join(work, "ratios.tsv"))
     scaling = read_tsv(os.path.join(work, "scaling.tsv"))
     profile = read_tsv(os.path.join(work, "profile.tsv"))
     parts = []
+
+    machine_path = os.path.join(work, "machine.tsv")
+    if os.path.exists(machine_path):
+        parts.append("### Made on\n")
+        parts.append(table(["fact", "value"], [[m["fact"], m["value"]] for m in read_tsv(machine_path)], set()))
+        parts.append("")
 
     parts.append(f"### Wall time, memory, instructions{f' ({mode} mode)' if mode else ''}\n")
     parts.append(table(

@@ -30,6 +30,9 @@
 # and per input byte, and where tamarind spends its instructions. Written to
 # the work folder: results.tsv, ratios.tsv, scaling.tsv, profile.tsv,
 # runs.tsv, report.md (also printed), the callgrind files and the runs.
+# The report begins with where it was made (machine.tsv): the commit, the
+# compiler, the CPU, the kernel, the date and the load average before and
+# after, so that two reports can be told apart.
 #
 #   bash bench/run.sh           quick mode: 2 s of rounds per input (at most
 #                               15), no callgrind for jobs over 1 s a run
@@ -99,6 +102,21 @@ echo "== inputs in $work/inputs"
 rm -rf "$work/inputs"
 python3 "$here/make_inputs.py" "$work/inputs"
 for f in "$work"/inputs/*.bin; do printf '   %-8s %9d bytes\n' "$(basename "$f" .bin)" "$(stat -c %s "$f")"; done
+
+# ---- Where and from what: the head of the report ----
+commit="$(git -C "$src" rev-parse --short=12 HEAD 2>/dev/null || echo "not a git checkout")"
+[ -z "$(git -C "$src" status --porcelain --untracked-files=no 2>/dev/null)" ] || commit+=" with changes not committed"
+compiler="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$work/build/CMakeCache.txt")"
+cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
+rm -f "$work/machine.tsv"
+fact() { python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import report; report.add_machine_fact(*sys.argv[2:])' \
+  "$here" "$work" "$1" "$2"; }
+fact commit "$commit"
+fact compiler "$("${compiler:-g++}" --version | head -1)"
+fact CPU "${cpu:-unknown}, $(nproc) cores available"
+fact kernel "$(uname -sr)"
+fact "load average before (1, 5, 15 min)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+fact date "$(date -u '+%Y-%m-%d %H:%M UTC')"
 
 # ---- Measure and report ----
 python3 "$here/pairs.py" --work "$work" --inputs "$work/inputs" --tamarind "$work/build/tamarind" \
