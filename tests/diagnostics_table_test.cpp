@@ -8,9 +8,10 @@
 // - Each English line that the sources write to error_out has a row keyed
 //   stderr that its format matches, and each such row has its line.
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,42 +65,44 @@ std::string shown(const char* text) {
     return trimmed(twin != nullptr ? twin : text);
 }
 
-// A printf format as a pattern that the texts it writes match.
-std::regex format_pattern(const std::string& format) {
-    std::string pattern;
-    for (size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (c == '%' && i + 1 < format.size() && format[i + 1] == '%') {
-            pattern += '%';
-            ++i;
-        } else if (c == '%') {
-            size_t conversion = format.find_first_of("dsc", i);
-            char kind = format[conversion];
-            pattern += kind == 'd' ? " *-?[0-9]+" : kind == 's' ? ".+" : ".";
-            i = conversion;
-        } else {
-            if (std::string(".^$|()[]{}*+?\\").find(c) != std::string::npos) pattern += '\\';
-            pattern += c;
+// Whether `text` is what the printf format `format` can write: %d (with
+// any flags and width) as optional spaces, an optional minus and digits, %s
+// as one character or more, %c as one character, %% as itself.
+bool written_by(const char* text, const char* format) {
+    if (*format == '\0') return *text == '\0';
+    if (format[0] == '%' && format[1] == '%') return *text == '%' && written_by(text + 1, format + 2);
+    if (*format != '%') return *text == *format && written_by(text + 1, format + 1);
+    const char* conversion = format + 1;
+    while (*conversion != '\0' && std::strchr("dsc", *conversion) == nullptr) ++conversion;
+    if (*conversion == '\0') return false;
+    const char* rest = conversion + 1;
+    if (*conversion == 'c') return *text != '\0' && written_by(text + 1, rest);
+    if (*conversion == 's') {
+        for (const char* end = text + 1; end <= text + std::strlen(text); ++end) {
+            if (*text != '\0' && written_by(end, rest)) return true;
         }
+        return false;
     }
-    return std::regex(pattern);
+    while (*text == ' ') ++text;
+    if (*text == '-') ++text;
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+    while (std::isdigit(static_cast<unsigned char>(*text))) ++text;
+    return written_by(text, rest);
 }
 
-bool shows(const Row& row, const char* text) {
-    std::string expected = shown(text);
-    if (expected.find('%') == std::string::npos) return row.text == expected;
-    return std::regex_match(row.text, format_pattern(expected));
-}
+bool shows(const Row& row, const char* text) { return written_by(row.text.c_str(), shown(text).c_str()); }
 
 // The names console.h declares as texts: "extern const char NAME[];" and
 // "extern const char* const NAME[COUNT];".
 std::set<std::string> declared_texts() {
     std::istringstream lines(read_file(std::string(TAMARIND_SOURCE_DIR) + "/src/common/console.h"));
     std::set<std::string> names;
-    const std::regex declaration(R"(^extern const char(\* const)? ([A-Z0-9_]+)\[[0-9]*\];)");
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, declaration)) names.insert(m[2]);
+        for (const std::string start : {"extern const char ", "extern const char* const "}) {
+            if (line.rfind(start, 0) != 0) continue;
+            size_t open = line.find('[', start.size());
+            if (open != std::string::npos) names.insert(line.substr(start.size(), open - start.size()));
+        }
     }
     return names;
 }
@@ -146,13 +149,18 @@ const std::map<std::string, std::vector<const char*>>& texts_by_name() {
 // fprintf(error_out, "...") in src/.
 std::vector<std::string> error_line_formats() {
     std::vector<std::string> formats;
-    const std::regex call(R"re(fprintf\(\s*error_out,\s*"((?:[^"\\]|\\.)*)")re");
+    const std::string call = "fprintf(error_out, \"";
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(TAMARIND_SOURCE_DIR) + "/src")) {
         if (entry.path().extension() != ".cpp") continue;
         std::string source = read_file(entry.path().string());
-        for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m) {
-            std::string literal = (*m)[1];
+        for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+            // The literal up to its closing quote, its escapes kept as written.
+            std::string literal;
+            for (size_t i = at + call.size(); i < source.size() && source[i] != '"'; ++i) {
+                if (source[i] == '\\' && i + 1 < source.size()) literal += source[i++];
+                literal += source[i];
+            }
             if (literal.size() >= 2 && literal.compare(literal.size() - 2, 2, "\\n") == 0) {
                 literal.resize(literal.size() - 2);
             }
@@ -210,10 +218,9 @@ TEST(DiagnosticsTable, EveryLineOnStandardErrorHasItsRow) {
     std::vector<bool> row_used(rows.size());
     for (const std::string& format : formats) {
         SCOPED_TRACE(format);
-        std::regex pattern = format_pattern(format);
         bool found = false;
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (!std::regex_match(rows[i].text, pattern)) continue;
+            if (!written_by(rows[i].text.c_str(), format.c_str())) continue;
             found = true;
             row_used[i] = true;
         }
