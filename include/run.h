@@ -13,12 +13,15 @@ int tamarind_main(int argc, char** argv);
 // calls it once per run, and so does every test fixture.
 void reset_for_run();
 
-// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
-// no file the program opens can take the place of standard output.
+// Opens the null device (/dev/null, NUL) on each of descriptors 0, 1 and 2
+// that is closed, so that no file the program opens can take the place of
+// standard output. On Windows it also puts standard input and output in
+// binary mode.
 void keep_standard_streams_open();
 
-// A console pipe whose reader went away, or a file-size limit, ends the run
-// with a signal by default, before the listing is whole. With both ignored,
+// A console pipe whose reader went away, or a file-size limit, ends a POSIX
+// run with a signal by default, before the listing is whole (Windows has
+// neither signal). With both ignored,
 // the write fails instead: the console stops, the listing is finished (or
 // reports a write error), and the exit status says what happened.
 void ignore_ending_signals();

@@ -6,7 +6,13 @@
 # bounded fuzz run (fuzz/run.sh). Stops at the first failure; a stage that
 # runs no test fails too.
 #
+# Before the normal build, the Windows program is cross-built with
+# MinGW-w64 (cmake/mingw-w64-x86_64.cmake) and its in-process suite run
+# under wine; the normal build's suite then runs the Windows program under
+# wine beside the Linux one (ctest label "windows") and checks its zip.
+#
 # Build folders, under TAMARIND_BUILD_ROOT (default: the checkout):
+# build-win/ (the Windows program and the one wine prefix of the tests),
 # build-test/ (Release, the default build), build-asan/ (sanitizers),
 # build-fuzz/ (the fuzz target). They are configured here with the tests
 # switched on, so a build/ of the quick start, configured without tests,
@@ -75,9 +81,24 @@ build() {
 step "packages (scripts/packages.txt)"
 install_packages
 
+# wine runs with no display, silently, in the one prefix under build-win/.
+export WINEPREFIX="$builds/build-win/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+step "Windows build (MinGW-w64, Release)"
+build "$builds/build-win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DTAMARIND_TESTS=ON
+step "the in-process suite under wine"
+# The first run of wine makes the prefix; the tests are listed (under wine)
+# before they run.
+bash tests/windows/wine_prefix.sh "$WINEPREFIX"
+trap 'bash tests/windows/wine_prefix.sh "$WINEPREFIX" stop >/dev/null' EXIT
+ctest --test-dir "$builds/build-win" --output-on-failure --no-tests=error -j "$jobs"
+
 step "normal build (Release)"
-build "$builds/build-test" -DCMAKE_BUILD_TYPE=Release -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=OFF
-step "test suite and package tests"
+build "$builds/build-test" -DCMAKE_BUILD_TYPE=Release -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=OFF \
+  -DTAMARIND_WINDOWS_EXE="$builds/build-win/tamarind.exe"
+step "test suite, package tests, and the Windows program under wine"
 ctest --test-dir "$builds/build-test" --output-on-failure --no-tests=error -j "$jobs"
 
 step "sanitizer build (ASan + UBSan)"

@@ -16,8 +16,6 @@
 // Expected console bytes come from UTF-8 text typed here,
 // converted with iconv (to_cp932), independently of the program's constants.
 
-#include <iconv.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -214,19 +212,8 @@ std::set<std::string> entries_of(const std::string& dir) {
 
 // The console bytes as UTF-8 text, for a readable failure report only.
 std::string readable(const std::string& cp932) {
-    iconv_t cd = ::iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return escaped(cp932);
-    std::string in = cp932;
-    std::string out(in.size() * 3 + 16, '\0');
-    char* inp = in.data();
-    size_t inleft = in.size();
-    char* outp = out.data();
-    size_t outleft = out.size();
-    size_t rc = ::iconv(cd, &inp, &inleft, &outp, &outleft);
-    ::iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) return escaped(cp932);
-    out.resize(out.size() - outleft);
-    return out;
+    std::string utf8;
+    return try_convert_text(cp932, "CP932", "UTF-8", utf8) ? utf8 : escaped(cp932);
 }
 
 std::string joined(const std::vector<std::string>& args) {

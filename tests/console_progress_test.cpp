@@ -202,7 +202,7 @@ TEST_F(ConsoleFlushing, GatheredLinesWaitForTheFlushWithTheirBytesUnchanged) {
             EXPECT_EQ(before_flush, "");
             EXPECT_EQ(after_flush, expected);
         }
-        std::fclose(console_out);
+        io_close(console_out);
         ::close(pipe_ends[0]);
         console_out = own;
     }

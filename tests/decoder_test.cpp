@@ -180,13 +180,17 @@ TEST_F(DecoderTest, EdgeCases) {
             set_input(c.input);
             break;
         case Source::FAILING:
-            if (in_file != nullptr) std::fclose(in_file);
+            if (in_file != nullptr) io_close(in_file);
             in_file = open_failing_bytes(c.input, c.fail_at);
             break;
         case Source::DIRECTORY:
-            if (in_file != nullptr) std::fclose(in_file);
+#ifdef _WIN32
+            continue;  // Windows opens no folder as a file
+#else
+            if (in_file != nullptr) io_close(in_file);
             in_file = std::fopen(dir.path().c_str(), "rb");
             break;
+#endif
         }
         ASSERT_NE(in_file, nullptr);
         take_console();
@@ -216,7 +220,7 @@ TEST_F(DecoderTest, EdgeCases) {
             c.read_error ? to_cp932("ファイルリードエラー！") + "\n" : std::string();
         EXPECT_EQ(escaped(take_console()), escaped(expected_console));
 
-        std::fclose(in_file);
+        io_close(in_file);
         in_file = nullptr;
     }
 }
@@ -411,7 +415,7 @@ TEST_F(DecoderAgainstPlainTest, LongRandomStreamDecodesAlike) {
     for (auto& b : image) b = static_cast<uint8_t>(rng());
     for (size_t fail_at : {SIZE_MAX, static_cast<size_t>(600001)}) {
         SCOPED_TRACE(fail_at == SIZE_MAX ? "to the end" : "to a read error");
-        if (in_file != nullptr) std::fclose(in_file);
+        if (in_file != nullptr) io_close(in_file);
         in_file = open_failing_bytes(image, fail_at);
         prepare_decode();
         ref_.set_input(open_failing_bytes(image, fail_at));

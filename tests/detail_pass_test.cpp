@@ -101,7 +101,7 @@ protected:
     void run_pass() {
         file_pos = start_addr - offset_addr;
         eof_flag = 0;
-        ASSERT_EQ(std::fseek(in_file, file_pos, SEEK_SET), 0);
+        ASSERT_EQ(io_seek(in_file, file_pos), 0);
         detail_pass();
     }
 
@@ -393,13 +393,14 @@ TEST_F(DetailPassTest, RejectedStartBlockChangesNothing) {
     std::vector<block_entry> blocks(block_table, block_table + BLOCK_ROWS);
     std::vector<label_entry> labels(label_table, label_table + LABEL_ROWS);
 
+    io_fault_arm(0);
     detail_pass();
+    EXPECT_EQ(io_calls(), 0) << "the input is not touched";
 
     EXPECT_EQ(console(), "");
     EXPECT_EQ(std::memcmp(blocks.data(), block_table, sizeof block_table), 0);
     EXPECT_EQ(std::memcmp(labels.data(), label_table, sizeof label_table), 0);
     EXPECT_EQ(file_pos, 0);
-    EXPECT_EQ(std::ftell(in_file), 0);
 }
 
 TEST_F(DetailPassTest, FullBlockTableAtTheStartEndsWithoutSummary) {

@@ -185,7 +185,7 @@ TEST_F(StretchRecords, PassOneClosesOrRejectsEveryCalledBlock) {
         } else {
             EXPECT_EQ(block_table[calls + 1].status, BS_EMPTY);
         }
-        if (in_file != nullptr) std::fclose(in_file);
+        if (in_file != nullptr) io_close(in_file);
         in_file = nullptr;
     }
 }

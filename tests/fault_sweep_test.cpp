@@ -116,15 +116,13 @@ protected:
     void TearDown() override {
         io_fault_arm(0);
         if (console_out != stdout) {
-            std::fclose(console_out);
+            io_close(console_out);
             console_out = stdout;
         }
-        if (in_file != nullptr) std::fclose(in_file);
-        if (out_file != nullptr) std::fclose(out_file);
+        if (in_file != nullptr) io_close(in_file);
+        if (out_file != nullptr) io_close(out_file);
         in_file = nullptr;
         out_file = nullptr;
-        std::free(console_buf_);
-        console_buf_ = nullptr;
         if (had_encoding_) ::setenv("TAMARIND_CONSOLE", saved_encoding_.c_str(), 1);
         EXPECT_EQ(::chdir(old_cwd_.c_str()), 0);
     }
@@ -133,7 +131,7 @@ protected:
     // (0: none), the console captured in memory.
     run_outcome run(const sweep_case& c, long fault) {
         std::filesystem::remove(c.listing);
-        console_out = ::open_memstream(&console_buf_, &console_size_);
+        console_out = open_memory_text(console_text_);
         std::vector<std::string> words{"tamarind"};
         words.insert(words.end(), c.args.begin(), c.args.end());
         std::vector<char*> argv;
@@ -147,11 +145,9 @@ protected:
         io_fault_arm(0);
         r.console_failed = console_failed();
 
-        std::fclose(console_out);
+        io_close(console_out);
         console_out = stdout;
-        r.console.assign(console_buf_, console_size_);
-        std::free(console_buf_);
-        console_buf_ = nullptr;
+        r.console = console_text_.text;
 
         EXPECT_EQ(in_file, nullptr) << "the input stream was left open";
         EXPECT_EQ(out_file, nullptr) << "the listing stream was left open";
@@ -288,8 +284,7 @@ protected:
     std::string old_cwd_;
     std::string saved_encoding_;
     bool had_encoding_ = false;
-    char* console_buf_ = nullptr;
-    size_t console_size_ = 0;
+    MemoryText console_text_;
 };
 
 Bytes sample_program() {
@@ -355,19 +350,16 @@ TEST_F(FaultSweepPositioning, TraceRejectsTheBlockSilentlyAndTheRunRemembersIt) 
 // 2 goes by, calls `on_pass2` once: the analysis has read the input by
 // then, and the listing has not.
 struct hooked_console {
-    std::string text;
     bool fired = false;
     void (*on_pass2)() = nullptr;
 };
 
-ssize_t hooked_console_write(void* cookie, const char* buf, size_t size) {
-    auto* console = static_cast<hooked_console*>(cookie);
-    console->text.append(buf, size);
-    if (!console->fired && console->text.find("* pass2 *") != std::string::npos) {
-        console->fired = true;
-        if (console->on_pass2 != nullptr) console->on_pass2();
+void hooked_console_write(MemoryText& console) {
+    auto* hook = static_cast<hooked_console*>(console.user);
+    if (!hook->fired && console.text.find("* pass2 *") != std::string::npos) {
+        hook->fired = true;
+        if (hook->on_pass2 != nullptr) hook->on_pass2();
     }
-    return static_cast<ssize_t>(size);
 }
 
 // An input larger than the window that the reader holds in memory, so that
@@ -412,8 +404,10 @@ wide_run run_wide(void (*on_pass2)()) {
     std::filesystem::remove("WIDE.lst");
     hooked_console hook;
     hook.on_pass2 = on_pass2;
-    cookie_io_functions_t io{nullptr, hooked_console_write, nullptr, nullptr};
-    console_out = ::fopencookie(&hook, "w", io);
+    MemoryText console;
+    console.on_write = hooked_console_write;
+    console.user = &hook;
+    console_out = open_memory_text(console);
     std::string w0 = "tamarind", w1 = "WIDE";
     char* argv[] = {w0.data(), w1.data(), nullptr};
     wide_run r;
@@ -422,10 +416,10 @@ wide_run run_wide(void (*on_pass2)()) {
         Watchdog watchdog(120);
         r.status = tamarind_main(2, argv);
     }
-    std::fclose(console_out);
+    io_close(console_out);
     console_out = stdout;
     EXPECT_TRUE(hook.fired) << "pass 2 was never announced";
-    r.console = hook.text;
+    r.console = console.text;
     if (file_exists("WIDE.lst")) r.listing = read_file("WIDE.lst");
     return r;
 }
@@ -468,21 +462,23 @@ TEST_F(FaultSweep, AnInputChangedDuringTheRunIsAReadError) {
         ASSERT_EQ(::utimensat(AT_FDCWD, "HELLO.COM", past, 0), 0);
         hooked_console hook;
         hook.on_pass2 = c.change;
-        cookie_io_functions_t io{nullptr, hooked_console_write, nullptr, nullptr};
-        console_out = ::fopencookie(&hook, "w", io);
+        MemoryText console;
+        console.on_write = hooked_console_write;
+        console.user = &hook;
+        console_out = open_memory_text(console);
         std::vector<std::string> words{"tamarind", "/o100", "HELLO.COM"};
         if (c.detail != nullptr) words.insert(words.begin() + 1, c.detail);
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
         int status = tamarind_main(static_cast<int>(argv.size()), argv.data());
-        std::fclose(console_out);
+        io_close(console_out);
         console_out = stdout;
         EXPECT_TRUE(hook.fired);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(count_of(hook.text, read_error_text), 1u) << escaped(hook.text);
+        EXPECT_EQ(count_of(console.text, read_error_text), 1u) << escaped(console.text);
         // Reported behind the listing's closing line: the listing is whole,
         // and still not to be trusted.
-        EXPECT_LT(hook.text.find(" File out line"), hook.text.find(read_error_text));
+        EXPECT_LT(console.text.find(" File out line"), console.text.find(read_error_text));
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(LineBuffer, CounterWidensBeyondFourDigitsAndSixteenBits) {
         ASSERT_EQ(end_line(), 1);
         EXPECT_EQ(line_count, c.before + 1);
         EXPECT_EQ(take_console(), c.shown);
-        std::fclose(out_file);
+        io_close(out_file);
         out_file = nullptr;
     }
 }

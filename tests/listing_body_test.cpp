@@ -481,7 +481,7 @@ TEST_F(ListingReadError, ReadErrorInTheBodyEndsTheWalk) {
     std::strcpy(out_name, "GAME.lst");
     run_passes();
     if (out_file != nullptr) {
-        std::fclose(out_file);
+        io_close(out_file);
         out_file = nullptr;
     }
     std::string text = read_file(dir.file("GAME.lst"));

@@ -95,7 +95,7 @@ TEST_F(DriverTest, InputThatCannotBeSoughtStopsAtTheFirstSeek) {
              {"start at the offset, detail mode: fails before pass 3", 0x100, 1, passes_1_2 + seek_error()},
              {"start above the offset: fails before pass 1", 0x180, 0, seek_error()}}) {
         SCOPED_TRACE(c.name);
-        if (in_file != nullptr) std::fclose(in_file);
+        if (in_file != nullptr) io_close(in_file);
         init_run_state();
         take_console();
         std::strcpy(out_name, "PROG.lst");

@@ -1,17 +1,10 @@
 #include "test_support.h"
 
-#include <fcntl.h>
-#include <iconv.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -21,8 +14,6 @@
 #include "listing.h"
 #include "run.h"
 #include "run_state.h"
-
-extern char** environ;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,21 +34,10 @@ void write_file(const std::string& path, const Bytes& data) {
 }
 
 bool file_exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tamarind-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    char* made = ::mkdtemp(buf.data());
-    if (made == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
-        return;
-    }
-    path_ = made;
-}
 
 TempDir::~TempDir() {
     if (path_.empty()) return;
@@ -70,95 +50,88 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+
 namespace {
 
-std::string drain(int fd) {
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            out.append(buf, static_cast<size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
+long windows_runs;  // runs compared with the Windows program so far
+long windows_restarts;  // runs made again because wine started nothing
+
+// Every regular file under `dir` with its bytes, by name relative to it.
+std::map<std::string, std::string> files_under(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file()) continue;
+        files[std::filesystem::relative(entry.path(), dir).string()] = read_file(entry.path().string());
     }
-    return out;
+    return files;
 }
 
-ProcessResult spawn_and_wait(const std::string& dir, const std::vector<std::string>& argv_in,
-                             int timeout_seconds) {
-    ProcessResult result;
-    int out_pipe[2];
-    int err_pipe[2];
-    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return result;
+// The same run of the Windows program under wine, in a copy of `dir` made
+// before the run that it is compared with.
+void expect_same_under_wine(const std::string& copy, const std::string& dir, const std::vector<std::string>& args,
+                            int timeout_seconds, const ProcessResult& expected) {
+    std::vector<std::string> argv{std::getenv("TAMARIND_WINE"), std::getenv("TAMARIND_WINDOWS_EXE")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProcessResult r = spawn_and_wait(copy, argv, timeout_seconds);
+    // Every run of the program writes something to its console. A wine that
+    // failed to start the program at all (seen, rarely, on a loaded
+    // machine) has written nothing: that run is made again, and counted.
+    for (int retry = 0; retry < 2 && r.console.empty() && r.errors.empty(); ++retry) {
+        ++windows_restarts;
+        r = spawn_and_wait(copy, argv, timeout_seconds);
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
-    posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
-    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-
-    std::vector<char*> argv;
-    for (const auto& a : argv_in) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    auto started = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << argv_in[0] << ": " << std::strerror(rc);
-        ::close(out_pipe[0]);
-        ::close(err_pipe[0]);
-        return result;
-    }
-
-    // A watchdog kills a run that takes too long, so a hang fails the test
-    // instead of stalling the suite.
-    bool finished = false;
-    bool killed = false;
-    std::thread watchdog([&] {
-        auto deadline = started + std::chrono::seconds(timeout_seconds);
-        while (!__atomic_load_n(&finished, __ATOMIC_SEQ_CST)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                __atomic_store_n(&killed, true, __ATOMIC_SEQ_CST);
-                ::kill(pid, SIGKILL);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ++windows_runs;
+    EXPECT_EQ(r.exit_status, expected.exit_status) << "the Windows program's exit status";
+    EXPECT_EQ(escaped(r.console), escaped(expected.console)) << "the Windows program's console";
+    EXPECT_EQ(escaped(r.errors), escaped(expected.errors)) << "the Windows program's standard error";
+    std::map<std::string, std::string> windows_files = files_under(copy);
+    std::map<std::string, std::string> linux_files = files_under(dir);
+    for (const auto& [name, bytes] : linux_files) {
+        auto found = windows_files.find(name);
+        if (found == windows_files.end()) {
+            ADD_FAILURE() << "the Windows program left no " << name;
+        } else if (found->second != bytes) {
+            ADD_FAILURE() << "the Windows program's " << name << " differs";
         }
-    });
-    std::thread err_reader([&] { result.errors = drain(err_pipe[0]); });
-    result.console = drain(out_pipe[0]);
-    err_reader.join();
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    __atomic_store_n(&finished, true, __ATOMIC_SEQ_CST);
-    watchdog.join();
-    ::close(out_pipe[0]);
-    ::close(err_pipe[0]);
-    if (WIFEXITED(status) && !killed) {
-        result.exit_status = WEXITSTATUS(status);
+    for (const auto& entry : windows_files) {
+        if (linux_files.count(entry.first) == 0) ADD_FAILURE() << "only the Windows program left " << entry.first;
     }
-    return result;
 }
 
 }  // namespace
+
+bool comparing_with_windows() {
+    const char* exe = std::getenv("TAMARIND_WINDOWS_EXE");
+    const char* wine = std::getenv("TAMARIND_WINE");
+    return exe != nullptr && *exe != '\0' && wine != nullptr && *wine != '\0';
+}
+
+long windows_runs_compared() { return windows_runs; }
+
+long windows_runs_restarted() { return windows_restarts; }
+
+ProcessResult run_windows_tamarind(const std::string& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{std::getenv("TAMARIND_WINE"), std::getenv("TAMARIND_WINDOWS_EXE")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return spawn_and_wait(dir, argv, 60);
+}
 
 ProcessResult run_tamarind(const std::string& dir, const std::vector<std::string>& args,
                            int timeout_seconds) {
     std::vector<std::string> argv{TAMARIND_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
-    return spawn_and_wait(dir, argv, timeout_seconds);
+    if (dir.empty() || !comparing_with_windows()) return spawn_and_wait(dir, argv, timeout_seconds);
+    std::string copy = dir + ".windows";
+    std::error_code ec;
+    std::filesystem::remove_all(copy, ec);
+    std::filesystem::copy(dir, copy, std::filesystem::copy_options::recursive, ec);
+    EXPECT_FALSE(ec) << "cannot copy " << dir << ": " << ec.message();
+    ProcessResult r = spawn_and_wait(dir, argv, timeout_seconds);
+    expect_same_under_wine(copy, dir, args, timeout_seconds, r);
+    std::filesystem::remove_all(copy, ec);
+    return r;
 }
 
 ProcessResult run_tamarind_map(const std::string& dir, const std::vector<std::string>& args,
@@ -174,120 +147,101 @@ ProcessResult run_shell(const std::string& command) {
 
 namespace {
 
+// The streams of the tests live in memory, behind stream_io's own seam
+// (io_open_memory), the same on every platform.
+
 struct ByteSource {
     Bytes bytes;
     size_t pos = 0;
     size_t fail_at = SIZE_MAX;
+    bool seekable = true;
 };
 
-ssize_t source_read(void* cookie, char* buf, size_t size) {
-    auto* src = static_cast<ByteSource*>(cookie);
-    if (src->pos >= src->fail_at) {
-        errno = EIO;
-        return -1;
-    }
+// Delivers the bytes up to fail_at; a read that reaches fail_at fails there,
+// with the bytes before it delivered, as a disk read error would.
+size_t source_read(void* self, void* buffer, size_t n, bool& failed) {
+    auto* src = static_cast<ByteSource*>(self);
     size_t limit = std::min(src->bytes.size(), src->fail_at);
-    size_t n = 0;
-    // One byte per call, so that a failure lands exactly on its byte however
-    // the stream buffers.
-    if (src->pos < limit && size > 0) {
-        buf[0] = static_cast<char>(src->bytes[src->pos]);
-        n = 1;
+    size_t got = 0;
+    if (src->pos < limit) {
+        got = std::min(n, limit - src->pos);
+        std::memcpy(buffer, src->bytes.data() + src->pos, got);
+        src->pos += got;
     }
-    src->pos += n;
-    return static_cast<ssize_t>(n);
+    failed = got < n && src->pos >= src->fail_at;
+    if (failed) errno = EIO;
+    return got;
 }
 
-int source_seek(void* cookie, off64_t* offset, int whence) {
-    auto* src = static_cast<ByteSource*>(cookie);
-    off64_t base = whence == SEEK_SET ? 0
-                   : whence == SEEK_CUR ? static_cast<off64_t>(src->pos)
-                                        : static_cast<off64_t>(src->bytes.size());
-    off64_t target = base + *offset;
-    if (target < 0) {
+int source_seek(void* self, long position) {
+    auto* src = static_cast<ByteSource*>(self);
+    if (!src->seekable) {
+        errno = ESPIPE;
+        return -1;
+    }
+    if (position < 0) {
         errno = EINVAL;
         return -1;
     }
-    src->pos = static_cast<size_t>(target);
-    *offset = target;
+    src->pos = static_cast<size_t>(position);
     return 0;
 }
 
-int source_close(void* cookie) {
-    delete static_cast<ByteSource*>(cookie);
+int source_close(void* self) {
+    delete static_cast<ByteSource*>(self);
     return 0;
 }
 
-// A failed write returns 0, as a cookie write function must on error: a
-// negative result makes the C library report an unbuffered write as complete.
-ssize_t memory_sink_write(void* cookie, const char* buf, size_t size) {
-    auto* sink = static_cast<MemorySink*>(cookie);
-    size_t n = std::min(size, sink->accept);
-    sink->bytes.append(buf, n);
-    sink->accept -= n;
-    if (n == 0) errno = ENOSPC;
-    return static_cast<ssize_t>(n);
+const io_memory_calls SOURCE_CALLS{source_read, nullptr, source_seek, source_close};
+
+FILE* open_source(ByteSource* src) {
+    forget_input();  // a new stream may take the address of a closed one
+    FILE* f = io_open_memory(SOURCE_CALLS, src);
+    if (f == nullptr) delete src;
+    return f;
 }
+
+size_t memory_sink_write(void* self, const void* buffer, size_t n) {
+    auto* sink = static_cast<MemorySink*>(self);
+    size_t taken = std::min(n, sink->accept);
+    sink->bytes.append(static_cast<const char*>(buffer), taken);
+    sink->accept -= taken;
+    if (taken < n) errno = ENOSPC;
+    return taken;
+}
+
+const io_memory_calls SINK_CALLS{nullptr, memory_sink_write, nullptr, nullptr};
+
+size_t memory_text_write(void* self, const void* buffer, size_t n) {
+    auto* text = static_cast<MemoryText*>(self);
+    text->text.append(static_cast<const char*>(buffer), n);
+    if (text->on_write != nullptr) text->on_write(*text);
+    return n;
+}
+
+const io_memory_calls TEXT_CALLS{nullptr, memory_text_write, nullptr, nullptr};
 
 }  // namespace
 
 FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at) {
-    auto* src = new ByteSource{bytes, 0, fail_at};
-    cookie_io_functions_t io{source_read, nullptr, source_seek, source_close};
-    forget_input();  // a new stream may take the address of a closed one
-    return ::fopencookie(src, "rb", io);
+    return open_source(new ByteSource{bytes, 0, fail_at, true});
 }
 
-FILE* open_unseekable(const Bytes& bytes) {
-    int fd[2];
-    if (::pipe(fd) != 0) return nullptr;
-    ssize_t written = ::write(fd[1], bytes.data(), bytes.size());
-    ::close(fd[1]);
-    if (written != static_cast<ssize_t>(bytes.size())) {
-        ::close(fd[0]);
-        return nullptr;
-    }
-    forget_input();
-    return ::fdopen(fd[0], "rb");
-}
+FILE* open_unseekable(const Bytes& bytes) { return open_source(new ByteSource{bytes, 0, SIZE_MAX, false}); }
 
 FILE* open_bytes(const Bytes& bytes) { return open_failing_bytes(bytes, SIZE_MAX); }
 
 FILE* open_memory_sink(MemorySink& sink, size_t accept) {
     sink.bytes.clear();
     sink.accept = accept;
-    cookie_io_functions_t io{nullptr, memory_sink_write, nullptr, nullptr};
-    FILE* f = ::fopencookie(&sink, "wb", io);
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return f;
+    return io_open_memory(SINK_CALLS, &sink);
 }
 
-namespace {
-
-// Converts text between two character sets with glibc's iconv; a failure is
-// a test failure.
-std::string convert_with_iconv(const std::string& text, const char* from, const char* to) {
-    iconv_t cd = ::iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "iconv_open failed: " << from << " to " << to;
-        return {};
-    }
-    std::string in = text;
-    std::string out(in.size() * 3 + 16, '\0');
-    char* inp = in.data();
-    size_t inleft = in.size();
-    char* outp = out.data();
-    size_t outleft = out.size();
-    if (::iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) {
-        ADD_FAILURE() << "iconv cannot convert " << escaped(text) << " from " << from << " at byte "
-                      << (in.size() - inleft);
-    }
-    ::iconv_close(cd);
-    out.resize(out.size() - outleft);
-    return out;
+FILE* open_memory_text(MemoryText& text) {
+    text.text.clear();
+    return io_open_memory(TEXT_CALLS, &text);
 }
 
-}  // namespace
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -295,9 +249,15 @@ size_t count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
-std::string to_cp932(const std::string& utf8) { return convert_with_iconv(utf8, "UTF-8", "CP932"); }
+std::string convert_text(const std::string& text, const char* from, const char* to) {
+    std::string out;
+    if (!try_convert_text(text, from, to, out)) ADD_FAILURE() << "cannot convert " << escaped(text) << " from " << from << " to " << to;
+    return out;
+}
 
-std::string from_cp932(const std::string& cp932) { return convert_with_iconv(cp932, "CP932", "UTF-8"); }
+std::string to_cp932(const std::string& utf8) { return convert_text(utf8, "UTF-8", "CP932"); }
+
+std::string from_cp932(const std::string& cp932) { return convert_text(cp932, "CP932", "UTF-8"); }
 
 Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
     TempDir dir;
@@ -310,33 +270,28 @@ Bytes assemble_with_pasmo(const std::string& source, std::string* messages) {
     return Bytes(bin.begin(), bin.end());
 }
 
-// A TAMARIND_CONSOLE in the environment of whoever runs the suite must not
-// reach the runs of the tests, in process or as child processes: the tests
-// that choose an encoding set it themselves.
-const bool console_override_dropped = [] { return ::unsetenv("TAMARIND_CONSOLE") == 0; }();
 
 void RunStateTest::SetUp() {
     reset_for_run();
     set_console_encoding(console_encoding::CP932);
     set_console_flushing(console_flushing::EVERY_LINE);
-    console_out = ::open_memstream(&console_buf_, &console_size_);
+    console_out = open_memory_text(console_text_);
     console_taken_ = 0;
 }
 
 void RunStateTest::TearDown() {
-    if (in_file != nullptr) std::fclose(in_file);
-    if (out_file != nullptr) std::fclose(out_file);
+    io_fault_arm(0);
+    if (in_file != nullptr) io_close(in_file);
+    if (out_file != nullptr) io_close(out_file);
     in_file = nullptr;
     out_file = nullptr;
-    std::fclose(console_out);
+    io_close(console_out);
     console_out = stdout;
-    std::free(console_buf_);
-    console_buf_ = nullptr;
 }
 
 std::string RunStateTest::console() {
     console_flush();
-    return std::string(console_buf_, console_size_);
+    return console_text_.text;
 }
 
 std::string RunStateTest::take_console() {
@@ -353,7 +308,7 @@ void RunStateTest::open_sink(size_t accept) {
 }
 
 void RunStateTest::set_input(const Bytes& bytes) {
-    if (in_file != nullptr) std::fclose(in_file);
+    if (in_file != nullptr) io_close(in_file);
     in_file = open_bytes(bytes);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "run_state.h"
+#include "stream_io.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -51,6 +52,12 @@ struct ProcessResult {
 // Runs the built tamarind in `dir` with the given arguments, standard input
 // from /dev/null. `timeout_seconds` bounds the run; a run that exceeds it is
 // killed and reported with exit_status -1.
+//
+// When the suite is given the Windows program (TAMARIND_WINDOWS_EXE, run by
+// TAMARIND_WINE, both in the environment), the same run is also made with
+// it under wine, in a copy of `dir` taken before the run, and its exit
+// status, console, standard error and files must be the Linux program's,
+// byte for byte.
 ProcessResult run_tamarind(const std::string& dir, const std::vector<std::string>& args,
                            int timeout_seconds = 60);
 
@@ -58,15 +65,37 @@ ProcessResult run_tamarind(const std::string& dir, const std::vector<std::string
 ProcessResult run_tamarind_map(const std::string& dir, const std::vector<std::string>& args,
                                int timeout_seconds = 60);
 
+bool comparing_with_windows();
+// Runs the Windows program alone under wine in `dir` (comparing_with_windows
+// must be true).
+ProcessResult run_windows_tamarind(const std::string& dir, const std::vector<std::string>& args);
+// How many runs have been compared with the Windows program.
+long windows_runs_compared();
+// How many of them were made again because wine started nothing.
+long windows_runs_restarted();
+
+// The system's side (test_support_posix.cpp, test_support_win32.cpp): runs
+// a program (argv[0] a path) in `dir` (or here, when empty), standard input
+// from the null device, killed after `timeout_seconds`; converts text
+// between two character sets ("UTF-8", "CP932") by the system's own
+// tables (glibc's iconv, Windows' code pages): false when some of the text
+// has no character in the other set.
+ProcessResult spawn_and_wait(const std::string& dir, const std::vector<std::string>& argv, int timeout_seconds);
+bool try_convert_text(const std::string& text, const char* from, const char* to, std::string& converted);
+// The same, failing the test when it cannot.
+std::string convert_text(const std::string& text, const char* from, const char* to);
+
 // Runs a shell command, returning its exit status and standard output.
 ProcessResult run_shell(const std::string& command);
+
+// The streams below are streams in memory (io_open_memory): pass them to the
+// io_* calls only, and close them with io_close.
 
 // Opens a read stream over the given bytes (the bytes are copied and kept
 // alive with the stream).
 FILE* open_bytes(const Bytes& bytes);
 
-// A read stream over a pipe: it delivers the bytes (a few KiB at most) but
-// every seek fails, as on a FIFO.
+// A read stream that delivers the bytes but fails every seek, as a FIFO does.
 FILE* open_unseekable(const Bytes& bytes);
 
 // A read stream that delivers `bytes` and fails with a read error at byte
@@ -74,13 +103,21 @@ FILE* open_unseekable(const Bytes& bytes);
 FILE* open_failing_bytes(const Bytes& bytes, size_t fail_at);
 
 // A listing file in memory that takes `accept` bytes and fails every write
-// after, as a full disk does. The stream is unbuffered, as the listing
-// writer makes its file, so that `bytes` holds exactly what was handed on.
+// after, as a full disk does. `bytes` holds exactly what was handed on.
 struct MemorySink {
     std::string bytes;
     size_t accept = SIZE_MAX;
 };
 FILE* open_memory_sink(MemorySink& sink, size_t accept = SIZE_MAX);
+
+// A console in memory: every write lands in `text`, and on_write, when set,
+// is called behind each one.
+struct MemoryText {
+    std::string text;
+    void (*on_write)(MemoryText&) = nullptr;
+    void* user = nullptr;
+};
+FILE* open_memory_text(MemoryText& text);
 
 // Converts UTF-8 text to code page 932 with glibc's iconv, independently of
 // the program's own tables.
@@ -109,8 +146,7 @@ protected:
     MemorySink sink_;
 
 private:
-    char* console_buf_ = nullptr;
-    size_t console_size_ = 0;
+    MemoryText console_text_;
     size_t console_taken_ = 0;
 };
 

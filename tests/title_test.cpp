@@ -55,7 +55,7 @@ TEST_F(TitleBox, SixLinesNamingTheInputAsItStands) {
         EXPECT_EQ(escaped(flushed()), escaped(crlf_joined(expected))) << name;
         EXPECT_EQ(line_count, 6) << name;
         EXPECT_EQ(take_console(), "F[0001]\rF[0002]\rF[0003]\rF[0004]\rF[0005]\rF[0006]\r") << name;
-        std::fclose(out_file);
+        io_close(out_file);
         out_file = nullptr;
     }
 }
@@ -82,7 +82,7 @@ TEST_F(TitleBox, PreamblePlacesTheCode) {
         open_sink();
         EXPECT_EQ(write_preamble(), 1);
         EXPECT_EQ(escaped(flushed()), escaped(crlf_joined(c.lines))) << std::hex << c.offset << " " << c.start;
-        std::fclose(out_file);
+        io_close(out_file);
         out_file = nullptr;
     }
 }
@@ -109,7 +109,7 @@ TEST_F(TitleBox, FailureOnTheOrgOrStartLineEndsThePreamble) {
         take_console();
         EXPECT_EQ(write_preamble(), 0);
         EXPECT_EQ(escaped(take_console()), escaped(write_error_line())) << "the empty line is not attempted";
-        std::fclose(out_file);
+        io_close(out_file);
         out_file = nullptr;
     }
 }

@@ -34,7 +34,7 @@ protected:
     void position_at_row0() {
         file_pos = block_table[0].start - offset_addr;
         eof_flag = 0;
-        ASSERT_EQ(std::fseek(in_file, file_pos, SEEK_SET), 0);
+        ASSERT_EQ(io_seek(in_file, file_pos), 0);
     }
     // The same for the reference library's pass, with the rows `seed` written
     // over its table first.
@@ -50,7 +50,7 @@ protected:
         seed_rows(seed, r.block_table);
         *r.file_pos = r.block_table[0].start - offset;
         *r.eof_flag = 0;
-        ASSERT_EQ(std::fseek(*r.in_file, *r.file_pos, SEEK_SET), 0);
+        ASSERT_EQ(r.io_seek(*r.in_file, *r.file_pos), 0);
     }
     ReferenceState ref_;
 };
@@ -263,7 +263,7 @@ std::vector<TraceCase> trace_cases() {
 TEST_F(TraceTest, TracesSmallImages) {
     for (const TraceCase& c : trace_cases()) {
         SCOPED_TRACE(c.name);
-        if (in_file != nullptr) std::fclose(in_file);
+        if (in_file != nullptr) io_close(in_file);
         reset_for_run();
         prepare(c.input, c.offset, c.start, c.end);
         seed_rows(c.seed);
@@ -311,7 +311,7 @@ TEST_F(TraceTest, ReadErrorStopsThePassAndLeavesTheRowAsItWas) {
     }
     {
         SCOPED_TRACE("in the second block");
-        std::fclose(in_file);
+        io_close(in_file);
         reset_for_run();
         // CALL 0006 / RET / 00 00 / NOP at 0006, failing at 0007
         in_file = open_failing_bytes({0xCD, 0x06, 0x00, 0xC9, 0x00, 0x00, 0x00, 0xC9}, 7);
@@ -431,7 +431,7 @@ Bytes random_image(uint32_t seed, int32_t base, int32_t start, bool code_like) {
 class TraceOrderScansTest : public TraceTest {
 protected:
     AnalysisSnapshot analyse(const Bytes& input, int32_t offset, int32_t start, int32_t end) {
-        if (in_file != nullptr) std::fclose(in_file);
+        if (in_file != nullptr) io_close(in_file);
         reset_for_run();
         prepare(input, offset, start, end);
         take_console();

@@ -144,7 +144,7 @@ TEST_F(Trailer, LinesOfEachGroupInOrder) {
         EXPECT_EQ(flush_listing(), 1);
         EXPECT_EQ(escaped(file()), escaped(crlf_joined(c.lines)));
         EXPECT_EQ(line_count, static_cast<int32_t>(c.lines.size()));
-        std::fclose(out_file);
+        io_close(out_file);
         out_file = nullptr;
     }
 }
@@ -167,7 +167,7 @@ TEST_F(Trailer, FailedLinesEndTheirGroupOnly) {
         EXPECT_EQ(con.size(), c.messages_on_full_disk * write_error_line().size()) << escaped(con);
         EXPECT_EQ(file(), "");
         EXPECT_EQ(line_count, 0);
-        std::fclose(out_file);
+        io_close(out_file);
         out_file = nullptr;
     }
 }

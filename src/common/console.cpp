@@ -11,14 +11,9 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
-
-#include <langinfo.h>
-#include <sys/stat.h>
-#include <clocale>
 #include <cstdlib>
-#include <unistd.h>
 
+#include "platform.h"
 #include "stream_io.h"
 
 FILE* console_out = stdout;
@@ -60,11 +55,7 @@ const char* shown_text(const char* text) {
     return twin != nullptr ? twin : text;
 }
 
-long now_ms() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+long now_ms() { return platform_now_ms(); }
 
 // Remembers the first failure; after it the console is not written again,
 // so that a pipe whose reader went away costs the run nothing more.
@@ -75,7 +66,10 @@ void note_failure() {
 
 void write_out(const char* bytes, size_t n) {
     if (write_failed || silenced) return;
-    if (n != 0 && io_write(console_out, bytes, n) != n) note_failure();
+    if (n == 0) return;
+    size_t written = encoding == console_encoding::CONVERTED ? platform_write_converted(console_out, bytes, n)
+                                                             : io_write(console_out, bytes, n);
+    if (written != n) note_failure();
 }
 
 void append(const char* bytes, size_t n) {
@@ -135,10 +129,8 @@ void set_console_encoding(console_encoding chosen) { encoding = chosen; }
 void set_console_flushing(console_flushing chosen) { flushing = chosen; }
 
 console_flushing choose_console_flushing() {
-    int fd = console_out != nullptr ? fileno(console_out) : -1;
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) return console_flushing::EVERY_LINE;
-    bool file_like = S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && !isatty(fd));
+    stream_kind kind = platform_stream_kind(console_out);
+    bool file_like = kind == stream_kind::REGULAR_FILE || kind == stream_kind::DEVICE;
     return file_like ? console_flushing::GATHERED : console_flushing::EVERY_LINE;
 }
 
@@ -196,19 +188,20 @@ console_encoding choose_console_encoding() {
         if (names_utf8(forced, std::strlen(forced))) return console_encoding::UTF8;
         warn_unknown_console_value(forced);
     }
-    int fd = console_out != nullptr ? fileno(console_out) : -1;
-    if (fd < 0 || !isatty(fd)) return console_encoding::CP932;
-    // The locale's character set, read once; the program itself runs in the
-    // C locale. A locale that is not installed still names its character
-    // set: the terminal shows what the variables say.
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    } else {
-        utf8 = locale_variables_name_utf8();
+    if (platform_stream_kind(console_out) != stream_kind::TERMINAL) return console_encoding::CP932;
+    switch (platform_terminal_text(console_out)) {
+    case terminal_text::UTF8:
+        return console_encoding::UTF8;
+    case terminal_text::OTHER:
+        return console_encoding::CONVERTED;
+    case terminal_text::UNNAMED:
+        // A locale that is not installed still names its character set: the
+        // terminal shows what the variables say.
+        return locale_variables_name_utf8() ? console_encoding::UTF8 : console_encoding::CP932;
+    case terminal_text::CP932:
+        break;
     }
-    std::setlocale(LC_CTYPE, "C");
-    return utf8 ? console_encoding::UTF8 : console_encoding::CP932;
+    return console_encoding::CP932;
 }
 
 void reset_console() {

@@ -55,14 +55,19 @@ void reset_console();
 
 // What the console writes its texts in. Code page 932 is what the texts
 // are; UTF-8, the same characters, is for a terminal that shows UTF-8.
-enum class console_encoding { CP932, UTF8 };
+// CONVERTED is for a Windows console of any other code page: the code page
+// 932 texts go to the console as the characters they stand for
+// (platform_write_converted).
+enum class console_encoding { CP932, UTF8, CONVERTED };
 void set_console_encoding(console_encoding chosen);
 // TAMARIND_CONSOLE=cp932, =utf-8 or =utf8 (in any case) in the environment
 // decides; another value that is not empty is ignored with a warning line on
-// standard error. Without it, UTF-8 when the console is a terminal and the
-// locale's character set is UTF-8 (for a locale that is not installed, the
-// character set its name gives in LC_ALL, LC_CTYPE or LANG), code page 932
-// in every other case.
+// standard error. Without it, UTF-8 when the console is a terminal that
+// shows UTF-8 (POSIX: the locale's character set is UTF-8, or for a locale
+// that is not installed, the character set its name gives in LC_ALL,
+// LC_CTYPE or LANG; Windows: the console's code page is 65001), CONVERTED on
+// a Windows console of a code page other than 932 and 65001, code page 932
+// in every other case (a file, a pipe, a device).
 console_encoding choose_console_encoding();
 // When the console's lines go out. EVERY_LINE: each line that ends in a
 // newline at once, for a terminal or a pipe that someone may be watching.

@@ -1,13 +1,13 @@
-// The stream calls of the program, with the fault seam of the tests.
+// The stream calls of the program, with the fault seam of the tests and
+// their streams in memory. The file-system calls themselves are the
+// platform's (platform.h).
 
 #include "stream_io.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdint>
+
+#include "platform.h"
 
 namespace {
 
@@ -22,6 +22,23 @@ bool fault_now() {
     return true;
 }
 
+// The streams in memory: a FILE* that io_open_memory hands out is the
+// address of one of these slots, never a stdio stream, and every io_* call
+// on it goes to the slot's calls. A slot is free while `calls` is null.
+constexpr int MEMORY_SLOTS = 16;
+struct memory_slot {
+    const io_memory_calls* calls;
+    void* self;
+};
+memory_slot memory_slots[MEMORY_SLOTS];
+
+memory_slot* slot_of(FILE* stream) {
+    auto at = reinterpret_cast<uintptr_t>(stream);
+    auto first = reinterpret_cast<uintptr_t>(&memory_slots[0]);
+    if (at < first || at >= first + sizeof memory_slots) return nullptr;
+    return &memory_slots[(at - first) / sizeof(memory_slot)];
+}
+
 }  // namespace
 
 void io_fault_arm(long n) {
@@ -30,6 +47,26 @@ void io_fault_arm(long n) {
 }
 
 long io_calls() { return calls_made; }
+
+FILE* io_open_memory(const io_memory_calls& calls, void* self) {
+    for (memory_slot& slot : memory_slots) {
+        if (slot.calls != nullptr) continue;
+        slot = memory_slot{&calls, self};
+        return reinterpret_cast<FILE*>(&slot);
+    }
+    return nullptr;
+}
+
+bool io_in_memory(FILE* stream) { return slot_of(stream) != nullptr; }
+
+bool io_release_memory(FILE* stream, const io_memory_calls*& calls, void*& self) {
+    memory_slot* m = slot_of(stream);
+    if (m == nullptr || m->calls == nullptr) return false;
+    calls = m->calls;
+    self = m->self;
+    *m = memory_slot{};
+    return true;
+}
 
 FILE* io_open(const char* name, const char* mode) {
     if (fault_now()) return nullptr;
@@ -41,6 +78,14 @@ size_t io_read(FILE* stream, void* buffer, size_t n, bool& failed) {
         failed = true;
         return 0;
     }
+    if (memory_slot* m = slot_of(stream)) {
+        failed = false;
+        if (m->calls->read == nullptr) {
+            failed = n != 0;
+            return 0;
+        }
+        return m->calls->read(m->self, buffer, n, failed);
+    }
     size_t got = std::fread(buffer, 1, n, stream);
     failed = got < n && std::ferror(stream) != 0;
     return got;
@@ -48,42 +93,39 @@ size_t io_read(FILE* stream, void* buffer, size_t n, bool& failed) {
 
 size_t io_write(FILE* stream, const void* buffer, size_t n) {
     if (fault_now()) return 0;
+    if (memory_slot* m = slot_of(stream)) return m->calls->write != nullptr ? m->calls->write(m->self, buffer, n) : 0;
     return std::fwrite(buffer, 1, n, stream);
 }
 
 int io_seek(FILE* stream, long position) {
     if (fault_now()) return -1;
+    if (memory_slot* m = slot_of(stream)) return m->calls->seek != nullptr ? m->calls->seek(m->self, position) : -1;
     return std::fseek(stream, position, SEEK_SET);
 }
 
 int io_flush(FILE* stream) {
     if (fault_now()) return EOF;
+    if (slot_of(stream) != nullptr) return 0;
     return std::fflush(stream);
 }
 
 int io_close(FILE* stream) {
     bool fail = fault_now();
-    int result = std::fclose(stream);
+    int result;
+    if (memory_slot* m = slot_of(stream)) {
+        result = m->calls->close != nullptr ? m->calls->close(m->self) : 0;
+        *m = memory_slot{};
+    } else {
+        result = std::fclose(stream);
+    }
     return fail ? EOF : result;
 }
 
 int io_describe(FILE* stream, file_facts& facts) {
     facts = file_facts{};
     if (fault_now()) return -1;
-    int fd = stream != nullptr ? fileno(stream) : -1;
-    if (fd < 0) return 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0) return -1;
-    facts.file = true;
-    facts.regular = S_ISREG(st.st_mode);
-    facts.device = static_cast<unsigned long long>(st.st_dev);
-    facts.index = static_cast<unsigned long long>(st.st_ino);
-    facts.size = static_cast<long long>(st.st_size);
-    facts.modified_s = static_cast<long long>(st.st_mtim.tv_sec);
-    facts.modified_ns = static_cast<long long>(st.st_mtim.tv_nsec);
-    facts.changed_s = static_cast<long long>(st.st_ctim.tv_sec);
-    facts.changed_ns = static_cast<long long>(st.st_ctim.tv_nsec);
-    return 0;
+    if (stream == nullptr || slot_of(stream) != nullptr) return 0;
+    return platform_describe(stream, facts);
 }
 
 bool same_regular_file(const file_facts& a, const file_facts& b) {
@@ -98,30 +140,15 @@ bool contents_changed(const file_facts& before, const file_facts& after) {
 
 FILE* io_open_listing(const char* name) {
     if (fault_now()) return nullptr;
-    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return nullptr;
-    FILE* stream = fdopen(fd, "wb");
-    if (stream == nullptr) {
-        int saved = errno;
-        close(fd);
-        errno = saved;
-    }
-    return stream;
+    return platform_open_listing(name);
 }
 
 int io_lock(FILE* stream) {
     if (fault_now()) return -1;
-    int result;
-    do {
-        result = flock(fileno(stream), LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    // A file system that keeps no locks (some network file systems) still
-    // takes the listing; the run goes on as it would without the lock.
-    if (result != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)) return 0;
-    return result;
+    return platform_lock(stream);
 }
 
 int io_empty(FILE* stream) {
     if (fault_now()) return -1;
-    return ftruncate(fileno(stream), 0);
+    return platform_empty(stream);
 }

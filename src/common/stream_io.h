@@ -2,7 +2,8 @@
 // functions, so that a test can make any one of them fail the way the system
 // would: the Nth call from the moment a fault is armed, whatever its kind,
 // reports failure with errno EIO. With no fault armed they are the plain
-// stdio calls.
+// stdio calls (or, for io_describe, io_open_listing, io_lock and io_empty,
+// the platform's: platform.h).
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,27 @@ FILE* io_open_listing(const char* name);
 int io_lock(FILE* stream);
 // Empties the file open on the stream; 0 on success.
 int io_empty(FILE* stream);
+
+// Streams in memory, for the tests, on every platform: io_open_memory
+// returns a FILE* that is no stdio stream (pass it to no stdio function)
+// and that the io_* calls above hand to these functions, with `self`. A
+// null function fails its call (a seek, a read or a write), or does
+// nothing (a close). The stream is no file of the file system: io_describe
+// says `file` false, as for a pipe. io_close frees it; at most 16 are open
+// at once, and io_open_memory returns nullptr beyond.
+struct io_memory_calls {
+    size_t (*read)(void* self, void* buffer, size_t n, bool& failed);
+    size_t (*write)(void* self, const void* buffer, size_t n);
+    int (*seek)(void* self, long position);
+    int (*close)(void* self);
+};
+FILE* io_open_memory(const io_memory_calls& calls, void* self);
+bool io_in_memory(FILE* stream);
+// Frees the slot of a stream in memory without closing it, giving back its
+// calls and self, so that another copy of this file (the tests load the
+// program's code twice) can take the stream over with its own
+// io_open_memory. False for any other stream.
+bool io_release_memory(FILE* stream, const io_memory_calls*& calls, void*& self);
 
 // Fault injection for the tests: arm(n) makes the nth call from now fail
 // (1 is the very next call); arm(0) disarms. io_calls() counts the calls

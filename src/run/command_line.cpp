@@ -2,19 +2,14 @@
 // three addresses, the input file, the banner, and the hand-over to the
 // pass driver.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "console.h"
 #include "decode.h"
 #include "listing.h"
+#include "platform.h"
 #include "run.h"
 #include "run_state.h"
 #include "stream_io.h"
@@ -222,19 +217,9 @@ int run_program(int argc, char** argv) {
 
 }  // namespace
 
-void keep_standard_streams_open() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        // open takes the lowest free descriptor: fd itself.
-        if (opened >= 0 && opened != fd) close(opened);
-    }
-}
+void keep_standard_streams_open() { platform_prepare_standard_streams(); }
 
-void ignore_ending_signals() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-}
+void ignore_ending_signals() { platform_ignore_ending_signals(); }
 
 int32_t parse_hex_option(const char* arg) {
     int32_t value = 0;

@@ -12,27 +12,26 @@
 ReferenceState::ReferenceState() : api(reference()) { reset(); }
 
 ReferenceState::~ReferenceState() {
-    if (*api.in_file != nullptr) std::fclose(*api.in_file);
+    if (*api.in_file != nullptr) api.io_close(*api.in_file);
     *api.in_file = nullptr;
-    if (*api.out_file != nullptr) std::fclose(*api.out_file);
+    if (*api.out_file != nullptr) api.io_close(*api.out_file);
     *api.out_file = nullptr;
     *api.console_out = stdout;
-    if (console_ != nullptr) std::fclose(console_);
-    std::free(console_buf_);
+    if (console_ != nullptr) api.io_close(console_);
 }
 
 void ReferenceState::reset() {
-    if (*api.in_file != nullptr) std::fclose(*api.in_file);
-    if (*api.out_file != nullptr) std::fclose(*api.out_file);
+    if (*api.in_file != nullptr) api.io_close(*api.in_file);
+    if (*api.out_file != nullptr) api.io_close(*api.out_file);
     api.reset_for_run();
-    if (console_ == nullptr) console_ = ::open_memstream(&console_buf_, &console_size_);
+    if (console_ == nullptr) console_ = take_over(api, open_memory_text(console_text_));
     *api.console_out = console_;
     take_console();
 }
 
 void ReferenceState::set_input(FILE* stream) {
-    if (*api.in_file != nullptr) std::fclose(*api.in_file);
-    *api.in_file = stream;
+    if (*api.in_file != nullptr) api.io_close(*api.in_file);
+    *api.in_file = take_over(api, stream);
     api.forget_input();
 }
 
@@ -40,10 +39,11 @@ void ReferenceState::set_input(const Bytes& bytes) { set_input(open_bytes(bytes)
 
 std::string ReferenceState::take_console() {
     api.console_flush();
-    std::string part(console_buf_ + console_taken_, console_size_ - console_taken_);
-    console_taken_ = console_size_;
+    std::string part = console_text_.text.substr(console_taken_);
+    console_taken_ = console_text_.text.size();
     return part;
 }
+
 
 RunOutput run_whole(Side side, const std::string& dir, std::vector<std::string> args, const std::string& listing) {
     std::string cwd = std::filesystem::current_path().string();

@@ -31,8 +31,7 @@ public:
     const reference_api& api;
 
 private:
-    char* console_buf_ = nullptr;
-    size_t console_size_ = 0;
+    MemoryText console_text_;
     size_t console_taken_ = 0;
     FILE* console_ = nullptr;
 };

@@ -4,6 +4,7 @@
 // so that the fuzz target can link it.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 // The reference library's table; a library that cannot be loaded ends the
 // process with the reason (it is a fault of the build, not a result).
 const reference_api& reference();
+
+// Hands a stream in memory, opened by the program's stream_io, over to the
+// reference library's, which alone can then use it; any other stream is
+// returned as it is.
+FILE* take_over(const reference_api& api, FILE* stream);
 
 enum class Side { PRODUCTION, REFERENCE };
 

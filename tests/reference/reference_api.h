@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "records.h"
+#include "stream_io.h"
 
 // Pointers into the reference's run state and its functions, under the names
 // they have in the program. reference_entry.cpp fills it by name; an entry
@@ -40,6 +41,11 @@ struct reference_api {
     int (*tamarind_main)(int argc, char** argv);
     void (*reset_for_run)();
     int (*console_flush)();
+    // The library's own stream_io: a stream in memory is known to the copy
+    // of stream_io that opened it only.
+    FILE* (*io_open_memory)(const io_memory_calls& calls, void* self);
+    int (*io_close)(FILE* stream);
+    int (*io_seek)(FILE* stream, long position);
     void (*forget_input)();
 
     // ---- Decoder ----

@@ -9,13 +9,21 @@
 #include "row_order.h"
 #include "run.h"
 #include "run_state.h"
+#include "stream_io.h"
 
 // An entry left out of the table below is an error, not a null pointer that
 // a test would call: every entry is named, and GCC checks that none is
 // missing. (Designators out of the struct's order are an error anyway.)
 #pragma GCC diagnostic error "-Wmissing-field-initializers"
 
-extern "C" __attribute__((visibility("default"))) const reference_api* tamarind_reference_api() {
+// The entry point is the library's only export.
+#ifdef _WIN32
+#define REFERENCE_ENTRY extern "C" __declspec(dllexport)
+#else
+#define REFERENCE_ENTRY extern "C" __attribute__((visibility("default")))
+#endif
+
+REFERENCE_ENTRY const reference_api* tamarind_reference_api() {
     static const reference_api api = {
         .start_addr = &start_addr,
         .end_addr = &end_addr,
@@ -40,6 +48,9 @@ extern "C" __attribute__((visibility("default"))) const reference_api* tamarind_
         .tamarind_main = tamarind_main,
         .reset_for_run = reset_for_run,
         .console_flush = console_flush,
+        .io_open_memory = io_open_memory,
+        .io_close = io_close,
+        .io_seek = io_seek,
         .forget_input = forget_input,
 
         .decode_insn = decode_insn,

@@ -1,0 +1,108 @@
+// The POSIX side of the platform seam (platform.h).
+
+#include "platform.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+int descriptor_of(FILE* stream) {
+    if (stream == nullptr || io_in_memory(stream)) return -1;
+    return fileno(stream);
+}
+
+}  // namespace
+
+stream_kind platform_stream_kind(FILE* stream) {
+    int fd = descriptor_of(stream);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) return stream_kind::OTHER;
+    if (S_ISREG(st.st_mode)) return stream_kind::REGULAR_FILE;
+    if (S_ISCHR(st.st_mode)) return isatty(fd) ? stream_kind::TERMINAL : stream_kind::DEVICE;
+    return isatty(fd) ? stream_kind::TERMINAL : stream_kind::OTHER;
+}
+
+terminal_text platform_terminal_text(FILE*) {
+    // The locale's character set, read once; the program itself runs in the
+    // C locale.
+    terminal_text shown = terminal_text::UNNAMED;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        shown = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? terminal_text::UTF8 : terminal_text::CP932;
+    }
+    std::setlocale(LC_CTYPE, "C");
+    return shown;
+}
+
+size_t platform_write_converted(FILE* stream, const char* bytes, size_t n) { return io_write(stream, bytes, n); }
+
+long platform_now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void platform_prepare_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // open takes the lowest free descriptor: fd itself.
+        if (opened >= 0 && opened != fd) close(opened);
+    }
+}
+
+void platform_ignore_ending_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int platform_describe(FILE* stream, file_facts& facts) {
+    int fd = fileno(stream);
+    if (fd < 0) return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return -1;
+    facts.file = true;
+    facts.regular = S_ISREG(st.st_mode);
+    facts.device = static_cast<unsigned long long>(st.st_dev);
+    facts.index = static_cast<unsigned long long>(st.st_ino);
+    facts.size = static_cast<long long>(st.st_size);
+    facts.modified_s = static_cast<long long>(st.st_mtim.tv_sec);
+    facts.modified_ns = static_cast<long long>(st.st_mtim.tv_nsec);
+    facts.changed_s = static_cast<long long>(st.st_ctim.tv_sec);
+    facts.changed_ns = static_cast<long long>(st.st_ctim.tv_nsec);
+    return 0;
+}
+
+FILE* platform_open_listing(const char* name) {
+    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return nullptr;
+    FILE* stream = fdopen(fd, "wb");
+    if (stream == nullptr) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
+int platform_lock(FILE* stream) {
+    int result;
+    do {
+        result = flock(fileno(stream), LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    // A file system that keeps no locks (some network file systems) still
+    // takes the listing; the run goes on as it would without the lock.
+    if (result != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)) return 0;
+    return result;
+}
+
+int platform_empty(FILE* stream) { return ftruncate(fileno(stream), 0); }

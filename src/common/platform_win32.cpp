@@ -1,0 +1,225 @@
+// The Windows side of the platform seam (platform.h), for the program
+// cross-built with MinGW-w64.
+
+// windows.h without the sockets, whose macros (NO_ADDRESS) take names of
+// the program's own.
+#define WIN32_LEAN_AND_MEAN
+#include "platform.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+HANDLE handle_of(FILE* stream) {
+    if (stream == nullptr || io_in_memory(stream)) return INVALID_HANDLE_VALUE;
+    int fd = _fileno(stream);
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+bool is_console(HANDLE handle) {
+    DWORD mode;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// The lead byte of a double-byte character that the last converted write
+// ended with, or 0.
+unsigned char pending_lead;
+
+bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Converts and writes one piece of code page 932 text that ends on a whole
+// character.
+bool write_wide(HANDLE handle, const char* bytes, int n) {
+    wchar_t wide[4096];
+    while (n > 0) {
+        // At most 2048 bytes at a time, cut after a whole character: every
+        // byte gives at most one UTF-16 unit.
+        int piece = n < 2048 ? n : 2048;
+        if (piece < n) {
+            int at = 0;
+            while (at < piece) at += is_lead_byte(static_cast<unsigned char>(bytes[at])) ? 2 : 1;
+            piece = at;
+        }
+        int units = MultiByteToWideChar(932, 0, bytes, piece, wide, 4096);
+        if (units <= 0) return false;
+        DWORD done = 0;
+        if (WriteConsoleW(handle, wide, static_cast<DWORD>(units), &done, nullptr) == 0 ||
+            done != static_cast<DWORD>(units)) {
+            return false;
+        }
+        bytes += piece;
+        n -= piece;
+    }
+    return true;
+}
+
+}  // namespace
+
+stream_kind platform_stream_kind(FILE* stream) {
+    HANDLE handle = handle_of(stream);
+    if (handle == INVALID_HANDLE_VALUE) return stream_kind::OTHER;
+    switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        return stream_kind::REGULAR_FILE;
+    case FILE_TYPE_CHAR:
+        return is_console(handle) ? stream_kind::TERMINAL : stream_kind::DEVICE;
+    default:
+        return stream_kind::OTHER;
+    }
+}
+
+terminal_text platform_terminal_text(FILE*) {
+    switch (GetConsoleOutputCP()) {
+    case 932:
+        return terminal_text::CP932;
+    case CP_UTF8:
+        return terminal_text::UTF8;
+    default:
+        return terminal_text::OTHER;
+    }
+}
+
+size_t platform_write_converted(FILE* stream, const char* bytes, size_t n) {
+    HANDLE handle = handle_of(stream);
+    if (!is_console(handle)) return io_write(stream, bytes, n);
+    // A lead byte left from the last write is completed by this one's first
+    // byte; a lead byte at the end of this one waits for the next.
+    size_t at = 0;
+    if (pending_lead != 0 && n > 0) {
+        char pair[2] = {static_cast<char>(pending_lead), bytes[0]};
+        pending_lead = 0;
+        if (!write_wide(handle, pair, 2)) return 0;
+        at = 1;
+    }
+    size_t end = at;
+    while (end < n) {
+        if (!is_lead_byte(static_cast<unsigned char>(bytes[end]))) {
+            ++end;
+        } else if (end + 1 < n) {
+            end += 2;
+        } else {
+            break;
+        }
+    }
+    while (at < end) {
+        size_t piece = end - at < 0x40000000 ? end - at : 0x40000000;
+        if (!write_wide(handle, bytes + at, static_cast<int>(piece))) return at;
+        at += piece;
+    }
+    if (end < n) pending_lead = static_cast<unsigned char>(bytes[end]);
+    return n;
+}
+
+long platform_now_ms() { return static_cast<long>(GetTickCount64()); }
+
+void platform_prepare_standard_streams() {
+    FILE* const standard[3] = {stdin, stdout, stderr};
+    for (int fd = 0; fd <= 2; ++fd) {
+        FILE* stream = standard[fd];
+        // A program started without a standard handle has a stream with no
+        // descriptor behind it (descriptor -2), and every write to it fails.
+        // NUL is opened on the descriptor, and the stream is bound to it.
+        int at = _fileno(stream);
+        if (at < 0 || _get_osfhandle(at) == -1 || _get_osfhandle(at) == -2) {
+            int opened = _open("NUL", fd == 0 ? _O_RDONLY | _O_BINARY : _O_WRONLY | _O_BINARY);
+            if (opened < 0) continue;
+            int moved = _dup2(opened, fd);
+            _close(opened);
+            if (moved != 0) continue;
+            // freopen would do it, but it refuses a stream that has no
+            // descriptor; msvcrt's FILE keeps its descriptor in _file.
+            stream->_file = fd;
+            std::clearerr(stream);
+        }
+        // In text mode the C library would write CR LF for every LF and
+        // change bytes in the console's texts; they go out exactly as on
+        // POSIX.
+        _setmode(_fileno(stream), _O_BINARY);
+    }
+}
+
+void platform_ignore_ending_signals() {}
+
+namespace {
+
+long long as_100ns(const LARGE_INTEGER& t) { return static_cast<long long>(t.QuadPart); }
+
+}  // namespace
+
+int platform_describe(FILE* stream, file_facts& facts) {
+    int fd = _fileno(stream);
+    if (fd < 0) return 0;
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    facts.file = true;
+    if (GetFileType(handle) != FILE_TYPE_DISK) return 0;
+    // The volume's serial number and the file's identifier tell one file
+    // from every other, whatever its names: names that differ in case only,
+    // short and long names, links. (GetFileInformationByHandle would say the
+    // same, but wine refuses it on a standard handle that stands for a file.)
+    FILE_ID_INFO id;
+    FILE_STANDARD_INFO standard;
+    FILE_BASIC_INFO times;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) == 0 ||
+        GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) == 0 ||
+        GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) == 0) {
+        return -1;
+    }
+    facts.regular = standard.Directory == 0;
+    facts.device = id.VolumeSerialNumber;
+    // The identifier has 128 bits; NTFS uses the low 64 only, and the high
+    // ones, where a file system uses them, are folded in.
+    unsigned long long low = 0;
+    unsigned long long high = 0;
+    std::memcpy(&low, id.FileId.Identifier, sizeof low);
+    std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+    facts.index = low ^ (high * 0x9E3779B97F4A7C15ULL);
+    facts.size = static_cast<long long>(standard.EndOfFile.QuadPart);
+    // Times in units of 100 ns, kept as seconds and nanoseconds.
+    facts.modified_s = as_100ns(times.LastWriteTime) / 10000000;
+    facts.modified_ns = as_100ns(times.LastWriteTime) % 10000000 * 100;
+    facts.changed_s = as_100ns(times.ChangeTime) / 10000000;
+    facts.changed_ns = as_100ns(times.ChangeTime) % 10000000 * 100;
+    return 0;
+}
+
+FILE* platform_open_listing(const char* name) {
+    int fd = _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    FILE* stream = _fdopen(fd, "wb");
+    if (stream == nullptr) {
+        int saved = errno;
+        _close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
+int platform_lock(FILE* stream) {
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    OVERLAPPED from_start = {};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start) != 0) return 0;
+    // A file system that keeps no locks still takes the listing.
+    DWORD why = GetLastError();
+    if (why == ERROR_NOT_SUPPORTED || why == ERROR_INVALID_FUNCTION) return 0;
+    errno = EACCES;
+    return -1;
+}
+
+int platform_empty(FILE* stream) {
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    LARGE_INTEGER start = {};
+    if (SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) == 0 || SetEndOfFile(handle) == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
