@@ -227,7 +227,7 @@ TEST_F(IndexStructuresTest, TablesAreTheSameWhateverTheSeed) {
         std::string first_console;
         for (uint32_t seed : SEEDS) {
             SCOPED_TRACE("round " + std::to_string(round) + " seed " + std::to_string(seed));
-            if (in_file != nullptr) std::fclose(in_file);
+            if (in_file != nullptr) io_close(in_file);
             init_run_state();
             forget_stretches();
             set_index_seed(seed);

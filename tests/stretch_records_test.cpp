@@ -75,7 +75,7 @@ TEST_F(StretchRecordsTest, WorkedExampleDecodesAsTheHeaderCounts) {
         auto [fast, plain] = trace_both(worked_example(descending));
         EXPECT_EQ(plain - fast, 1527u - 257u);
         for (int k = 1; k <= 6; ++k) EXPECT_EQ(block_table[k].status, descending ? BS_TRACED : BS_REJECTED) << "row " << k;
-        if (in_file != nullptr) std::fclose(in_file);
+        if (in_file != nullptr) io_close(in_file);
         in_file = nullptr;
     }
 }
@@ -135,7 +135,7 @@ TEST_F(StretchRecordsTest, ChainsOfRecordsCheckLateRowsAlongTheWholePath) {
             if (calls > 3) {
                 EXPECT_GT(plain, static_cast<uint64_t>(calls) * 2000);
             }
-            if (in_file != nullptr) std::fclose(in_file);
+            if (in_file != nullptr) io_close(in_file);
             in_file = nullptr;
         }
     }
@@ -178,7 +178,7 @@ TEST_F(StretchRecordsTest, StretchesBeyondTheWindowStillAgreeWithTheReference) {
         ref_.reset();
         trace_both(c.image);
         EXPECT_EQ(block_table[2].status, c.late_status);
-        if (in_file != nullptr) std::fclose(in_file);
+        if (in_file != nullptr) io_close(in_file);
         in_file = nullptr;
     }
 }

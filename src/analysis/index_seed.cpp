@@ -2,9 +2,7 @@
 
 #include "index_seed.h"
 
-#include <sys/random.h>
-
-#include <ctime>
+#include "platform.h"
 
 namespace {
 
@@ -15,12 +13,7 @@ uint32_t seed;            // any value; 0 is as good as another
 
 uint32_t index_seed() {
     if (!seed_drawn) {
-        if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-            // No entropy yet (very early boot): the clock is unknown to the input too.
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            seed = static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec);
-        }
+        seed = platform_random_seed();
         seed_drawn = true;
     }
     return seed;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,17 @@ terminal_text platform_terminal_text(FILE*) {
 }
 
 size_t platform_write_converted(FILE* stream, const char* bytes, size_t n) { return io_write(stream, bytes, n); }
+
+uint32_t platform_random_seed() {
+    uint32_t seed = 0;
+    if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+        // No entropy yet (very early boot): the clock is unknown to the input too.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        seed = static_cast<uint32_t>(now.tv_nsec) ^ static_cast<uint32_t>(now.tv_sec);
+    }
+    return seed;
+}
 
 long platform_now_ms() {
     timespec t;

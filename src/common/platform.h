@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "stream_io.h"
@@ -30,6 +31,10 @@ terminal_text platform_terminal_text(FILE* stream);
 // this). A double-byte character cut at the end of one write is completed
 // by the next. Returns how many of the n bytes were taken.
 size_t platform_write_converted(FILE* stream, const char* bytes, size_t n);
+
+// A random number that the input cannot know: the system's random source,
+// or the clock where it has none to give yet.
+uint32_t platform_random_seed();
 
 // A clock in milliseconds that only goes forward; its zero means nothing.
 long platform_now_ms();

@@ -4,6 +4,9 @@
 // windows.h without the sockets, whose macros (NO_ADDRESS) take names of
 // the program's own.
 #define WIN32_LEAN_AND_MEAN
+// rand_s, the C library's form of the system's random source.
+#define _CRT_RAND_S
+#include <stdlib.h>
 #include "platform.h"
 
 #include <fcntl.h>
@@ -116,6 +119,16 @@ size_t platform_write_converted(FILE* stream, const char* bytes, size_t n) {
     }
     if (end < n) pending_lead = static_cast<unsigned char>(bytes[end]);
     return n;
+}
+
+uint32_t platform_random_seed() {
+    unsigned int seed = 0;
+    if (rand_s(&seed) != 0) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        seed = static_cast<unsigned int>(now.QuadPart) ^ static_cast<unsigned int>(now.QuadPart >> 32);
+    }
+    return seed;
 }
 
 long platform_now_ms() { return static_cast<long>(GetTickCount64()); }
