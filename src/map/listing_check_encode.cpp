@@ -259,6 +259,38 @@ encode_issue relative_reach(const listed_line& line, uint16_t value, encode_issu
     return issue;
 }
 
+// The operand bytes behind the opcode bytes of `line`, by the kind of its
+// row, with `value` for a label; returns `issue`, or what a relative jump
+// adds to it. The displacement of DD CB and FD CB stands among the opcode
+// bytes already.
+encode_issue put_operand(const opcode_entry& entry, bool indexed_cb, const listed_line& line, uint16_t value,
+                         encode_issue issue, uint8_t* out) {
+    switch (entry.kind) {
+        case OPK_NONE:
+            break;
+        case OPK_BYTE:
+        case OPK_PORT:
+            out[0] = line.literal[0];
+            break;
+        case OPK_INDEX:
+            if (!indexed_cb) out[0] = line.literal[0];
+            break;
+        case OPK_INDEX_BYTE:
+            out[0] = line.literal[0];
+            out[1] = line.literal[1];
+            break;
+        case OPK_WORD:
+        case OPK_ADDR:
+        case OPK_JUMP:
+            out[0] = static_cast<uint8_t>(value & 0xFF);
+            out[1] = static_cast<uint8_t>(value >> 8);
+            break;
+        case OPK_REL:
+            return relative_reach(line, value, issue, out[0]);
+    }
+    return issue;
+}
+
 }  // namespace
 
 encode_issue encode_line(const listed_line& line, uint8_t* out) {
@@ -276,29 +308,5 @@ encode_issue encode_line(const listed_line& line, uint8_t* out) {
         if (indexed_cb && i == 2) out[at++] = line.literal[0];
         out[at++] = entry.match[i];
     }
-    switch (entry.kind) {
-        case OPK_NONE:
-            break;
-        case OPK_BYTE:
-        case OPK_PORT:
-            out[at++] = line.literal[0];
-            break;
-        case OPK_INDEX:
-            if (!indexed_cb) out[at++] = line.literal[0];
-            break;
-        case OPK_INDEX_BYTE:
-            out[at++] = line.literal[0];
-            out[at++] = line.literal[1];
-            break;
-        case OPK_WORD:
-        case OPK_ADDR:
-        case OPK_JUMP:
-            out[at++] = static_cast<uint8_t>(value & 0xFF);
-            out[at++] = static_cast<uint8_t>(value >> 8);
-            break;
-        case OPK_REL:
-            issue = relative_reach(line, value, issue, out[at]);
-            break;
-    }
-    return issue;
+    return put_operand(entry, indexed_cb, line, value, issue, out + at);
 }
