@@ -80,70 +80,20 @@ std::string image_bytes(const std::vector<uint8_t>& image, int64_t at, size_t co
     return have == 0 ? "nothing (the image ends)" : hex_bytes(image.data() + at, have);
 }
 
-}  // namespace
-
-int check_listing(const check_options& options, FILE* out, FILE* err) {
-    const char* listing_name = options.listing_path != nullptr ? options.listing_path : "";
-    if (options.listing_path == nullptr || options.image_path == nullptr) {
-        std::fprintf(err, "tamarind-map: the check needs a listing and an image\n");
-        return 2;
-    }
-    if (options.assembler != nullptr && std::strcmp(options.assembler, "pasmo") != 0 &&
-        std::strcmp(options.assembler, "z80asm") != 0) {
-        std::fprintf(err, "tamarind-map: unknown assembler '%s' (pasmo or z80asm)\n", options.assembler);
-        return 2;
-    }
-    if (options.offset < 0 || options.start < options.offset || options.end <= options.start) {
-        std::fprintf(err, "tamarind-map: the offset must not lie above the start address, nor the end at or before it\n");
-        return 2;
-    }
-
+// What one check reads: the listing's text and name, the image, and where
+// the start address and the end of the image lie.
+struct check_inputs {
+    const char* listing_name;  // for messages; "" when none was given
     std::string listing_text;
-    std::string image_text;
-    std::string why;
-    if (!read_file(options.listing_path, listing_text, why)) {
-        std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", listing_name, why.c_str());
-        return 2;
-    }
-    if (!read_file(options.image_path, image_text, why)) {
-        std::fprintf(err, "tamarind-map: cannot read the image %s: %s\n", options.image_path, why.c_str());
-        return 2;
-    }
-    if (image_text.empty()) {
-        std::fprintf(err, "tamarind-map: the image %s is empty\n", options.image_path);
-        return 2;
-    }
-    std::vector<uint8_t> image(image_text.begin(), image_text.end());
-    const int64_t image_at = static_cast<int64_t>(options.start) - options.offset;
-    const int64_t image_end = static_cast<int64_t>(options.offset) + static_cast<int64_t>(image.size());
-    if (image_at >= static_cast<int64_t>(image.size())) {
-        std::fprintf(err, "tamarind-map: the start address %s lies behind the image, which ends at %s\n",
-                     hex_address(options.start).c_str(), hex_address(image_end - 1).c_str());
-        return 2;
-    }
+    std::vector<uint8_t> image;
+    int64_t image_at;   // file position of the start address
+    int64_t image_end;  // the address behind the image's last byte
+};
 
-    init_check_state();
-    parse_failure failure = parse_listing(listing_text, options.start);
-    if (failure.line_no != 0) {
-        std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", listing_name, failure.line_no,
-                     failure.expected.c_str(), failure.found.c_str());
-        return 2;
-    }
-    if (check_state.origin != (options.start & 0xFFFF)) {
-        if (check_state.origin_line != 0) {
-            std::fprintf(err, "%s:%d: the listing begins at %s, not at the start address %s: ", listing_name,
-                         check_state.origin_line, hex_address(check_state.origin).c_str(),
-                         hex_address(options.start).c_str());
-        } else {
-            std::fprintf(err, "%s: the listing has no ORG line and begins at 0000H, not at the start address %s: ",
-                         listing_name, hex_address(options.start).c_str());
-        }
-        std::fprintf(err, "give the offset, start and end of the run that wrote it\n");
-        return 2;
-    }
-
-    // Encode and compare, line by line; the first difference is reported,
-    // and the causes that keep an assembler from the listing are gathered.
+// What the line-by-line comparison found: whether the bytes part from the
+// image, and the first line of each cause that keeps an assembler from the
+// listing.
+struct check_findings {
     bool differs = false;
     int32_t undefined_line[2] = {0, 0};  // first line naming an undefined L label, M label
     int32_t undefined_slot[2] = {-1, -1};
@@ -154,68 +104,156 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
     bool wrap_below = false;
     int32_t past_top_line = 0;  // first line with a byte past the 64 KiB the start address lies in
     int32_t past_top_address = 0;
+};
+
+// The options a check cannot start without; false after the message.
+bool options_are_usable(const check_options& options, FILE* err) {
+    if (options.listing_path == nullptr || options.image_path == nullptr) {
+        std::fprintf(err, "tamarind-map: the check needs a listing and an image\n");
+        return false;
+    }
+    if (options.assembler != nullptr && std::strcmp(options.assembler, "pasmo") != 0 &&
+        std::strcmp(options.assembler, "z80asm") != 0) {
+        std::fprintf(err, "tamarind-map: unknown assembler '%s' (pasmo or z80asm)\n", options.assembler);
+        return false;
+    }
+    if (options.offset < 0 || options.start < options.offset || options.end <= options.start) {
+        std::fprintf(err, "tamarind-map: the offset must not lie above the start address, nor the end at or before it\n");
+        return false;
+    }
+    return true;
+}
+
+// Reads the listing and the image into `inputs`; false after the message
+// when either cannot be read or the start address lies behind the image.
+bool read_inputs(const check_options& options, check_inputs& inputs, FILE* err) {
+    std::string image_text;
+    std::string why;
+    if (!read_file(options.listing_path, inputs.listing_text, why)) {
+        std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", inputs.listing_name, why.c_str());
+        return false;
+    }
+    if (!read_file(options.image_path, image_text, why)) {
+        std::fprintf(err, "tamarind-map: cannot read the image %s: %s\n", options.image_path, why.c_str());
+        return false;
+    }
+    if (image_text.empty()) {
+        std::fprintf(err, "tamarind-map: the image %s is empty\n", options.image_path);
+        return false;
+    }
+    inputs.image.assign(image_text.begin(), image_text.end());
+    inputs.image_at = static_cast<int64_t>(options.start) - options.offset;
+    inputs.image_end = static_cast<int64_t>(options.offset) + static_cast<int64_t>(inputs.image.size());
+    if (inputs.image_at >= static_cast<int64_t>(inputs.image.size())) {
+        std::fprintf(err, "tamarind-map: the start address %s lies behind the image, which ends at %s\n",
+                     hex_address(options.start).c_str(), hex_address(inputs.image_end - 1).c_str());
+        return false;
+    }
+    return true;
+}
+
+// Parses the listing into check_state and makes sure it begins at the start
+// address; false after the message.
+bool parse_at_start(const check_inputs& inputs, int32_t start, FILE* err) {
+    init_check_state();
+    parse_failure failure = parse_listing(inputs.listing_text, start);
+    if (failure.line_no != 0) {
+        std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", inputs.listing_name, failure.line_no,
+                     failure.expected.c_str(), failure.found.c_str());
+        return false;
+    }
+    if (check_state.origin == (start & 0xFFFF)) return true;
+    if (check_state.origin_line != 0) {
+        std::fprintf(err, "%s:%d: the listing begins at %s, not at the start address %s: ", inputs.listing_name,
+                     check_state.origin_line, hex_address(check_state.origin).c_str(), hex_address(start).c_str());
+    } else {
+        std::fprintf(err, "%s: the listing has no ORG line and begins at 0000H, not at the start address %s: ",
+                     inputs.listing_name, hex_address(start).c_str());
+    }
+    std::fprintf(err, "give the offset, start and end of the run that wrote it\n");
+    return false;
+}
+
+// Notes what in `line` keeps an assembler from the listing: an undefined
+// label (counted once, at its first use), a wrapping relative jump, a byte
+// past the 64 KiB of the start address.
+void note_refusal_causes(const listed_line& line, encode_issue issue, int32_t start, check_findings& found) {
+    if (found.past_top_line == 0 && line.length > 0 && (line.address + line.length - 1) >> 16 != start >> 16) {
+        found.past_top_line = line.line_no;
+        found.past_top_address = line.address;
+    }
+    if (issue == ENCODE_UNDEFINED) {
+        int letter = line.symbol >= 65536 ? 1 : 0;
+        if (check_symbols[line.symbol].first_use == line.line_no && found.undefined_count[letter]++ == 0) {
+            found.undefined_line[letter] = line.line_no;
+            found.undefined_slot[letter] = line.symbol;
+        }
+    } else if (issue == ENCODE_WRAPS && found.wrap_line == 0) {
+        found.wrap_line = line.line_no;
+        found.wrap_address = line.address;
+        found.wrap_slot = line.symbol;
+        found.wrap_below = check_symbols[line.symbol].value > (line.address & 0xFFFF);
+    }
+}
+
+// Compares the bytes `encoded` of `line` with the image and reports the
+// first difference, with where the label it names stands when that is not
+// where its name says; true when they part.
+bool report_line_difference(const check_inputs& inputs, int32_t offset, const listed_line& line, encode_issue issue,
+                            const uint8_t* encoded, FILE* out) {
+    const char* name = inputs.listing_name;
+    int64_t at = static_cast<int64_t>(line.address) - offset;
+    if (issue == ENCODE_OUT_OF_REACH) {
+        std::fprintf(out, "%s:%d: the relative jump at %s cannot reach %s at %s; the image holds %s\n", name,
+                     line.line_no, hex_address(line.address).c_str(), symbol_name(line.symbol).c_str(),
+                     hex_address(check_symbols[line.symbol].value).c_str(),
+                     image_bytes(inputs.image, at, line.length).c_str());
+        return true;
+    }
+    int64_t differ = first_difference(inputs.image, at, encoded, line.length);
+    if (differ < 0) return false;
+    std::fprintf(out, "%s:%d: first difference at %s: the listing gives %s, the image holds %s\n", name, line.line_no,
+                 hex_address(line.address + differ).c_str(), hex_bytes(encoded, line.length).c_str(),
+                 image_bytes(inputs.image, at, line.length).c_str());
+    if (line.symbol >= 0) {
+        const symbol_entry& symbol = check_symbols[line.symbol];
+        if (symbol.defined_line != 0 && symbol.value != (line.symbol & 0xFFFF)) {
+            std::fprintf(out, "%s:%d: %s, which the line names, stands at %s\n", name, symbol.defined_line,
+                         symbol_name(line.symbol).c_str(), hex_address(symbol.value).c_str());
+        }
+    }
+    return true;
+}
+
+// Encodes and compares, line by line. Only the first difference is
+// reported, but every line is looked at, so that the causes that keep an
+// assembler from the listing are all gathered.
+check_findings compare_lines(const check_inputs& inputs, const check_options& options, FILE* out) {
+    check_findings found;
     uint8_t encoded[256];
     for (const listed_line& line : check_state.lines) {
         encode_issue issue = encode_line(line, encoded);
-        if (past_top_line == 0 && line.length > 0 && (line.address + line.length - 1) >> 16 != options.start >> 16) {
-            past_top_line = line.line_no;
-            past_top_address = line.address;
-        }
-        if (issue == ENCODE_UNDEFINED) {
-            int letter = line.symbol >= 65536 ? 1 : 0;
-            if (check_symbols[line.symbol].first_use == line.line_no) {
-                if (undefined_count[letter]++ == 0) {
-                    undefined_line[letter] = line.line_no;
-                    undefined_slot[letter] = line.symbol;
-                }
-            }
-        } else if (issue == ENCODE_WRAPS && wrap_line == 0) {
-            wrap_line = line.line_no;
-            wrap_address = line.address;
-            wrap_slot = line.symbol;
-            wrap_below = check_symbols[line.symbol].value > (line.address & 0xFFFF);
-        }
-        if (differs) continue;
-        int64_t at = static_cast<int64_t>(line.address) - options.offset;
-        if (issue == ENCODE_OUT_OF_REACH) {
-            std::fprintf(out, "%s:%d: the relative jump at %s cannot reach %s at %s; the image holds %s\n",
-                         listing_name, line.line_no, hex_address(line.address).c_str(),
-                         symbol_name(line.symbol).c_str(), hex_address(check_symbols[line.symbol].value).c_str(),
-                         image_bytes(image, at, line.length).c_str());
-            differs = true;
-            continue;
-        }
-        int64_t differ = first_difference(image, at, encoded, line.length);
-        if (differ >= 0) {
-            std::fprintf(out, "%s:%d: first difference at %s: the listing gives %s, the image holds %s\n",
-                         listing_name, line.line_no, hex_address(line.address + differ).c_str(),
-                         hex_bytes(encoded, line.length).c_str(), image_bytes(image, at, line.length).c_str());
-            if (line.symbol >= 0) {
-                const symbol_entry& symbol = check_symbols[line.symbol];
-                if (symbol.defined_line != 0 && symbol.value != (line.symbol & 0xFFFF)) {
-                    std::fprintf(out, "%s:%d: %s, which the line names, stands at %s\n", listing_name,
-                                 symbol.defined_line, symbol_name(line.symbol).c_str(),
-                                 hex_address(symbol.value).c_str());
-                }
-            }
-            differs = true;
-        }
+        note_refusal_causes(line, issue, options.start, found);
+        if (!found.differs) found.differs = report_line_difference(inputs, options.offset, line, issue, encoded, out);
     }
+    return found;
+}
 
-    // The listing must reach as far as the run listed: to the end of the
-    // image, or past the end address.
-    int64_t covered_end = check_state.lines.empty()
-                              ? options.start
-                              : static_cast<int64_t>(check_state.lines.back().address) + check_state.lines.back().length;
-    int64_t wanted_end = options.end == NO_END ? image_end : std::min(image_end, static_cast<int64_t>(options.end) + 1);
-    if (!differs && covered_end < wanted_end) {
-        std::fprintf(out, "%s:%d: the listing ends at %s, but the image goes on to %s\n", listing_name,
-                     check_state.line_count, hex_address(covered_end).c_str(), hex_address(wanted_end - 1).c_str());
-        differs = true;
-    }
+// The address behind the listing's last byte.
+int64_t listing_end(int32_t start) {
+    if (check_state.lines.empty()) return start;
+    return static_cast<int64_t>(check_state.lines.back().address) + check_state.lines.back().length;
+}
 
-    // Labels that stand where their names do not say: assembled from where
-    // they stand, and named here.
+// How far the listing must reach: to the end of the image, or past the end
+// address of the run.
+int64_t wanted_end(const check_inputs& inputs, int32_t end) {
+    return end == NO_END ? inputs.image_end : std::min(inputs.image_end, static_cast<int64_t>(end) + 1);
+}
+
+// Labels that stand where their names do not say: assembled from where
+// they stand, and named here.
+void note_misplaced_labels(const char* listing_name, FILE* out) {
     int32_t misplaced = 0;
     for (int32_t slot = 0; slot < SYMBOL_SLOTS; ++slot) {
         const symbol_entry& symbol = check_symbols[slot];
@@ -226,27 +264,37 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
         }
     }
     if (misplaced > 1) std::fprintf(out, "%s: note: %d labels in all stand for other addresses\n", listing_name, misplaced);
+}
 
-    // What no assembler takes, by cause.
-    bool refused = false;
+// The labels defined nowhere, by letter; true when there were any.
+bool report_undefined_labels(const check_findings& found, const char* listing_name, FILE* out) {
     static const char* const TABLE[2] = {"the block table", "the label table"};
+    bool refused = false;
     for (int letter = 0; letter < 2; ++letter) {
-        if (undefined_count[letter] == 0) continue;
+        if (found.undefined_count[letter] == 0) continue;
         refused = true;
-        std::fprintf(out, "%s:%d: %s is defined nowhere in the listing", listing_name, undefined_line[letter],
-                     symbol_name(undefined_slot[letter]).c_str());
-        if (undefined_count[letter] > 1) std::fprintf(out, " (nor %d more %c labels)", undefined_count[letter] - 1, "LM"[letter]);
+        std::fprintf(out, "%s:%d: %s is defined nowhere in the listing", listing_name, found.undefined_line[letter],
+                     symbol_name(found.undefined_slot[letter]).c_str());
+        if (found.undefined_count[letter] > 1) {
+            std::fprintf(out, " (nor %d more %c labels)", found.undefined_count[letter] - 1, "LM"[letter]);
+        }
         std::fprintf(out, ": %s filled up during the trace; no assembler accepts the listing\n", TABLE[letter]);
     }
-    if (wrap_line != 0) {
+    return refused;
+}
+
+// What no assembler takes, by cause; true when there was anything.
+bool report_refusals(const check_findings& found, const char* listing_name, FILE* out) {
+    bool refused = report_undefined_labels(found, listing_name, out);
+    if (found.wrap_line != 0) {
         refused = true;
         std::fprintf(out,
                      "%s:%d: the relative jump at %s reaches %s only by wrapping past %s: pasmo refuses the line "
                      "(z80asm wraps it)\n",
-                     listing_name, wrap_line, hex_address(wrap_address).c_str(), symbol_name(wrap_slot).c_str(),
-                     wrap_below ? "0000H" : "0FFFFH");
+                     listing_name, found.wrap_line, hex_address(found.wrap_address).c_str(),
+                     symbol_name(found.wrap_slot).c_str(), found.wrap_below ? "0000H" : "0FFFFH");
     }
-    if (past_top_line != 0) {
+    if (found.past_top_line != 0) {
         // The listing writes the addresses beyond FFFFH with their low 16
         // bits; an assembler of raw binaries lays them out from 0000H on,
         // in front of the bytes of the start address.
@@ -254,7 +302,7 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
         std::fprintf(out,
                      "%s:%d: the line at %s runs on past 0FFFFH: pasmo puts the bytes from 0000H on in front of "
                      "the others (z80asm keeps their order)\n",
-                     listing_name, past_top_line, hex_address(past_top_address).c_str());
+                     listing_name, found.past_top_line, hex_address(found.past_top_address).c_str());
     }
     if (check_state.redefined_line != 0) {
         refused = true;
@@ -262,21 +310,53 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
                      listing_name, check_state.redefined_line, symbol_name(check_state.redefined_slot).c_str(),
                      check_symbols[check_state.redefined_slot].defined_line);
     }
+    return refused;
+}
 
-    int64_t count = covered_end - options.start;
+// The verdict on bytes that all agree: that they do, and whether the listing
+// reassembles. A difference has been reported already.
+void report_agreement(bool differs, bool refused, int64_t count, const char* listing_name, int32_t start, FILE* out) {
     if (!differs && !refused) {
         std::fprintf(out, "%s: the listing encodes to the image: %lld bytes from %s on agree\n", listing_name,
-                     static_cast<long long>(count), hex_address(options.start).c_str());
+                     static_cast<long long>(count), hex_address(start).c_str());
     } else if (!differs) {
         std::fprintf(out, "%s: the %lld bytes from %s on agree with the image, but the listing does not reassemble\n",
-                     listing_name, static_cast<long long>(count), hex_address(options.start).c_str());
+                     listing_name, static_cast<long long>(count), hex_address(start).c_str());
     }
-    const int status = differs || refused ? 1 : 0;
+}
 
-    if (options.assembler == nullptr) return status;
+// Compares an assembler's bytes with the image and says where they part or
+// that they agree. Returns 1 on a difference, otherwise `status`.
+int compare_assembled(const check_inputs& inputs, const check_options& options, const std::vector<uint8_t>& assembled,
+                      int64_t wanted, int status, FILE* out) {
+    const char* name = inputs.listing_name;
+    int64_t differ = first_difference(inputs.image, inputs.image_at, assembled.data(), assembled.size());
+    int64_t assembled_end = options.start + static_cast<int64_t>(assembled.size());
+    if (differ >= 0) {
+        size_t shown = std::min<size_t>(4, assembled.size() - static_cast<size_t>(differ));
+        std::fprintf(out, "%s: %s: first difference at %s: it gives %s, the image holds %s\n", name, options.assembler,
+                     hex_address(options.start + differ).c_str(), hex_bytes(assembled.data() + differ, shown).c_str(),
+                     image_bytes(inputs.image, inputs.image_at + differ, shown).c_str());
+        return 1;
+    }
+    if (assembled_end < wanted) {
+        std::fprintf(out, "%s: %s: its bytes end at %s, but the image goes on to %s\n", name, options.assembler,
+                     hex_address(assembled_end).c_str(), hex_address(wanted - 1).c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s: %s: %zu bytes from %s on agree\n", name, options.assembler, assembled.size(),
+                 hex_address(options.start).c_str());
+    return status;
+}
+
+// Lets the assembler of --assembler reassemble the listing and compares its
+// bytes. Returns the exit status, `status` being the check's own; an
+// assembler that is not installed leaves it as it is.
+int check_with_assembler(const check_inputs& inputs, const check_options& options, int64_t wanted, int status,
+                         FILE* out, FILE* err) {
     std::vector<uint8_t> assembled;
     std::string message;
-    switch (run_assembler(options.assembler, listing_text, listing_name, assembled, message)) {
+    switch (run_assembler(options.assembler, inputs.listing_text, inputs.listing_name, assembled, message)) {
         case NOT_INSTALLED:
             std::fprintf(err, "tamarind-map: %s is not installed; the listing was checked without it\n",
                          options.assembler);
@@ -285,27 +365,36 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
             std::fprintf(err, "tamarind-map: %s: %s\n", options.assembler, message.c_str());
             return 2;
         case REFUSED:
-            std::fprintf(out, "%s: %s refuses the listing: %s\n", listing_name, options.assembler, message.c_str());
+            std::fprintf(out, "%s: %s refuses the listing: %s\n", inputs.listing_name, options.assembler,
+                         message.c_str());
             return 1;
         case ASSEMBLED:
             break;
     }
-    int64_t differ = first_difference(image, image_at, assembled.data(), assembled.size());
-    int64_t assembled_end = options.start + static_cast<int64_t>(assembled.size());
-    if (differ >= 0) {
-        size_t shown = std::min<size_t>(4, assembled.size() - static_cast<size_t>(differ));
-        std::fprintf(out, "%s: %s: first difference at %s: it gives %s, the image holds %s\n", listing_name,
-                     options.assembler, hex_address(options.start + differ).c_str(),
-                     hex_bytes(assembled.data() + differ, shown).c_str(),
-                     image_bytes(image, image_at + differ, shown).c_str());
-        return 1;
+    return compare_assembled(inputs, options, assembled, wanted, status, out);
+}
+
+}  // namespace
+
+int check_listing(const check_options& options, FILE* out, FILE* err) {
+    check_inputs inputs{options.listing_path != nullptr ? options.listing_path : "", {}, {}, 0, 0};
+    if (!options_are_usable(options, err) || !read_inputs(options, inputs, err)) return 2;
+    if (!parse_at_start(inputs, options.start, err)) return 2;
+
+    check_findings found = compare_lines(inputs, options, out);
+    const int64_t covered_end = listing_end(options.start);
+    const int64_t wanted = wanted_end(inputs, options.end);
+    bool differs = found.differs;
+    if (!differs && covered_end < wanted) {
+        std::fprintf(out, "%s:%d: the listing ends at %s, but the image goes on to %s\n", inputs.listing_name,
+                     check_state.line_count, hex_address(covered_end).c_str(), hex_address(wanted - 1).c_str());
+        differs = true;
     }
-    if (assembled_end < wanted_end) {
-        std::fprintf(out, "%s: %s: its bytes end at %s, but the image goes on to %s\n", listing_name, options.assembler,
-                     hex_address(assembled_end).c_str(), hex_address(wanted_end - 1).c_str());
-        return 1;
-    }
-    std::fprintf(out, "%s: %s: %zu bytes from %s on agree\n", listing_name, options.assembler, assembled.size(),
-                 hex_address(options.start).c_str());
-    return status;
+    note_misplaced_labels(inputs.listing_name, out);
+    bool refused = report_refusals(found, inputs.listing_name, out);
+    report_agreement(differs, refused, covered_end - options.start, inputs.listing_name, options.start, out);
+    const int status = differs || refused ? 1 : 0;
+
+    if (options.assembler == nullptr) return status;
+    return check_with_assembler(inputs, options, wanted, status, out, err);
 }

@@ -125,38 +125,37 @@ std::string first_messages(const std::string& messages, const std::string& copy,
     return text;
 }
 
-}  // namespace
-
-assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, const char* listing_name,
-                                std::vector<uint8_t>& bytes, std::string& message) {
-    bool z80asm = std::strcmp(assembler, "z80asm") == 0;
-    std::string program = find_on_path(assembler);
-    if (program.empty()) return NOT_INSTALLED;
-
+// A new temporary directory under TMPDIR (or /tmp): its name, or "" with
+// the reason in `message`.
+std::string make_temporary_directory(std::string& message) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tamarind-check-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr) {
         message = "cannot make a temporary directory: " + std::string(std::strerror(errno));
-        return NOT_RUN;
+        return "";
     }
-    std::string dir(name.data());
-    std::string source = dir + "/listing.asm";
-    std::string output = dir + "/listing.bin";
-    std::string log = dir + "/messages.txt";
-    if (!write_whole(source, source_for(z80asm, listing_text))) {
-        message = "cannot write the copy of the listing in " + dir;
-        remove_directory(dir);
-        return NOT_RUN;
-    }
+    return std::string(name.data());
+}
 
+// The command line of the assembler: pasmo takes the output file behind
+// the source, z80asm after -o.
+std::vector<std::string> assembler_arguments(const std::string& program, bool z80asm, const std::string& source,
+                                             const std::string& output) {
     std::vector<std::string> args = {program};
     if (z80asm) {
         args.insert(args.end(), {source, "-o", output});
     } else {
         args.insert(args.end(), {source, output});
     }
+    return args;
+}
+
+// Runs `program` with `args`, its input from /dev/null and both its output
+// streams into the file `log`, and waits for it. Returns the error of the
+// spawn (0 when it ran) and its wait status in `status`.
+int spawn_and_wait(const std::string& program, std::vector<std::string>& args, const std::string& log, int& status) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -169,20 +168,17 @@ assembler_outcome run_assembler(const char* assembler, const std::string& listin
     pid_t pid = 0;
     int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        message = "cannot run " + program + ": " + std::strerror(spawned);
-        remove_directory(dir);
-        return NOT_RUN;
-    }
-    int status = 0;
+    if (spawned != 0) return spawned;
+    status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    return 0;
+}
 
-    std::string messages;
-    read_whole(log, messages);
-    std::string binary;
-    bool have_output = read_whole(output, binary);
-    remove_directory(dir);
+// What a finished run of the assembler came to, from its wait status, its
+// messages and whether it left an output file.
+assembler_outcome outcome_of_run(int status, const std::string& messages, bool have_output, const std::string& source,
+                                 const char* listing_name, std::string& message) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         message = first_messages(messages, source, listing_name);
         if (message.empty()) message = "it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
@@ -192,6 +188,41 @@ assembler_outcome run_assembler(const char* assembler, const std::string& listin
         message = "it wrote no output file";
         return NOT_RUN;
     }
-    bytes.assign(binary.begin(), binary.end());
     return ASSEMBLED;
+}
+
+}  // namespace
+
+assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, const char* listing_name,
+                                std::vector<uint8_t>& bytes, std::string& message) {
+    bool z80asm = std::strcmp(assembler, "z80asm") == 0;
+    std::string program = find_on_path(assembler);
+    if (program.empty()) return NOT_INSTALLED;
+    std::string dir = make_temporary_directory(message);
+    if (dir.empty()) return NOT_RUN;
+    std::string source = dir + "/listing.asm";
+    std::string output = dir + "/listing.bin";
+    std::string log = dir + "/messages.txt";
+    if (!write_whole(source, source_for(z80asm, listing_text))) {
+        message = "cannot write the copy of the listing in " + dir;
+        remove_directory(dir);
+        return NOT_RUN;
+    }
+
+    std::vector<std::string> args = assembler_arguments(program, z80asm, source, output);
+    int status = 0;
+    int spawned = spawn_and_wait(program, args, log, status);
+    if (spawned != 0) {
+        message = "cannot run " + program + ": " + std::strerror(spawned);
+        remove_directory(dir);
+        return NOT_RUN;
+    }
+    std::string messages;
+    read_whole(log, messages);
+    std::string binary;
+    bool have_output = read_whole(output, binary);
+    remove_directory(dir);
+    assembler_outcome outcome = outcome_of_run(status, messages, have_output, source, listing_name, message);
+    if (outcome == ASSEMBLED) bytes.assign(binary.begin(), binary.end());
+    return outcome;
 }

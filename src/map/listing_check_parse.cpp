@@ -36,9 +36,6 @@ int32_t label_at_start(const std::string& line) {
     return symbol_slot(line[0], static_cast<uint16_t>(digits));
 }
 
-// A number of four digits and H, with a 0 in front when the first digit is
-// a letter ("0100H", "0F000H"), at line[at]: its value and the place behind
-// it, or -1.
 // A number of `digits` hexadecimal digits and H at line[at], with a 0 in
 // front exactly when the first digit is a letter ("41H", "0C3H", "0100H",
 // "0F000H"): its value, with `at` moved behind it, or -1.
@@ -102,102 +99,155 @@ std::string parse_db_bytes(const std::string& field, listed_line& line) {
     return "";
 }
 
+// What became of one line of the listing.
+enum line_outcome : uint8_t {
+    LINE_READ,    // understood; reading goes on
+    LINE_END,     // the END line: nothing behind it is read
+    LINE_FAILED,  // not understood; what was expected is kept
+};
+
+// LINE_READ when a step expected nothing more, else LINE_FAILED with what
+// it expected in `expected`.
+line_outcome outcome_of(const std::string& found, std::string& expected) {
+    if (found.empty()) return LINE_READ;
+    expected = found;
+    return LINE_FAILED;
+}
+
+// The next line of `text` from `pos`, without its line end; `pos` moves
+// behind it.
+std::string take_line(const std::string& text, size_t& pos) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) eol = text.size();
+    std::string line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// Sets the address the listing begins at; refused behind a line of code or
+// a second time, with `misplaced` as what was expected.
+std::string set_origin(int32_t value, int32_t line_no, const char* misplaced) {
+    if (!check_state.lines.empty() || check_state.origin_line != 0) return misplaced;
+    check_state.origin = value;
+    check_state.origin_line = line_no;
+    return "";
+}
+
+// A comment line; the start line among them gives the address the listing
+// begins at, as an ORG line does.
+std::string parse_comment_line(const std::string& line, int32_t line_no) {
+    static const char START_LINE[] = ";start_addles";
+    if (line.compare(0, sizeof START_LINE - 1, START_LINE) != 0) return "";
+    size_t at = sizeof START_LINE - 1;
+    while (at < line.size() && (line[at] == '\t' || line[at] == ' ')) ++at;
+    int32_t value = scan_word(line, at);
+    if (value < 0 || !only_comment_from(line, at)) return "a start address such as 0108H";
+    return set_origin(value, line_no, "the start address in front of every line of code");
+}
+
+// A line that begins with the label `label` and no colon: it must be an
+// EQU line, which defines the label with its value.
+std::string parse_equ_line(const std::string& line, int32_t label, int32_t line_no) {
+    if (line.compare(5, 6, "\tEQU  ") != 0) return "a colon or an EQU behind the label";
+    size_t value_at = 11;
+    int32_t value = scan_word(line, value_at);
+    if (value < 0) return "a value such as 0005H or 0F000H behind EQU";
+    if (!only_comment_from(line, value_at)) return "nothing but a comment behind the value";
+    define_symbol(label, static_cast<uint16_t>(value), line_no);
+    return "";
+}
+
+// The instruction field of `line` from `at`, where a TAB must stand, up to
+// a TAB or comment, without trailing blanks, in `field`.
+std::string instruction_field(const std::string& line, size_t at, std::string& field) {
+    if (line[at] != '\t') return "a TAB in front of the instruction";
+    ++at;
+    size_t field_end = line.find_first_of("\t;", at);
+    if (field_end == std::string::npos) field_end = line.size();
+    field = line.substr(at, field_end - at);
+    while (!field.empty() && field.back() == ' ') field.pop_back();
+    if (!only_comment_from(line, field_end)) return "nothing but a comment behind the instruction";
+    return "";
+}
+
+// The ORG line "ORG  0100H".
+std::string parse_org(const std::string& field, int32_t line_no) {
+    size_t value_at = 5;
+    int32_t value = scan_word(field, value_at);
+    if (value < 0 || value_at != field.size()) return "an address such as 0100H behind ORG";
+    return set_origin(value, line_no, "ORG in front of every line of code");
+}
+
+// A DB or instruction line at `address`: its record, with the first use of
+// the label it names noted; `address` moves behind its bytes.
+std::string parse_code_line(const std::string& field, int32_t line_no, int32_t& address) {
+    listed_line record{};
+    record.line_no = line_no;
+    record.address = address;
+    record.symbol = -1;
+    std::string expected;
+    if (field.compare(0, 5, "DB   ") == 0) {
+        record.kind = LISTED_DB;
+        expected = parse_db_bytes(field.substr(5), record);
+    } else {
+        record.kind = LISTED_INSN;
+        expected = match_instruction(field, record);
+        if (expected.empty() && record.symbol >= 0 && check_symbols[record.symbol].first_use == 0) {
+            check_symbols[record.symbol].first_use = line_no;
+        }
+    }
+    if (!expected.empty()) return expected;
+    check_state.lines.push_back(record);
+    address += record.length;
+    return "";
+}
+
+// The part of a line from `at` on, behind its label `label` (-1: none): a
+// label alone on its line, or an instruction field with ORG, END, DB or an
+// instruction. The label stands for `address`.
+line_outcome parse_body(const std::string& line, size_t at, int32_t label, int32_t line_no, int32_t& address,
+                        std::string& expected) {
+    if (at >= line.size()) {
+        define_symbol(label, static_cast<uint16_t>(address & 0xFFFF), line_no);
+        return LINE_READ;
+    }
+    std::string field;
+    if (outcome_of(instruction_field(line, at, field), expected) == LINE_FAILED) return LINE_FAILED;
+    if (label >= 0) define_symbol(label, static_cast<uint16_t>(address & 0xFFFF), line_no);
+    if (field.empty()) return LINE_READ;
+    if (field == "END") return LINE_END;
+    if (field.compare(0, 5, "ORG  ") == 0) return outcome_of(parse_org(field, line_no), expected);
+    return outcome_of(parse_code_line(field, line_no, address), expected);
+}
+
+// One line of the listing, by what it begins with.
+line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& address, std::string& expected) {
+    if (line.empty()) return LINE_READ;
+    if (line[0] == ';') return outcome_of(parse_comment_line(line, line_no), expected);
+    size_t at = 0;
+    int32_t label = label_at_start(line);
+    if (label >= 0) {
+        if (line.size() <= 5 || line[5] != ':') return outcome_of(parse_equ_line(line, label, line_no), expected);
+        at = 6;
+    }
+    return parse_body(line, at, label, line_no, address, expected);
+}
+
 }  // namespace
 
 parse_failure parse_listing(const std::string& text, int32_t start) {
     int32_t address = start;
     int32_t line_no = 0;
     size_t pos = 0;
-    auto fail = [&](const std::string& line, const std::string& expected) {
-        return parse_failure{line_no, expected, line};
-    };
     while (pos < text.size()) {
-        size_t eol = text.find('\n', pos);
-        if (eol == std::string::npos) eol = text.size();
-        std::string line = text.substr(pos, eol - pos);
-        pos = eol + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string line = take_line(text, pos);
         ++line_no;
         check_state.line_count = line_no;
-        if (line.empty()) continue;
-
-        if (line[0] == ';') {
-            static const char START_LINE[] = ";start_addles";
-            if (line.compare(0, sizeof START_LINE - 1, START_LINE) == 0) {
-                size_t at = sizeof START_LINE - 1;
-                while (at < line.size() && (line[at] == '\t' || line[at] == ' ')) ++at;
-                int32_t value = scan_word(line, at);
-                if (value < 0 || !only_comment_from(line, at)) return fail(line, "a start address such as 0108H");
-                if (!check_state.lines.empty() || check_state.origin_line != 0) {
-                    return fail(line, "the start address in front of every line of code");
-                }
-                check_state.origin = value;
-                check_state.origin_line = line_no;
-            }
-            continue;
-        }
-
-        size_t at = 0;
-        int32_t label = label_at_start(line);
-        if (label >= 0) {
-            if (line.size() > 5 && line[5] == ':') {
-                at = 6;
-            } else if (line.compare(5, 6, "\tEQU  ") == 0) {
-                size_t value_at = 11;
-                int32_t value = scan_word(line, value_at);
-                if (value < 0) return fail(line, "a value such as 0005H or 0F000H behind EQU");
-                if (!only_comment_from(line, value_at)) return fail(line, "nothing but a comment behind the value");
-                define_symbol(label, static_cast<uint16_t>(value), line_no);
-                continue;
-            } else {
-                return fail(line, "a colon or an EQU behind the label");
-            }
-        }
-        if (at >= line.size()) {
-            define_symbol(label, static_cast<uint16_t>(address & 0xFFFF), line_no);
-            continue;
-        }
-        if (line[at] != '\t') return fail(line, "a TAB in front of the instruction");
-        ++at;
-        size_t field_end = line.find_first_of("\t;", at);
-        if (field_end == std::string::npos) field_end = line.size();
-        std::string field = line.substr(at, field_end - at);
-        while (!field.empty() && field.back() == ' ') field.pop_back();
-        if (!only_comment_from(line, field_end)) return fail(line, "nothing but a comment behind the instruction");
-        if (label >= 0) define_symbol(label, static_cast<uint16_t>(address & 0xFFFF), line_no);
-        if (field.empty()) continue;
-        if (field == "END") break;
-
-        if (field.compare(0, 5, "ORG  ") == 0) {
-            size_t value_at = 5;
-            int32_t value = scan_word(field, value_at);
-            if (value < 0 || value_at != field.size()) return fail(line, "an address such as 0100H behind ORG");
-            if (!check_state.lines.empty() || check_state.origin_line != 0) {
-                return fail(line, "ORG in front of every line of code");
-            }
-            check_state.origin = value;
-            check_state.origin_line = line_no;
-            continue;
-        }
-
-        listed_line record{};
-        record.line_no = line_no;
-        record.address = address;
-        record.symbol = -1;
         std::string expected;
-        if (field.compare(0, 5, "DB   ") == 0) {
-            record.kind = LISTED_DB;
-            expected = parse_db_bytes(field.substr(5), record);
-        } else {
-            record.kind = LISTED_INSN;
-            expected = match_instruction(field, record);
-            if (expected.empty() && record.symbol >= 0 && check_symbols[record.symbol].first_use == 0) {
-                check_symbols[record.symbol].first_use = line_no;
-            }
-        }
-        if (!expected.empty()) return fail(line, expected);
-        check_state.lines.push_back(record);
-        address += record.length;
+        line_outcome outcome = parse_line(line, line_no, address, expected);
+        if (outcome == LINE_FAILED) return parse_failure{line_no, expected, line};
+        if (outcome == LINE_END) break;
     }
     return parse_failure{0, "", ""};
 }

@@ -131,14 +131,8 @@ void for_each_named_label(F with) {
     }
 }
 
-}  // namespace
-
-void label_name(const map_label& label, char name[6]) {
-    std::snprintf(name, 6, "%c%04X", label.letter, static_cast<unsigned>(label.address) & 0xFFFFu);
-}
-
-bool write_json_map(FILE* out, FILE*) {
-    text_out& t = begin_text(out);
+// The JSON map's members before its arrays: the format and the run.
+void write_json_header(text_out& t) {
     t.line_room();
     t.text("{\n  \"format_version\": ");
     t.decimal(MAP_FORMAT_VERSION);
@@ -151,6 +145,10 @@ bool write_json_map(FILE* out, FILE*) {
     else t.decimal(the_map.end);
     t.text(",\n  \"detail\": ");
     t.boolean(the_map.detail);
+}
+
+// "regions": one object a line; an empty array stays on one line.
+void write_json_regions(text_out& t) {
     t.text(",\n  \"regions\": [");
     for (int i = 0; i < the_map.region_count; ++i) {
         const map_region& r = the_map.regions[i];
@@ -172,6 +170,10 @@ bool write_json_map(FILE* out, FILE*) {
     }
     t.line_room();
     t.text(the_map.region_count > 0 ? "\n  ],\n  \"labels\": [" : "],\n  \"labels\": [");
+}
+
+// The objects of "labels", whose opening the regions wrote, and its end.
+void write_json_labels(text_out& t) {
     for (int i = 0; i < the_map.label_count; ++i) {
         const map_label& label = the_map.labels[i];
         t.line_room();
@@ -187,6 +189,19 @@ bool write_json_map(FILE* out, FILE*) {
     }
     t.line_room();
     t.text(the_map.label_count > 0 ? "\n  ],\n" : "],\n");
+}
+
+}  // namespace
+
+void label_name(const map_label& label, char name[6]) {
+    std::snprintf(name, 6, "%c%04X", label.letter, static_cast<unsigned>(label.address) & 0xFFFFu);
+}
+
+bool write_json_map(FILE* out, FILE*) {
+    text_out& t = begin_text(out);
+    write_json_header(t);
+    write_json_regions(t);
+    write_json_labels(t);
     t.text("  \"overflow\": {\"blocks\": ");
     t.boolean(the_map.blocks_overflow);
     t.text(", \"labels\": ");

@@ -96,6 +96,65 @@ FILE* open_image(const char* path) {
     return stream;
 }
 
+// Builds the map of the image; false after the message when it cannot be
+// built, or when the format cannot hold it. The refusal comes before any
+// file is opened, so that no output is emptied for nothing.
+bool analyse_image(FILE* image, const map_options& options) {
+    map_failure failure =
+        build_map(image, options.image_path, options.offset, options.start, options.end, options.detail);
+    if (failure != map_failure::NONE) {
+        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, options.image_path, map_failure_text(failure));
+        return false;
+    }
+    return options.format != map_format::Z80DASM || map_fits_z80dasm(stderr);
+}
+
+// The streams the map goes to.
+struct map_outputs {
+    FILE* out = stdout;        // standard output or --output
+    FILE* symbols = nullptr;   // --symbols, nullptr without it
+};
+
+// Whether the map would go to standard output and that is the image
+// (`kept[0]` when `kept_count` is 1); the message is written then.
+bool stdout_is_image(const map_options& options, const struct stat* kept, int kept_count) {
+    struct stat stdout_stat;
+    if (options.output_path != nullptr || kept_count != 1 || fstat(fileno(stdout), &stdout_stat) != 0 ||
+        !same_file(stdout_stat, kept[0])) {
+        return false;
+    }
+    std::fprintf(stderr, "%s: standard output is the image; it is not written over\n", PROGRAM);
+    return true;
+}
+
+// Opens --output and --symbols, none of them over the image or over each
+// other: `kept` holds the image's identity (when `kept_count` is 1) and
+// room for the output's. False after the message, with nothing left open.
+bool open_outputs(const map_options& options, struct stat* kept, int kept_count, map_outputs& outputs) {
+    if (stdout_is_image(options, kept, kept_count)) return false;
+    if (options.output_path != nullptr) {
+        outputs.out = open_output(options.output_path, kept, kept_count);
+        if (outputs.out == nullptr) return false;
+        if (fstat(fileno(outputs.out), &kept[kept_count]) == 0) ++kept_count;
+    }
+    if (options.symbols_path != nullptr) {
+        outputs.symbols = open_output(options.symbols_path, kept, kept_count);
+        if (outputs.symbols == nullptr) {
+            if (outputs.out != stdout) std::fclose(outputs.out);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Finishes both outputs; false when a write failed or `written` is.
+bool finish_outputs(const map_options& options, const map_outputs& outputs, bool written) {
+    const char* name = options.output_path != nullptr ? options.output_path : "standard output";
+    if (!finish_output(outputs.out, name, outputs.out == stdout)) written = false;
+    if (outputs.symbols != nullptr && !finish_output(outputs.symbols, options.symbols_path, false)) written = false;
+    return written;
+}
+
 int run_map(const map_options& options) {
     FILE* image = open_image(options.image_path);
     if (image == nullptr) return MAP_EXIT_FAILURE;
@@ -103,52 +162,12 @@ int run_map(const map_options& options) {
     int kept_count = 0;
     if (fstat(fileno(image), &kept[0]) == 0) kept_count = 1;
 
-    map_failure failure =
-        build_map(image, options.image_path, options.offset, options.start, options.end, options.detail);
-    if (failure != map_failure::NONE) {
-        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, options.image_path, map_failure_text(failure));
-        std::fclose(image);
-        return MAP_EXIT_FAILURE;
-    }
-
-    // A map that the format cannot hold is refused before any file is
-    // opened, so that no output is emptied for nothing.
-    if (options.format == map_format::Z80DASM && !map_fits_z80dasm(stderr)) {
-        std::fclose(image);
-        return MAP_EXIT_FAILURE;
-    }
-    FILE* out = stdout;
-    struct stat stdout_stat;
-    if (options.output_path == nullptr && kept_count == 1 && fstat(fileno(stdout), &stdout_stat) == 0 &&
-        same_file(stdout_stat, kept[0])) {
-        std::fprintf(stderr, "%s: standard output is the image; it is not written over\n", PROGRAM);
-        std::fclose(image);
-        return MAP_EXIT_FAILURE;
-    }
-    if (options.output_path != nullptr) {
-        out = open_output(options.output_path, kept, kept_count);
-        if (out == nullptr) {
-            std::fclose(image);
-            return MAP_EXIT_FAILURE;
-        }
-        if (fstat(fileno(out), &kept[kept_count]) == 0) ++kept_count;
-    }
-    FILE* symbols = nullptr;
-    if (options.symbols_path != nullptr) {
-        symbols = open_output(options.symbols_path, kept, kept_count);
-        if (symbols == nullptr) {
-            if (out != stdout) std::fclose(out);
-            std::fclose(image);
-            return MAP_EXIT_FAILURE;
-        }
-    }
+    map_outputs outputs;
+    bool ready = analyse_image(image, options) && open_outputs(options, kept, kept_count, outputs);
     std::fclose(image);
-    bool written = write_map(options, out, symbols);
-    if (!finish_output(out, options.output_path != nullptr ? options.output_path : "standard output", out == stdout)) {
-        written = false;
-    }
-    if (symbols != nullptr && !finish_output(symbols, options.symbols_path, false)) written = false;
-    return written ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
+    if (!ready) return MAP_EXIT_FAILURE;
+    bool written = write_map(options, outputs.out, outputs.symbols);
+    return finish_outputs(options, outputs, written) ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
 }
 
 }  // namespace

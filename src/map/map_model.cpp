@@ -153,6 +153,50 @@ map_failure run_analysis(int32_t image_last) {
     return read_error ? map_failure::READ_FAILED : map_failure::NONE;
 }
 
+// The address of the image's last byte, cut to INT32_MAX, in `last`; the
+// image must be a regular file of at least one byte.
+map_failure image_last_address(FILE* image, int32_t offset, int64_t& last) {
+    struct stat image_stat;
+    if (fstat(fileno(image), &image_stat) != 0) return map_failure::READ_FAILED;
+    if (!S_ISREG(image_stat.st_mode)) return map_failure::NOT_REGULAR;
+    if (image_stat.st_size == 0) return map_failure::EMPTY_IMAGE;
+    last = static_cast<int64_t>(offset) + image_stat.st_size - 1;
+    if (last > INT32_MAX) last = INT32_MAX;
+    return map_failure::NONE;
+}
+
+// Sets the run state up as tamarind's own run would be for `image`, with the
+// console and the listing going to `sink` and /dev/null: the map needs the
+// analysis, not its texts. The map's run fields (the_map) are set already.
+void point_run_at_image(FILE* image, const char* image_name, FILE* sink, bool detail) {
+    console_out = sink;
+    reset_for_run();
+    set_console_flushing(console_flushing::GATHERED);
+    offset_addr = the_map.offset;
+    start_addr = the_map.start;
+    end_addr = the_map.end;
+    detail_mode = detail ? 1 : 0;
+    set_short_name(in_name, image_name);
+    std::strcpy(out_name, "/dev/null");
+    in_file = image;
+    forget_input();
+}
+
+// Undoes point_run_at_image: closes what the run opened, lets go of the
+// image (which the caller closes) and gives the console its stream back.
+void restore_after_run(FILE* sink, FILE* console_before) {
+    if (out_file != nullptr) {
+        std::fclose(out_file);
+        out_file = nullptr;
+    }
+    in_file = nullptr;
+    forget_input();
+    console_flush();
+    reset_console();
+    console_out = console_before;
+    std::fclose(sink);
+}
+
 }  // namespace
 
 // The rows in front of the counts are all that is read, so only the counts
@@ -177,42 +221,19 @@ map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32
     the_map.end = end;
     the_map.detail = detail;
 
-    struct stat image_stat;
-    if (fstat(fileno(image), &image_stat) != 0) return map_failure::READ_FAILED;
-    if (!S_ISREG(image_stat.st_mode)) return map_failure::NOT_REGULAR;
-    if (image_stat.st_size == 0) return map_failure::EMPTY_IMAGE;
-    int64_t image_last = static_cast<int64_t>(offset) + image_stat.st_size - 1;
-    if (image_last > INT32_MAX) image_last = INT32_MAX;
-
+    int64_t image_last = 0;
+    map_failure failure = image_last_address(image, offset, image_last);
+    if (failure != map_failure::NONE) return failure;
     FILE* sink = std::fopen("/dev/null", "wb");
     if (sink == nullptr) return map_failure::SINK_FAILED;
     FILE* console_before = console_out;
-    console_out = sink;
-    reset_for_run();
-    set_console_flushing(console_flushing::GATHERED);
-    offset_addr = offset;
-    start_addr = start;
-    end_addr = end;
-    detail_mode = detail ? 1 : 0;
-    set_short_name(in_name, image_name);
-    std::strcpy(out_name, "/dev/null");
-    in_file = image;
-    forget_input();
+    point_run_at_image(image, image_name, sink, detail);
 
-    map_failure failure = run_analysis(static_cast<int32_t>(image_last));
+    failure = run_analysis(static_cast<int32_t>(image_last));
     the_map.blocks_overflow = block_rows_in_use() == BLOCK_ROWS;
     the_map.labels_overflow = label_rows_in_use() == LABEL_ROWS;
 
-    if (out_file != nullptr) {
-        std::fclose(out_file);
-        out_file = nullptr;
-    }
-    in_file = nullptr;
-    forget_input();
-    console_flush();
-    reset_console();
-    console_out = console_before;
-    std::fclose(sink);
+    restore_after_run(sink, console_before);
     if (failure != map_failure::NONE) init_map_model();
     return failure;
 }
