@@ -362,6 +362,28 @@ TEST(ListingGuardProcess, StandardOutputThatIsTheInputIsRefused) {
         EXPECT_EQ(read_file(dir.file("HELLO.COM")), input) << "the input was changed";
         EXPECT_FALSE(file_exists(dir.file("HELLO.lst")));
     }
+    // A run that stops on its command line writes its messages all the
+    // same: not into the input it names.
+    for (const char* args : {"/x HELLO.COM", "/s200 /e100 HELLO.COM", "/d /d HELLO.COM"}) {
+        SCOPED_TRACE(args);
+        TempDir dir;
+        write_file(dir.file("HELLO.COM"), input);
+        ProcessResult r = run_shell("cd '" + dir.path() + "' && exec '" + TAMARIND_EXE + "' " + args + " 1<> HELLO.COM");
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.errors, "tamarind: standard output is the input file\n");
+        EXPECT_EQ(read_file(dir.file("HELLO.COM")), input) << "the input was changed";
+    }
+    // Standard error that is the input is not written: the warning about a
+    // TAMARIND_CONSOLE value it does not know is dropped, and the input lists
+    // as it is.
+    {
+        TempDir dir;
+        write_file(dir.file("HELLO.COM"), input);
+        ProcessResult r = run_shell("cd '" + dir.path() + "' && TAMARIND_CONSOLE=bogus exec '" + TAMARIND_EXE +
+                                    "' /o100 HELLO.COM 2>> HELLO.COM");
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(read_file(dir.file("HELLO.COM")), input) << "the input was changed";
+    }
     // `> HELLO.COM` empties the input before the program starts: nothing is
     // written into it either.
     TempDir dir;

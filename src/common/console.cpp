@@ -36,6 +36,8 @@ size_t console_used;
 bool write_failed;               // a console write or flush failed
 int failure_errno;               // errno of the first failed write or flush
 bool silenced;                   // console_silence: nothing is written any more
+bool errors_dropped;             // console_drop_errors: standard error is not written either
+const char* unknown_console_value;  // a TAMARIND_CONSOLE value to warn about, or nullptr
 unsigned counters_to_look = COUNTERS_PER_CLOCK_LOOK;  // counters to come before the clock is read again
 long last_flush_ms;
 
@@ -117,8 +119,12 @@ void console_silence() {
     console_used = 0;
 }
 
+void console_drop_errors() { errors_dropped = true; }
+
+bool errors_wanted() { return !errors_dropped && error_out != nullptr; }
+
 void report_console_failure() {
-    if (!write_failed) return;
+    if (!write_failed || !errors_wanted()) return;
     // One try: when standard error fails too, there is nowhere left to say it.
     std::fprintf(error_out, "tamarind: console: %s\n", std::strerror(failure_errno));
     std::fflush(error_out);
@@ -186,7 +192,9 @@ console_encoding choose_console_encoding() {
     if (forced != nullptr && *forced != '\0') {
         if (same_ignoring_case(forced, "cp932")) return console_encoding::CP932;
         if (names_utf8(forced, std::strlen(forced))) return console_encoding::UTF8;
-        warn_unknown_console_value(forced);
+        // Said at the end of the run, when it is known whether standard
+        // error may be written (it may be the input file).
+        unknown_console_value = forced;
     }
     if (platform_stream_kind(console_out) != stream_kind::TERMINAL) return console_encoding::CP932;
     switch (platform_terminal_text(console_out)) {
@@ -204,8 +212,14 @@ console_encoding choose_console_encoding() {
     return console_encoding::CP932;
 }
 
+void report_console_setting() {
+    if (unknown_console_value != nullptr && errors_wanted()) warn_unknown_console_value(unknown_console_value);
+}
+
 void reset_console() {
     console_used = 0;
+    errors_dropped = false;
+    unknown_console_value = nullptr;
     write_failed = false;
     failure_errno = 0;
     silenced = false;

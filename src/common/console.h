@@ -47,6 +47,14 @@ void console_give_up();
 // Drops what the buffer holds and writes nothing more until reset_console:
 // for a console that must not be written at all (it is the input file).
 void console_silence();
+// Standard error is not to be written at all (it is the input file): the
+// lines below are dropped.
+void console_drop_errors();
+// False after console_drop_errors (or with no error_out).
+bool errors_wanted();
+// Writes the warning about a TAMARIND_CONSOLE value that choose_console_encoding
+// did not know, if there was one and standard error may be written.
+void report_console_setting();
 // When the console failed, says so on error_out in one line with the
 // system's reason ("tamarind: console: Broken pipe").
 void report_console_failure();

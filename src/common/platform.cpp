@@ -77,11 +77,9 @@ void platform_ignore_ending_signals() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int platform_describe(FILE* stream, file_facts& facts) {
-    int fd = fileno(stream);
-    if (fd < 0) return 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0) return -1;
+namespace {
+
+void take_stat(const struct stat& st, file_facts& facts) {
     facts.file = true;
     facts.regular = S_ISREG(st.st_mode);
     facts.device = static_cast<unsigned long long>(st.st_dev);
@@ -91,6 +89,23 @@ int platform_describe(FILE* stream, file_facts& facts) {
     facts.modified_ns = static_cast<long long>(st.st_mtim.tv_nsec);
     facts.changed_s = static_cast<long long>(st.st_ctim.tv_sec);
     facts.changed_ns = static_cast<long long>(st.st_ctim.tv_nsec);
+}
+
+}  // namespace
+
+int platform_describe(FILE* stream, file_facts& facts) {
+    int fd = fileno(stream);
+    if (fd < 0) return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return -1;
+    take_stat(st, facts);
+    return 0;
+}
+
+int platform_describe_name(const char* name, file_facts& facts) {
+    struct stat st;
+    if (stat(name, &st) != 0) return -1;
+    take_stat(st, facts);
     return 0;
 }
 

@@ -53,6 +53,9 @@ void platform_ignore_ending_signals();
 // The file-system calls behind io_describe, io_open_listing, io_lock and
 // io_empty (stream_io.h), for a stream that has a descriptor.
 int platform_describe(FILE* stream, file_facts& facts);
+// The same for the file a name stands for, without opening it for reading
+// or writing; -1 when there is no such file.
+int platform_describe_name(const char* name, file_facts& facts);
 FILE* platform_open_listing(const char* name);
 int platform_lock(FILE* stream);
 int platform_empty(FILE* stream);

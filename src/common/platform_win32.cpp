@@ -167,11 +167,9 @@ long long as_100ns(const LARGE_INTEGER& t) { return static_cast<long long>(t.Qua
 
 }  // namespace
 
-int platform_describe(FILE* stream, file_facts& facts) {
-    int fd = _fileno(stream);
-    if (fd < 0) return 0;
-    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (handle == INVALID_HANDLE_VALUE) return -1;
+namespace {
+
+int describe_handle(HANDLE handle, file_facts& facts) {
     facts.file = true;
     if (GetFileType(handle) != FILE_TYPE_DISK) return 0;
     // The volume's serial number and the file's identifier tell one file
@@ -202,6 +200,27 @@ int platform_describe(FILE* stream, file_facts& facts) {
     facts.changed_s = as_100ns(times.ChangeTime) / 10000000;
     facts.changed_ns = as_100ns(times.ChangeTime) % 10000000 * 100;
     return 0;
+}
+
+}  // namespace
+
+int platform_describe(FILE* stream, file_facts& facts) {
+    int fd = _fileno(stream);
+    if (fd < 0) return 0;
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    return describe_handle(handle, facts);
+}
+
+int platform_describe_name(const char* name, file_facts& facts) {
+    // Opened for its attributes only, sharing everything, so that no other
+    // program is kept from the file.
+    HANDLE handle = CreateFileA(name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    int result = describe_handle(handle, facts);
+    CloseHandle(handle);
+    return result;
 }
 
 FILE* platform_open_listing(const char* name) {

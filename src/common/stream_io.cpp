@@ -128,6 +128,12 @@ int io_describe(FILE* stream, file_facts& facts) {
     return platform_describe(stream, facts);
 }
 
+int io_describe_name(const char* name, file_facts& facts) {
+    facts = file_facts{};
+    if (fault_now()) return -1;
+    return platform_describe_name(name, facts);
+}
+
 bool same_regular_file(const file_facts& a, const file_facts& b) {
     return a.regular && b.regular && a.device == b.device && a.index == b.index;
 }

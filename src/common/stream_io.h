@@ -37,6 +37,9 @@ struct file_facts {
 };
 // 0 on success.
 int io_describe(FILE* stream, file_facts& facts);
+// The same for the file a name stands for, which need not be open; -1 also
+// when there is no such file.
+int io_describe_name(const char* name, file_facts& facts);
 // True when both are the same regular file.
 bool same_regular_file(const file_facts& a, const file_facts& b);
 // True when the contents of a file may have changed between the two looks.

@@ -158,30 +158,45 @@ void close_streams() {
     }
 }
 
-// Opens the input and takes what the file system says of it. The console
-// may not be the input file (`>> GAME.COM`, `1<>GAME.COM`, a link to it):
-// its bytes would be written over the input, or read back in as input. In
-// that case nothing at all goes to the console, one line goes to standard
-// error, and the run ends. Returns false when the run ends here.
-bool open_input(file_facts& input) {
-    in_file = io_open(in_name, "rb");
-    if (in_file == nullptr || io_describe(in_file, input) != 0) {
-        console_line(MSG_INPUT_OPEN);
-        return false;
-    }
-    // A console that cannot be told from the input is taken for a console
-    // that failed: it is not written, and the run goes on to its listing.
+// Standard output and standard error may be the input file (`>> GAME.COM`,
+// `1<>GAME.COM`, `2>> GAME.COM`, a link to it): their bytes would be written
+// over the input, or read back in as input. Standard error that is the input
+// (or cannot be told from it) is not written at all. Standard output that is
+// the input is not written either: one line says so on standard error, and
+// the run ends (false). A console that cannot be told from the input is taken
+// for a console that failed: it is not written, and the run goes on.
+bool keep_standard_streams_off(const file_facts& input) {
+    file_facts errors;
+    if (io_describe(error_out, errors) != 0 || same_regular_file(input, errors)) console_drop_errors();
     file_facts console;
     if (io_describe(console_out, console) != 0) {
         console_give_up();
         return true;
     }
-    if (same_regular_file(input, console)) {
-        console_silence();
-        std::fprintf(error_out, "tamarind: standard output is the input file\n");
+    if (!same_regular_file(input, console)) return true;
+    console_silence();
+    if (errors_wanted()) std::fprintf(error_out, "tamarind: standard output is the input file\n");
+    return false;
+}
+
+// A run that ends before it could open the input still writes its messages:
+// the file the command line names may be standard output or standard error
+// all the same (a file the run may not read, or bad options beside it).
+void keep_standard_streams_off_named_input() {
+    file_facts named;
+    if (in_name[0] != '\0' && io_describe_name(in_name, named) == 0) keep_standard_streams_off(named);
+}
+
+// Opens the input and takes what the file system says of it, and keeps the
+// standard streams off it. Returns false when the run ends here.
+bool open_input(file_facts& input) {
+    in_file = io_open(in_name, "rb");
+    if (in_file == nullptr || io_describe(in_file, input) != 0) {
+        keep_standard_streams_off_named_input();
+        console_line(MSG_INPUT_OPEN);
         return false;
     }
-    return true;
+    return keep_standard_streams_off(input);
 }
 
 // A listing is only as good as the input it was made from: one that changed
@@ -202,7 +217,10 @@ int run_program(int argc, char** argv) {
         return 1;
     }
     read_arguments(argc, argv);
-    if (option_error || !addresses_are_consistent()) return 1;
+    if (option_error || !addresses_are_consistent()) {
+        keep_standard_streams_off_named_input();
+        return 1;
+    }
     file_facts input;
     if (!open_input(input)) {
         close_streams();
@@ -249,6 +267,7 @@ int tamarind_main(int argc, char** argv) {
     set_console_flushing(choose_console_flushing());
     int status = run_program(argc, argv);
     if (console_flush() == 0) status = 1;
+    report_console_setting();
     report_console_failure();
     return status;
 }
