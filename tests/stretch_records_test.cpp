@@ -183,6 +183,27 @@ TEST_F(StretchRecordsTest, StretchesBeyondTheWindowStillAgreeWithTheReference) {
     }
 }
 
+// A trace that reaches another's stretch while a late row starts beyond the
+// window decodes that stretch again; its own record must still say that
+// from there on its path is the other's. Rows 1..3 call 0300H, 0200H and
+// 0100H; row 2 adds a late row at 0400H, on the path of row 1, and row 1 a
+// late row at 20012H, beyond the window, through the JR at 1FFF0H. Row 3,
+// which runs into row 2's record, is traced, as the plain scan traces it.
+TEST_F(StretchRecordsTest, AStretchDecodedAgainBeyondTheWindowKeepsItsPath) {
+    Bytes image(STRETCH_WINDOW + 0x30, 0x00);
+    const Bytes calls = {0xCD, 0x00, 0x03, 0xCD, 0x00, 0x02, 0xCD, 0x00, 0x01, 0xC9};
+    std::copy(calls.begin(), calls.end(), image.begin());
+    const Bytes late_call = {0xCD, 0x00, 0x04};
+    std::copy(late_call.begin(), late_call.end(), image.begin() + 0x200);
+    image[0x1FFF0] = 0x20;  // JR NZ,20012H
+    image[0x1FFF1] = 0x20;
+    image[0x20020] = 0xC9;  // RET
+    ASSERT_GT(image.size(), static_cast<size_t>(STRETCH_WINDOW));
+    trace_both(image);
+    EXPECT_EQ(block_table[3].start, 0x100);
+    EXPECT_EQ(block_table[3].status, BS_TRACED);
+}
+
 // Whole runs of the shapes above, plain and with /d, with the listing.
 TEST_F(StretchRecordsTest, WholeRunsOfTheShapesMatchTheReference) {
     for (const auto& options : std::vector<std::vector<std::string>>{{}, {"/d"}}) {

@@ -112,8 +112,12 @@ stretch_answer answer_of(int16_t owner, int32_t address, int rows_in_use) {
         return {recorded_outcome::REJECTED, 0};
     case path_check::UNKNOWN:
         // Through the end of the stretch the trace stands on its
-        // instructions, and the record cannot tell there either.
+        // instructions, and the record cannot tell there either: the trace
+        // decodes them again, and its own path is the owner's from here on,
+        // as its record must say for the traces that take it later.
         in_hand.decode_through = record.reach;
+        in_hand.joined = owner;
+        in_hand.join_at = address;
         return {recorded_outcome::NONE, 0};
     default:
         return {recorded_outcome::CLOSED, record.end};
