@@ -27,7 +27,7 @@ int32_t subtree_max_end[BLOCK_ROWS];
 int16_t tree_root = NIL;
 uint32_t seed;    // index_seed() when the index was last cleared
 int zero_rows;    // rows with start 0 and end 0
-int long_nodes;   // nodes of LONGEST_COVERED addresses or more
+int long_nodes;   // nodes whose end - start is LONGEST_COVERED or more
 
 // A bit for every address below COVER_MAP_LIMIT that a short node has
 // covered since the index was built (see interval_index.h).

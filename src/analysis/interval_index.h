@@ -5,7 +5,7 @@
 // (start, row), each node holding the largest end of its subtree; a row
 // with start 0 and end 0 (every free row among them) is only counted. A bit
 // of the cover map is set for every address below COVER_MAP_LIMIT that a
-// short node (fewer than LONGEST_COVERED addresses) has covered since the
+// short node (at most LONGEST_COVERED addresses: end - start below it) has covered since the
 // index was cleared, so that a clear bit answers "no" at once while no long
 // node is in the tree.
 //

@@ -43,6 +43,6 @@ bool row_may_start_in(int32_t from, int32_t count);
 
 // The starts in (after, through] of rows first_row..limit-1 other than
 // `except`, ascending, into `starts` (room for BLOCK_ROWS); returns how many.
-// Looks at either every row of the range or every address of the start map
-// in (after, through], whichever is fewer.
+// Looks at either every row of the range or every word of the start map
+// that covers (after, through], whichever is fewer.
 int collect_starts(int32_t after, int32_t through, int first_row, int limit, int16_t except, int32_t* starts);
