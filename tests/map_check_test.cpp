@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -178,6 +179,124 @@ TEST(MapCheck, ListingsAndImagesAnywhere) {
     EXPECT_NE(r.console.find("the listing of game.com.lst: the listing encodes to the image: 12 bytes"),
               std::string::npos)
         << r.console;
+}
+
+// Standard output that is the listing or the image, under any name and
+// opened in any way, is refused before a word of the verdict is written:
+// status 2, the reason on standard error, both files as they were.
+TEST(MapCheck, StandardOutputIsNeverTheListingNorTheImage) {
+    listed_folder folder(golden_bin("game"), {"/o100"});
+    ASSERT_EQ(::link(folder.dir.file("GAME.COM").c_str(), folder.dir.file("HARD.COM").c_str()), 0);
+    struct redirect {
+        const char* to;
+        const char* reported;
+    };
+    const redirect CASES[] = {
+        {"1<>GAME.COM", "tamarind-map: standard output is the image; it is not written over\n"},
+        {">>GAME.COM", "tamarind-map: standard output is the image; it is not written over\n"},
+        {">>HARD.COM", "tamarind-map: standard output is the image; it is not written over\n"},
+        {">>GAME.lst", "tamarind-map: standard output is the listing; it is not written over\n"},
+        {"1<>GAME.lst", "tamarind-map: standard output is the listing; it is not written over\n"},
+    };
+    for (const redirect& c : CASES) {
+        SCOPED_TRACE(c.to);
+        // 2>&1 first: standard error comes back as the console.
+        ProcessResult r = run_shell("cd " + quoted(folder.dir.path()) + " && " + quoted(TAMARIND_MAP_EXE) +
+                                    " -o 100 --check GAME.lst GAME.COM 2>&1 " + c.to);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.console, c.reported);
+        EXPECT_EQ(read_file(folder.dir.file("GAME.lst")), folder.listing);
+        std::string image = read_file(folder.dir.file("GAME.COM"));
+        EXPECT_EQ(Bytes(image.begin(), image.end()), golden_bin("game"));
+    }
+    // Standard output on another file takes the verdict.
+    ProcessResult elsewhere = run_shell("cd " + quoted(folder.dir.path()) + " && " + quoted(TAMARIND_MAP_EXE) +
+                                        " -o 100 --check GAME.lst GAME.COM >VERDICT.txt; echo $?");
+    EXPECT_EQ(elsewhere.console, "0\n");
+    EXPECT_EQ(read_file(folder.dir.file("VERDICT.txt")),
+              "GAME.lst: the listing encodes to the image: 12 bytes from 0100H on agree\n");
+}
+
+// The listing and the image must be regular files: a FIFO is neither
+// waited on nor read, a device that never ends is not read, a folder is
+// refused. Each is status 2 and a message; the run is bounded by a
+// timeout, which a hang would exceed (status 124).
+TEST(MapCheck, OnlyRegularFilesAreRead) {
+    listed_folder folder(golden_bin("game"), {"/o100"});
+    ASSERT_EQ(::mkfifo(folder.dir.file("FIFO").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(folder.dir.file("FOLDER").c_str(), 0755), 0);
+    struct input {
+        const char* listing;
+        const char* image;
+        const char* reported;
+    };
+    const input CASES[] = {
+        {"FIFO", "GAME.COM", "tamarind-map: cannot read the listing FIFO: not a regular file\n"},
+        {"GAME.lst", "FIFO", "tamarind-map: cannot read the image FIFO: not a regular file\n"},
+        {"/dev/zero", "GAME.COM", "tamarind-map: cannot read the listing /dev/zero: not a regular file\n"},
+        {"GAME.lst", "/dev/zero", "tamarind-map: cannot read the image /dev/zero: not a regular file\n"},
+        {"FOLDER", "GAME.COM", "tamarind-map: cannot read the listing FOLDER: not a regular file\n"},
+    };
+    for (const input& c : CASES) {
+        SCOPED_TRACE(std::string(c.listing) + " " + c.image);
+        ProcessResult r = run_shell("cd " + quoted(folder.dir.path()) + " && timeout 30 " + quoted(TAMARIND_MAP_EXE) +
+                                    " -o 100 --check " + quoted(c.listing) + " " + quoted(c.image) +
+                                    " 2>ERRORS.txt; echo $?");
+        EXPECT_EQ(r.console, "2\n");
+        EXPECT_EQ(read_file(folder.dir.file("ERRORS.txt")), c.reported);
+    }
+}
+
+// What a message says is where things stand: the address of the listing's
+// last byte, an undefined label as what it is (a table that filled up only
+// when the trace of the image says so), and a line that cannot be parsed
+// quoted short, its control bytes escaped.
+TEST(MapCheck, MessagesNameWhatTheListingShows) {
+    listed_folder folder(golden_bin("game"), {"/o100"});
+    std::string cut = folder.listing;
+    size_t last_ret = cut.rfind("\tRET");
+    cut.erase(last_ret, cut.find('\n', last_ret) + 1 - last_ret);
+    write_file(folder.dir.file("CUT.lst"), cut);
+    std::string renamed = folder.listing;
+    renamed.replace(renamed.find("L0108:"), 6, "L0109:");
+    write_file(folder.dir.file("RENAMED.lst"), renamed);
+    std::string hostile = folder.listing;
+    std::string long_line = "L0100:\tLD   A,41H\x01\x1B[2J" + std::string(50000, 'Z');
+    hostile.replace(hostile.find("L0100:\tLD   A,41H"), 17, long_line);
+    write_file(folder.dir.file("HOSTILE.lst"), hostile);
+
+    ProcessResult short_listing = run_map(folder.dir.path(), {"-o", "100", "--check", "CUT.lst", "GAME.COM"});
+    EXPECT_EQ(short_listing.exit_status, 1);
+    EXPECT_EQ(short_listing.console, "CUT.lst:18: the listing ends at 010AH, but the image goes on to 010BH\n");
+
+    ProcessResult undefined = run_map(folder.dir.path(), {"-o", "100", "--check", "RENAMED.lst", "GAME.COM"});
+    EXPECT_EQ(undefined.exit_status, 1);
+    EXPECT_NE(undefined.console.find("RENAMED.lst:10: L0108 is defined nowhere in the listing: an undefined label, "
+                                     "which no assembler accepts\n"),
+              std::string::npos)
+        << undefined.console;
+    EXPECT_EQ(undefined.console.find("filled up"), std::string::npos) << undefined.console;
+
+    // 1600 loads from distinct data addresses: the label table does fill up.
+    Bytes loads;
+    for (int i = 0; i < 1600; ++i) {
+        int address = 0x9000 + i;
+        loads.insert(loads.end(), {0x2A, static_cast<uint8_t>(address & 0xFF), static_cast<uint8_t>(address >> 8)});
+    }
+    loads.push_back(0xC9);
+    listed_folder full(loads, {"/o0"});
+    ProcessResult filled = run_map(full.dir.path(), {"--check", "GAME.lst", "GAME.COM"});
+    EXPECT_EQ(filled.exit_status, 1);
+    EXPECT_NE(filled.console.find(" more M labels): the label table filled up during the trace; no assembler "
+                                  "accepts the listing\n"),
+              std::string::npos)
+        << filled.console;
+
+    ProcessResult unparsed = run_map(folder.dir.path(), {"-o", "100", "--check", "HOSTILE.lst", "GAME.COM"});
+    EXPECT_EQ(unparsed.exit_status, 2);
+    EXPECT_EQ(unparsed.errors,
+              "HOSTILE.lst:9: expected an instruction of the opcode table, found \"L0100:\tLD   A,41H\\x01\\x1B[2J" +
+                  std::string(80 - 22, 'Z') + "...\"\n");
 }
 
 }  // namespace

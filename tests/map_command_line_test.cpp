@@ -83,6 +83,32 @@ TEST(MapCommandLine, BadInputIsRefusedInWords) {
     EXPECT_FALSE(file_exists(dir.file("s.sym"))) << "a refused run writes no file";
 }
 
+// An unknown letter in a group of letters is named itself, wherever in the
+// group it stands, never as the program's path or another argument.
+TEST(MapCommandLine, AnUnknownLetterInAGroupIsNamed) {
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    struct grouped {
+        std::vector<std::string> args;
+        const char* reported;
+    };
+    const std::vector<grouped> cases = {
+        {{"-xd", "game.com"}, "tamarind-map: unknown option '-x'\n"},
+        {{"-dx", "game.com"}, "tamarind-map: unknown option '-x'\n"},
+        {{"-o", "100", "-dqd", "game.com"}, "tamarind-map: unknown option '-q'\n"},
+        {{"--output=m.json", "-xd", "game.com"}, "tamarind-map: unknown option '-x'\n"},
+        {{"--detail=1", "game.com"}, "tamarind-map: unknown option '--detail=1'\n"},
+    };
+    for (const grouped& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 2]);
+        ProcessResult r = run_tamarind_map(dir.path(), c.args);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.console, "");
+        EXPECT_EQ(r.errors, std::string(c.reported) + "Try 'tamarind-map --help' for more information.\n");
+    }
+    EXPECT_FALSE(file_exists(dir.file("m.json")));
+}
+
 TEST(MapCommandLine, HelpAndVersion) {
     TempDir dir;
     ProcessResult help = run_tamarind_map(dir.path(), {"--help"});
@@ -128,6 +154,51 @@ TEST(MapOutput, NeverWritesOverTheImage) {
     EXPECT_EQ(appended.exit_status, 2);
     std::string kept = read_file(dir.file("game.com"));
     EXPECT_EQ(Bytes(kept.begin(), kept.end()), GAME);
+}
+
+// A run refused for any output leaves every output as it was: the files
+// are emptied only when all of them have passed their checks. Standard
+// output that is a regular file may be no output either, or the two would
+// be mixed.
+TEST(MapOutput, ARefusedRunLeavesEveryOutputAsItWas) {
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    const std::string run = "cd '" + dir.path() + "' && '" TAMARIND_MAP_EXE "' -o 100 -f z80dasm ";
+    struct refused {
+        std::string command;
+        const char* reported;
+    };
+    const std::vector<refused> cases = {
+        {run + "--output=x.blk --symbols=game.com game.com", "'game.com' is the image or another output"},
+        {run + "--output=x.blk --symbols=x.blk game.com", "'x.blk' is the image or another output"},
+        {run + "--output=x.blk --symbols=hard.blk game.com", "'hard.blk' is the image or another output"},
+        {run + "--symbols=s.sym game.com >>s.sym", "'s.sym' is standard output too; it is not written over"},
+        {run + "--symbols=s.sym game.com 1<>s.sym", "'s.sym' is standard output too; it is not written over"},
+        {run + "--output=x.blk --symbols=s.sym game.com >>x.blk", "'x.blk' is standard output too"},
+        {run + "--output=x.blk --symbols=s.sym game.com >>s.sym", "'s.sym' is standard output too"},
+    };
+    for (const refused& c : cases) {
+        SCOPED_TRACE(c.command);
+        write_file(dir.file("x.blk"), std::string("precious blocks\n"));
+        write_file(dir.file("s.sym"), std::string("precious symbols\n"));
+        ::unlink(dir.file("hard.blk").c_str());
+        ASSERT_EQ(link(dir.file("x.blk").c_str(), dir.file("hard.blk").c_str()), 0);
+        ProcessResult r = run_shell(c.command);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_NE(r.errors.find(c.reported), std::string::npos) << r.errors;
+        EXPECT_EQ(read_file(dir.file("x.blk")), "precious blocks\n");
+        EXPECT_EQ(read_file(dir.file("s.sym")), "precious symbols\n");
+        std::string kept = read_file(dir.file("game.com"));
+        EXPECT_EQ(Bytes(kept.begin(), kept.end()), GAME);
+    }
+    // Standard output elsewhere, or not a regular file: both are written.
+    for (const char* to : {">other.txt", ">/dev/null"}) {
+        SCOPED_TRACE(to);
+        ProcessResult r = run_shell(run + "--output=x.blk --symbols=s.sym game.com " + to);
+        EXPECT_EQ(r.exit_status, 0) << r.errors;
+        EXPECT_EQ(read_file(dir.file("x.blk")).rfind("; code and data blocks", 0), 0u);
+        EXPECT_EQ(read_file(dir.file("s.sym")).rfind("; labels of tamarind's analysis", 0), 0u);
+    }
 }
 
 // A map that cannot be written is an I/O error, said in words.

@@ -3,7 +3,7 @@
 // on; then, when asked, lets a real assembler do the same.
 //
 // The verdict is an assembler's: a listing whose bytes agree but that an
-// assembler refuses (a label defined nowhere, because a table of the trace
+// assembler refuses (a label defined nowhere, as when a table of the trace
 // filled up; a relative jump that reaches its target only by wrapping past
 // 0000H or FFFFH; a label defined twice) or lays out in another order (code
 // that runs on past FFFFH) does not reassemble, and the check says so by
@@ -12,6 +12,10 @@
 // and named in a note.
 
 #include "listing_check.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,20 +30,57 @@ namespace {
 
 constexpr int32_t NO_END = 0x7FFFFFFF;
 
-bool read_file(const char* path, std::string& text, std::string& why) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+// Reads the regular file `path` whole into `text`, its identity into
+// `identity`; false with the reason in `why` otherwise. O_NONBLOCK keeps the
+// opening of a FIFO from waiting for a writer; a FIFO or a device is then
+// refused, so that neither waits nor endless input can hold the check up.
+bool read_file(const char* path, std::string& text, struct stat& identity, std::string& why) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         why = std::strerror(errno);
+        return false;
+    }
+    if (fstat(fd, &identity) != 0) {
+        why = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(identity.st_mode)) {
+        why = "not a regular file";
+        close(fd);
         return false;
     }
     text.clear();
     char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    bool failed = std::ferror(file) != 0;
-    if (failed) why = std::strerror(errno);
-    std::fclose(file);
+    bool failed = false;
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            why = std::strerror(errno);
+            failed = true;
+            break;
+        }
+    }
+    close(fd);
     return !failed;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `out`, where the verdict goes, is the regular file `identity`;
+// the message is written then, so that the check never writes over its input.
+bool verdict_would_overwrite(FILE* out, const struct stat& identity, const char* what, FILE* err) {
+    int fd = fileno(out);
+    struct stat out_stat;
+    if (fd < 0 || fstat(fd, &out_stat) != 0 || !S_ISREG(out_stat.st_mode) || !same_file(out_stat, identity)) {
+        return false;
+    }
+    std::fprintf(err, "tamarind-map: standard output is %s; it is not written over\n", what);
+    return true;
 }
 
 // "0100H", "0C000H", "10100H": an address as the listing writes numbers.
@@ -125,16 +166,23 @@ bool options_are_usable(const check_options& options, FILE* err) {
 }
 
 // Reads the listing and the image into `inputs`; false after the message
-// when either cannot be read or the start address lies behind the image.
-bool read_inputs(const check_options& options, check_inputs& inputs, FILE* err) {
+// when either cannot be read, when `out` is one of them, or when the start
+// address lies behind the image.
+bool read_inputs(const check_options& options, check_inputs& inputs, FILE* out, FILE* err) {
     std::string image_text;
     std::string why;
-    if (!read_file(options.listing_path, inputs.listing_text, why)) {
+    struct stat listing_identity;
+    struct stat image_identity;
+    if (!read_file(options.listing_path, inputs.listing_text, listing_identity, why)) {
         std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", inputs.listing_name, why.c_str());
         return false;
     }
-    if (!read_file(options.image_path, image_text, why)) {
+    if (!read_file(options.image_path, image_text, image_identity, why)) {
         std::fprintf(err, "tamarind-map: cannot read the image %s: %s\n", options.image_path, why.c_str());
+        return false;
+    }
+    if (verdict_would_overwrite(out, listing_identity, "the listing", err) ||
+        verdict_would_overwrite(out, image_identity, "the image", err)) {
         return false;
     }
     if (image_text.empty()) {
@@ -152,6 +200,31 @@ bool read_inputs(const check_options& options, check_inputs& inputs, FILE* err) 
     return true;
 }
 
+// A line of the listing as a message quotes it: its first 80 bytes (not
+// cutting a UTF-8 character), "..." when there is more, and every control
+// byte but the TAB as \xNN, so that a line of any length or content gives
+// one short line of text.
+std::string quoted_line(const std::string& line) {
+    constexpr size_t SHOWN = 80;
+    size_t cut = line.size();
+    if (cut > SHOWN) {
+        cut = SHOWN;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    }
+    std::string text;
+    for (size_t i = 0; i < cut; ++i) {
+        auto byte = static_cast<unsigned char>(line[i]);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
+            text += escaped;
+        } else {
+            text += static_cast<char>(byte);
+        }
+    }
+    return cut < line.size() ? text + "..." : text;
+}
+
 // Parses the listing into check_state and makes sure it begins at the start
 // address; false after the message.
 bool parse_at_start(const check_inputs& inputs, int32_t start, FILE* err) {
@@ -159,7 +232,7 @@ bool parse_at_start(const check_inputs& inputs, int32_t start, FILE* err) {
     parse_failure failure = parse_listing(inputs.listing_text, start);
     if (failure.line_no != 0) {
         std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", inputs.listing_name, failure.line_no,
-                     failure.expected.c_str(), failure.found.c_str());
+                     failure.expected.c_str(), quoted_line(failure.found).c_str());
         return false;
     }
     if (check_state.origin == (start & 0xFFFF)) return true;
@@ -239,7 +312,8 @@ check_findings compare_lines(const check_inputs& inputs, const check_options& op
     return found;
 }
 
-// The address behind the listing's last byte.
+// The address behind the listing's last byte; the start address when it
+// has none.
 int64_t listing_end(int32_t start) {
     if (check_state.lines.empty()) return start;
     return static_cast<int64_t>(check_state.lines.back().address) + check_state.lines.back().length;
@@ -266,26 +340,38 @@ void note_misplaced_labels(const char* listing_name, FILE* out) {
     if (misplaced > 1) std::fprintf(out, "%s: note: %d labels in all stand for other addresses\n", listing_name, misplaced);
 }
 
-// The labels defined nowhere, by letter; true when there were any.
-bool report_undefined_labels(const check_findings& found, const char* listing_name, FILE* out) {
+// The labels defined nowhere, by letter; true when there were any. A table
+// of the trace that filled up is named as their cause when the trace says
+// so; when it cannot be asked, as a possible cause.
+bool report_undefined_labels(const check_findings& found, const check_options& options, const char* listing_name,
+                             FILE* out) {
     static const char* const TABLE[2] = {"the block table", "the label table"};
-    bool refused = false;
+    if (found.undefined_count[0] == 0 && found.undefined_count[1] == 0) return false;
+    bool filled[2] = {false, false};
+    bool known = options.tables_filled != nullptr && options.tables_filled(options, filled);
     for (int letter = 0; letter < 2; ++letter) {
         if (found.undefined_count[letter] == 0) continue;
-        refused = true;
         std::fprintf(out, "%s:%d: %s is defined nowhere in the listing", listing_name, found.undefined_line[letter],
                      symbol_name(found.undefined_slot[letter]).c_str());
         if (found.undefined_count[letter] > 1) {
             std::fprintf(out, " (nor %d more %c labels)", found.undefined_count[letter] - 1, "LM"[letter]);
         }
-        std::fprintf(out, ": %s filled up during the trace; no assembler accepts the listing\n", TABLE[letter]);
+        if (!known) {
+            std::fprintf(out,
+                         ": no assembler accepts the listing (a cause can be that %s filled up during the trace)\n",
+                         TABLE[letter]);
+        } else if (filled[letter]) {
+            std::fprintf(out, ": %s filled up during the trace; no assembler accepts the listing\n", TABLE[letter]);
+        } else {
+            std::fprintf(out, ": an undefined label, which no assembler accepts\n");
+        }
     }
-    return refused;
+    return true;
 }
 
 // What no assembler takes, by cause; true when there was anything.
-bool report_refusals(const check_findings& found, const char* listing_name, FILE* out) {
-    bool refused = report_undefined_labels(found, listing_name, out);
+bool report_refusals(const check_findings& found, const check_options& options, const char* listing_name, FILE* out) {
+    bool refused = report_undefined_labels(found, options, listing_name, out);
     if (found.wrap_line != 0) {
         refused = true;
         std::fprintf(out,
@@ -340,8 +426,13 @@ int compare_assembled(const check_inputs& inputs, const check_options& options, 
         return 1;
     }
     if (assembled_end < wanted) {
-        std::fprintf(out, "%s: %s: its bytes end at %s, but the image goes on to %s\n", name, options.assembler,
-                     hex_address(assembled_end).c_str(), hex_address(wanted - 1).c_str());
+        if (assembled.empty()) {
+            std::fprintf(out, "%s: %s: it gives no bytes, but the image goes on to %s\n", name, options.assembler,
+                         hex_address(wanted - 1).c_str());
+        } else {
+            std::fprintf(out, "%s: %s: its bytes end at %s, but the image goes on to %s\n", name, options.assembler,
+                         hex_address(assembled_end - 1).c_str(), hex_address(wanted - 1).c_str());
+        }
         return 1;
     }
     std::fprintf(out, "%s: %s: %zu bytes from %s on agree\n", name, options.assembler, assembled.size(),
@@ -378,7 +469,7 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
 
 int check_listing(const check_options& options, FILE* out, FILE* err) {
     check_inputs inputs{options.listing_path != nullptr ? options.listing_path : "", {}, {}, 0, 0};
-    if (!options_are_usable(options, err) || !read_inputs(options, inputs, err)) return 2;
+    if (!options_are_usable(options, err) || !read_inputs(options, inputs, out, err)) return 2;
     if (!parse_at_start(inputs, options.start, err)) return 2;
 
     check_findings found = compare_lines(inputs, options, out);
@@ -386,12 +477,17 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
     const int64_t wanted = wanted_end(inputs, options.end);
     bool differs = found.differs;
     if (!differs && covered_end < wanted) {
-        std::fprintf(out, "%s:%d: the listing ends at %s, but the image goes on to %s\n", inputs.listing_name,
-                     check_state.line_count, hex_address(covered_end).c_str(), hex_address(wanted - 1).c_str());
+        if (check_state.lines.empty()) {
+            std::fprintf(out, "%s:%d: the listing holds no bytes, but the image goes on to %s\n", inputs.listing_name,
+                         check_state.line_count, hex_address(wanted - 1).c_str());
+        } else {
+            std::fprintf(out, "%s:%d: the listing ends at %s, but the image goes on to %s\n", inputs.listing_name,
+                         check_state.line_count, hex_address(covered_end - 1).c_str(), hex_address(wanted - 1).c_str());
+        }
         differs = true;
     }
     note_misplaced_labels(inputs.listing_name, out);
-    bool refused = report_refusals(found, inputs.listing_name, out);
+    bool refused = report_refusals(found, options, inputs.listing_name, out);
     report_agreement(differs, refused, covered_end - options.start, inputs.listing_name, options.start, out);
     const int status = differs || refused ? 1 : 0;
 

@@ -15,6 +15,12 @@ struct check_options {
     int32_t start = 0;
     int32_t end = 0x7FFFFFFF;            // 0x7FFFFFFF: no end address
     const char* assembler = nullptr;     // nullptr, "pasmo" or "z80asm"
+    bool detail = false;                 // as the run that wrote the listing
+    // Whether the tables of that run's trace filled up: sets filled[0] (the
+    // block table) and filled[1] (the label table) and returns true, or
+    // returns false when the trace cannot be run. Asked only when the
+    // listing names labels that it defines nowhere; nullptr: not known.
+    bool (*tables_filled)(const check_options& options, bool filled[2]) = nullptr;
 };
 
 // Writes the verdict to `out` and every error to `err`. Returns the exit

@@ -23,35 +23,22 @@ constexpr char PROGRAM[] = "tamarind-map";
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// An output file that the map goes to: opened without truncation, refused
-// when it is the image (or another output) whatever its name, then emptied.
-FILE* open_output(const char* path, const struct stat* keep, int keep_count) {
+// An output file that the map goes to, opened without truncation: the
+// file is emptied (empty_outputs) only when every output has passed its
+// checks, so that a refusal leaves every file as it was. -1 after the
+// message; `opened` gets its identity.
+int open_output(const char* path, struct stat& opened) {
     int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         std::fprintf(stderr, "%s: cannot open '%s' for writing: %s\n", PROGRAM, path, std::strerror(errno));
-        return nullptr;
+        return -1;
     }
-    struct stat opened;
     if (fstat(fd, &opened) != 0) {
         std::fprintf(stderr, "%s: cannot examine '%s': %s\n", PROGRAM, path, std::strerror(errno));
         close(fd);
-        return nullptr;
+        return -1;
     }
-    for (int i = 0; i < keep_count; ++i) {
-        if (same_file(opened, keep[i])) {
-            std::fprintf(stderr, "%s: '%s' is the image or another output; it is not written over\n", PROGRAM, path);
-            close(fd);
-            return nullptr;
-        }
-    }
-    if (S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0) {
-        std::fprintf(stderr, "%s: cannot empty '%s': %s\n", PROGRAM, path, std::strerror(errno));
-        close(fd);
-        return nullptr;
-    }
-    FILE* stream = fdopen(fd, "wb");
-    if (stream == nullptr) close(fd);
-    return stream;
+    return fd;
 }
 
 // Finishes a stream the map was written to: false, after a message, when a
@@ -127,23 +114,88 @@ bool stdout_is_image(const map_options& options, const struct stat* kept, int ke
     return true;
 }
 
-// Opens --output and --symbols, none of them over the image or over each
-// other: `kept` holds the image's identity (when `kept_count` is 1) and
-// room for the output's. False after the message, with nothing left open.
-bool open_outputs(const map_options& options, struct stat* kept, int kept_count, map_outputs& outputs) {
-    if (stdout_is_image(options, kept, kept_count)) return false;
-    if (options.output_path != nullptr) {
-        outputs.out = open_output(options.output_path, kept, kept_count);
-        if (outputs.out == nullptr) return false;
-        if (fstat(fileno(outputs.out), &kept[kept_count]) == 0) ++kept_count;
-    }
-    if (options.symbols_path != nullptr) {
-        outputs.symbols = open_output(options.symbols_path, kept, kept_count);
-        if (outputs.symbols == nullptr) {
-            if (outputs.out != stdout) std::fclose(outputs.out);
+// The files of --output and --symbols while they are checked.
+struct output_file {
+    const char* path = nullptr;  // nullptr: not asked for
+    int fd = -1;
+    struct stat identity {};
+};
+
+// Whether the output `file` may be written: neither the image, nor an
+// output before it, nor standard output when that is a regular file (the
+// two would be mixed). `kept` holds the identities it must differ from.
+bool output_is_usable(const output_file& file, const struct stat* kept, int kept_count) {
+    for (int i = 0; i < kept_count; ++i) {
+        if (same_file(file.identity, kept[i])) {
+            std::fprintf(stderr, "%s: '%s' is the image or another output; it is not written over\n", PROGRAM,
+                         file.path);
             return false;
         }
     }
+    struct stat stdout_stat;
+    if (fstat(fileno(stdout), &stdout_stat) == 0 && S_ISREG(stdout_stat.st_mode) &&
+        same_file(file.identity, stdout_stat)) {
+        std::fprintf(stderr, "%s: '%s' is standard output too; it is not written over\n", PROGRAM, file.path);
+        return false;
+    }
+    return true;
+}
+
+void close_files(output_file* files, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (files[i].fd >= 0) close(files[i].fd);
+        files[i].fd = -1;
+    }
+}
+
+// Empties the regular files among `files` and makes streams of them; false
+// after the message, with nothing left open.
+bool empty_outputs(output_file* files, FILE** streams, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (files[i].path == nullptr || !S_ISREG(files[i].identity.st_mode) || ftruncate(files[i].fd, 0) == 0) continue;
+        std::fprintf(stderr, "%s: cannot empty '%s': %s\n", PROGRAM, files[i].path, std::strerror(errno));
+        close_files(files, count);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (files[i].path == nullptr) continue;
+        streams[i] = fdopen(files[i].fd, "wb");
+        if (streams[i] == nullptr) {
+            std::fprintf(stderr, "%s: cannot open '%s' for writing: %s\n", PROGRAM, files[i].path,
+                         std::strerror(errno));
+            for (int j = 0; j < i; ++j) {
+                if (streams[j] != nullptr) std::fclose(streams[j]);
+                files[j].fd = -1;
+            }
+            close_files(files, count);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opens --output and --symbols, none of them over the image, over each
+// other or over standard output; `kept` holds the image's identity (when
+// `kept_count` is 1) and room for the outputs'. Every file is checked
+// before any is emptied. False after the message, with nothing left open.
+bool open_outputs(const map_options& options, struct stat* kept, int kept_count, map_outputs& outputs) {
+    if (stdout_is_image(options, kept, kept_count)) return false;
+    output_file files[2];
+    files[0].path = options.output_path;
+    files[1].path = options.symbols_path;
+    for (output_file& file : files) {
+        if (file.path == nullptr) continue;
+        file.fd = open_output(file.path, file.identity);
+        if (file.fd < 0 || !output_is_usable(file, kept, kept_count)) {
+            close_files(files, 2);
+            return false;
+        }
+        kept[kept_count++] = file.identity;
+    }
+    FILE* streams[2] = {nullptr, nullptr};
+    if (!empty_outputs(files, streams, 2)) return false;
+    if (streams[0] != nullptr) outputs.out = streams[0];
+    outputs.symbols = streams[1];
     return true;
 }
 
@@ -158,7 +210,7 @@ bool finish_outputs(const map_options& options, const map_outputs& outputs, bool
 int run_map(const map_options& options) {
     FILE* image = open_image(options.image_path);
     if (image == nullptr) return MAP_EXIT_FAILURE;
-    struct stat kept[2];
+    struct stat kept[3];
     int kept_count = 0;
     if (fstat(fileno(image), &kept[0]) == 0) kept_count = 1;
 
@@ -168,6 +220,23 @@ int run_map(const map_options& options) {
     if (!ready) return MAP_EXIT_FAILURE;
     bool written = write_map(options, outputs.out, outputs.symbols);
     return finish_outputs(options, outputs, written) ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
+}
+
+// For the check: runs the trace of the run that wrote the listing again and
+// tells whether its tables filled up. False when the image cannot be traced.
+bool trace_tables_filled(const check_options& check, bool filled[2]) {
+    int fd = open(check.image_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    FILE* image = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (image == nullptr) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    map_failure failure = build_map(image, check.image_path, check.offset, check.start, check.end, check.detail);
+    std::fclose(image);
+    if (failure != map_failure::NONE) return false;
+    filled[0] = the_map.blocks_overflow;
+    filled[1] = the_map.labels_overflow;
+    return true;
 }
 
 }  // namespace
@@ -192,6 +261,8 @@ int main(int argc, char** argv) {
         check.start = options.start;
         check.end = options.end;
         check.assembler = options.assembler;
+        check.detail = options.detail;
+        check.tables_filled = trace_tables_filled;
         int status = check_listing(check, stdout, stderr);
         return std::fflush(stdout) == 0 ? status : MAP_EXIT_FAILURE;
     }

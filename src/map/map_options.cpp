@@ -102,10 +102,18 @@ bool take_format(const char* text, map_format& format, FILE* err) {
 }
 
 // An option that getopt_long did not know ('?') or that lacks its value
-// (':'); `arg` is the argument it stood in.
+// (':'); `arg` is the argument it stood in, when getopt_long has moved on
+// behind it. An unknown letter inside a group (-xd) leaves getopt_long on
+// that argument, so `arg` is the one before; the letter itself is in
+// optopt then, and is not one of SHORT_OPTIONS, whereas a long option
+// given a value it takes none of sets optopt to a known letter.
 void report_bad_option(int letter, const char* arg, FILE* err) {
     bool short_letter = optopt > 0 && optopt < 0x100 && arg[0] == '-' && arg[1] != '-';
-    if (letter == ':') {
+    bool unknown_letter =
+        optopt > 0 && optopt < 0x100 && (optopt == ':' || std::strchr(SHORT_OPTIONS + 1, optopt) == nullptr);
+    if (letter == '?' && unknown_letter) {
+        std::fprintf(err, "%s: unknown option '-%c'\n", PROGRAM, optopt);
+    } else if (letter == ':') {
         if (short_letter) std::fprintf(err, "%s: option '-%c' needs a value\n", PROGRAM, optopt);
         else std::fprintf(err, "%s: option '%s' needs a value\n", PROGRAM, arg);
     } else if (short_letter) {
