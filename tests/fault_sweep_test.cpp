@@ -99,20 +99,6 @@ struct sweep_figures {
 
 class FaultSweep : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char* cwd = ::getcwd(nullptr, 0);
-        ASSERT_NE(cwd, nullptr);
-        old_cwd_ = cwd;
-        std::free(cwd);
-        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
-        // The console encoding follows TAMARIND_CONSOLE; the runs here expect
-        // code page 932.
-        const char* encoding = std::getenv("TAMARIND_CONSOLE");
-        if (encoding != nullptr) saved_encoding_ = encoding;
-        had_encoding_ = encoding != nullptr;
-        ::unsetenv("TAMARIND_CONSOLE");
-    }
-
     void TearDown() override {
         io_fault_arm(0);
         if (console_out != stdout) {
@@ -123,8 +109,6 @@ protected:
         if (out_file != nullptr) io_close(out_file);
         in_file = nullptr;
         out_file = nullptr;
-        if (had_encoding_) ::setenv("TAMARIND_CONSOLE", saved_encoding_.c_str(), 1);
-        EXPECT_EQ(::chdir(old_cwd_.c_str()), 0);
     }
 
     // One run of tamarind_main with `args`, the stream call `fault` failing
@@ -280,10 +264,7 @@ protected:
         }
     }
 
-    TempDir dir_;
-    std::string old_cwd_;
-    std::string saved_encoding_;
-    bool had_encoding_ = false;
+    InTemporaryFolder folder_;
     MemoryText console_text_;
 };
 

@@ -60,15 +60,6 @@ std::string random_image(size_t size, uint32_t seed) {
 class ListingGuard : public ::testing::Test {
 protected:
     void SetUp() override {
-        char* cwd = ::getcwd(nullptr, 0);
-        ASSERT_NE(cwd, nullptr);
-        old_cwd_ = cwd;
-        std::free(cwd);
-        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
-        const char* encoding = std::getenv("TAMARIND_CONSOLE");
-        had_encoding_ = encoding != nullptr;
-        if (had_encoding_) saved_encoding_ = encoding;
-        ::unsetenv("TAMARIND_CONSOLE");
         error_out = ::open_memstream(&errors_buf_, &errors_size_);
     }
     void TearDown() override {
@@ -76,8 +67,6 @@ protected:
         std::fclose(error_out);
         error_out = stderr;
         std::free(errors_buf_);
-        if (had_encoding_) ::setenv("TAMARIND_CONSOLE", saved_encoding_.c_str(), 1);
-        EXPECT_EQ(::chdir(old_cwd_.c_str()), 0);
     }
 
     struct outcome {
@@ -110,10 +99,7 @@ protected:
         return r;
     }
 
-    TempDir dir_;
-    std::string old_cwd_;
-    std::string saved_encoding_;
-    bool had_encoding_ = false;
+    InTemporaryFolder folder_;
     char* errors_buf_ = nullptr;
     size_t errors_size_ = 0;
 };

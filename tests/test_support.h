@@ -42,6 +42,26 @@ private:
     std::string path_;
 };
 
+// A fresh temporary directory made the current one for the life of the
+// object, with TAMARIND_CONSOLE out of the environment (the in-process runs
+// expect code page 932); both are put back when it goes. For the tests that
+// run tamarind_main or the passes in process, where the listing lands in the
+// current directory.
+class InTemporaryFolder {
+public:
+    InTemporaryFolder();
+    ~InTemporaryFolder();
+    InTemporaryFolder(const InTemporaryFolder&) = delete;
+    InTemporaryFolder& operator=(const InTemporaryFolder&) = delete;
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::string old_cwd_;
+    std::string saved_encoding_;
+    bool had_encoding_ = false;
+};
+
 // The outcome of one run of the built program.
 struct ProcessResult {
     int exit_status = -1;  // exit code, or -1 when killed by a signal

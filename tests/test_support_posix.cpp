@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -27,6 +28,26 @@ TempDir::TempDir() {
         return;
     }
     path_ = made;
+}
+
+InTemporaryFolder::InTemporaryFolder() {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (cwd == nullptr) {
+        ADD_FAILURE() << "getcwd failed";
+        return;
+    }
+    old_cwd_ = cwd;
+    std::free(cwd);
+    if (::chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
+    const char* encoding = std::getenv("TAMARIND_CONSOLE");
+    had_encoding_ = encoding != nullptr;
+    if (had_encoding_) saved_encoding_ = encoding;
+    ::unsetenv("TAMARIND_CONSOLE");
+}
+
+InTemporaryFolder::~InTemporaryFolder() {
+    if (had_encoding_) ::setenv("TAMARIND_CONSOLE", saved_encoding_.c_str(), 1);
+    if (!old_cwd_.empty() && ::chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << old_cwd_;
 }
 
 namespace {
