@@ -14,25 +14,9 @@ program="$3"
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 
-# -ww turns on every warning; any line on standard error fails the test.
-# -k reads the page through preconv, as man does: the messages are in
-# Japanese.
-if ! groff -k -man -ww -Tutf8 "$page" >"$tmp/page.txt" 2>"$tmp/warnings.txt"; then
-  fail "groff failed"
-fi
-if [ -s "$tmp/warnings.txt" ]; then
-  fail "groff warns:"
-  cat "$tmp/warnings.txt" >&2
-fi
-# The same text without the overstriking, for the checks below.
-sed 's/.\x08//g' "$tmp/page.txt" >"$tmp/plain.txt"
-
-# The version in the footer is the project's.
+# Warning-free under -ww, with the project's version in its footer.
+render_page "$page" "$version"
 th="$(grep -m1 '^\.TH ' "$page" || true)"
-case "$th" in
-  *"\"tamarind $version\""*) ;;
-  *) fail "the .TH line does not name tamarind $version: $th" ;;
-esac
 # The date is a full one, a real day.
 date_field="$(awk '{print $4}' <<<"$th")"
 [[ "$date_field" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] && date -d "$date_field" >/dev/null 2>&1 ||

@@ -16,20 +16,8 @@ source="$4"
 # shellcheck source=checks.sh
 . "$(dirname "$0")/checks.sh"
 
-if ! groff -man -ww -Tutf8 "$page" >"$tmp/page.txt" 2>"$tmp/warnings.txt"; then
-  fail "groff failed"
-fi
-if [ -s "$tmp/warnings.txt" ]; then
-  fail "groff warns:"
-  cat "$tmp/warnings.txt" >&2
-fi
-sed 's/.\x08//g' "$tmp/page.txt" >"$tmp/plain.txt"
-
-th="$(grep -m1 '^\.TH ' "$page" || true)"
-case "$th" in
-  *"\"tamarind $version\""*) ;;
-  *) fail "the .TH line does not name tamarind $version: $th" ;;
-esac
+# Warning-free under -ww, with the project's version in its footer.
+render_page "$page" "$version"
 
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS FORMATS "EXIT STATUS" EXAMPLES "SEE ALSO"; do
   grep -qx "$section" "$tmp/plain.txt" || fail "no section $section in the rendered page"
