@@ -1,0 +1,138 @@
+// The decoder from memory: the same index as the input decoder (decode.h),
+// read from a byte array, with the flow of each row worked out from its
+// template once.
+
+#include "memory_decoder.h"
+
+#include "decode.h"
+
+namespace {
+
+constexpr bool starts_with(const char* text, const char* prefix) {
+    for (; *prefix != '\0'; ++prefix, ++text) {
+        if (*text != *prefix) return false;
+    }
+    return true;
+}
+
+// A condition follows the mnemonic: "JP   NZ,*", "RET  C".
+constexpr bool has_condition(const char* pattern) {
+    return pattern[5] != ' ' && pattern[5] != '*' && pattern[5] != '(';
+}
+
+constexpr insn_flow flow_of(const opcode_entry& row) {
+    const char* p = row.pattern;
+    if (starts_with(p, "JP   (")) return insn_flow::JUMP_INDIRECT;
+    if (starts_with(p, "JP   ") || starts_with(p, "JR   ")) {
+        return has_condition(p) ? insn_flow::JUMP_IF : insn_flow::JUMP;
+    }
+    if (starts_with(p, "DJNZ ")) return insn_flow::JUMP_IF;
+    if (starts_with(p, "CALL ")) return has_condition(p) ? insn_flow::CALL_IF : insn_flow::CALL;
+    if (starts_with(p, "RST  ")) return insn_flow::RESTART;
+    if (starts_with(p, "RETI") || starts_with(p, "RETN")) return insn_flow::RETURN;
+    if (starts_with(p, "RET  ")) return p[5] == ' ' ? insn_flow::RETURN : insn_flow::RETURN_IF;
+    if (starts_with(p, "HALT")) return insn_flow::HALT;
+    return insn_flow::NEXT;
+}
+
+struct flow_table_t {
+    insn_flow flow[OPCODE_COUNT];
+};
+
+flow_table_t build_flow_table() {
+    flow_table_t table{};
+    for (int r = 0; r < OPCODE_COUNT; ++r) table.flow[r] = flow_of(opcode_table[r]);
+    return table;
+}
+
+// The table is defined in another file, so its flows are gathered when the
+// program starts rather than when it is compiled.
+const flow_table_t flow_table = build_flow_table();
+
+// The row of the bytes by the input decoder's index, and how many opcode
+// bytes it compared; -1 when no row matches or a byte is missing.
+int16_t find_row(const uint8_t* bytes, size_t available, int& matched) {
+    if (available < 1) return -1;
+    int16_t row = decode_index.first[bytes[0]];
+    matched = 1;
+    if (row == PREFIXED) {
+        if (available < 2) return -1;
+        row = decode_index.prefixed[decode_index.prefix_group[bytes[0]]][bytes[1]];
+        matched = 2;
+        if (row == INDEXED_CB) {
+            if (available < 4) return -1;
+            row = decode_index.indexed_cb[bytes[0] == 0xDD ? 0 : 1][bytes[3]];
+            matched = 3;
+        }
+    }
+    return row;
+}
+
+// Fills the operand fields of `out` from the bytes behind the opcode bytes.
+void take_operand(const uint8_t* bytes, decoded_insn& out) {
+    const uint8_t* operand = bytes + out.opcode_bytes;
+    switch (out.kind) {
+    case OPK_BYTE:
+    case OPK_PORT:
+        out.byte = operand[0];
+        break;
+    case OPK_WORD:
+    case OPK_JUMP:
+    case OPK_ADDR:
+        out.word = static_cast<uint16_t>(operand[0] | operand[1] << 8);
+        break;
+    case OPK_REL:
+        out.displacement = static_cast<int8_t>(operand[0]);
+        break;
+    case OPK_INDEX:
+        // DD CB d op: d stands in front of the op byte that was matched.
+        out.displacement = static_cast<int8_t>(out.opcode_bytes == 3 ? bytes[2] : operand[0]);
+        break;
+    case OPK_INDEX_BYTE:
+        out.displacement = static_cast<int8_t>(operand[0]);
+        out.byte = operand[1];
+        break;
+    case OPK_NONE:
+        break;
+    }
+}
+
+int32_t target_of(const decoded_insn& insn, const opcode_entry& row) {
+    switch (insn.flow) {
+    case insn_flow::JUMP:
+    case insn_flow::JUMP_IF:
+    case insn_flow::CALL:
+    case insn_flow::CALL_IF:
+        if (insn.kind == OPK_REL) return insn.address + 2 + insn.displacement;
+        return insn.word;
+    case insn_flow::RESTART:
+        return row.match[0] & 0x38;
+    default:
+        return -1;
+    }
+}
+
+}  // namespace
+
+const opcode_entry& decoded_row(int16_t row) { return opcode_table[row]; }
+
+bool decode_memory(const uint8_t* bytes, size_t available, int32_t address, bool undocumented,
+                   decoded_insn& out) {
+    (void)undocumented;  // the undocumented table is not consulted yet
+    int matched = 0;
+    int16_t row = find_row(bytes, available, matched);
+    if (row < 0) return false;
+    const opcode_entry& entry = opcode_table[row];
+    if (available < entry.length) return false;
+    out = decoded_insn{};
+    out.address = address;
+    out.row = row;
+    out.length = entry.length;
+    out.opcode_bytes = static_cast<uint8_t>(matched);
+    out.kind = entry.kind;
+    out.undocumented = false;
+    out.flow = flow_table.flow[row];
+    take_operand(bytes, out);
+    out.target = target_of(out, entry);
+    return true;
+}

@@ -1,0 +1,52 @@
+// Decoding from memory, for the deep analysis: the instruction at an address
+// of an image held whole in memory, as a value, with no run state touched.
+// The specified passes keep decoding through the input window (decode.h);
+// this decoder serves analyses that look at any address in any order.
+//
+// The rows are those of opcode_table, and with `undocumented` also those of
+// the table of undocumented encodings that the CPU runs (rows numbered from
+// OPCODE_COUNT on). A row of either table is described by decoded_row().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "records.h"
+
+// How an instruction passes control on.
+enum class insn_flow : uint8_t {
+    NEXT,           // on to the next instruction only
+    JUMP,           // JP nn, JR e: to `target` only
+    JUMP_IF,        // JP cc,nn, JR cc,e, DJNZ e: to `target` or on
+    CALL,           // CALL nn: to `target`, and on when it returns
+    CALL_IF,        // CALL cc,nn
+    RESTART,        // RST p: a call of `target`
+    RETURN,         // RET, RETI, RETN: back to the caller
+    RETURN_IF,      // RET cc
+    JUMP_INDIRECT,  // JP (HL), JP (IX), JP (IY): to a register's value
+    HALT,           // HALT: on after an interrupt
+};
+
+struct decoded_insn {
+    int32_t address;       // where it starts
+    int16_t row;           // row of the table(s); see decoded_row()
+    uint8_t length;        // 1..4 bytes
+    uint8_t opcode_bytes;  // bytes compared to find the row (match count)
+    operand_kind kind;     // as in the row
+    bool undocumented;     // a row of the undocumented table
+    insn_flow flow;
+    int32_t target;        // JUMP/JUMP_IF/CALL/CALL_IF/RESTART: the address; else -1
+    uint16_t word;         // OPK_WORD, OPK_JUMP, OPK_ADDR: the 16-bit operand
+    uint8_t byte;          // OPK_BYTE, OPK_PORT, OPK_INDEX_BYTE: the 8-bit immediate
+    int8_t displacement;   // OPK_INDEX, OPK_INDEX_BYTE: d; OPK_REL: e
+};
+
+// Decodes the instruction at bytes[0 .. available-1], which stands at
+// `address`. Relative targets are address + 2 + e, not cut to 16 bits (the
+// caller decides what an address beyond the image means). False when the
+// bytes match no row, or the instruction runs past `available`.
+bool decode_memory(const uint8_t* bytes, size_t available, int32_t address, bool undocumented,
+                   decoded_insn& out);
+
+// The row behind decoded_insn::row, from whichever table holds it.
+const opcode_entry& decoded_row(int16_t row);
