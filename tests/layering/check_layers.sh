@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The folders of src/ depend downward only: map (tamarind-map), then run,
-# then analysis and listing, then decode, then common. A source file may include the headers of its own
-# folder and of the folders below it; analysis and listing, side by side,
-# include neither each other. Prints every include that breaks this and
+# then analysis, deep (the deep analysis) and listing, side by side, then
+# decode, then common.
+# A source file may include the headers of its own folder and of the
+# folders below it; the three side by side include none of each other. Prints every include that breaks this and
 # fails; prints the include graph by folder when all is well.
 #
 #   check_layers.sh SOURCE_ROOT
@@ -14,7 +15,7 @@ rank() {
   case "$1" in
     common) echo 0 ;;
     decode) echo 1 ;;
-    analysis | listing) echo 2 ;;
+    analysis | deep | listing) echo 2 ;;
     run) echo 3 ;;
     map) echo 4 ;;
     *) echo "unknown folder: $1" >&2; return 1 ;;
