@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "deep_map.h"
+#include "insn_text.h"
 
-enum class asm_syntax : uint8_t { PASMO, Z80ASM };
+// pasmo or z80asm, where the two differ (insn_text.h).
+using asm_syntax = asm_dialect;
 
 enum class asm_line_kind : uint8_t {
     COMMENT,      // a whole-line comment: a title, "called from", a user's comment
