@@ -5,7 +5,12 @@
 //
 // The rows are those of opcode_table, and with `undocumented` also those of
 // the table of undocumented encodings that the CPU runs (rows numbered from
-// OPCODE_COUNT on). A row of either table is described by decoded_row().
+// OPCODE_COUNT on, undocumented_table.h), for bytes that opcode_table has no
+// row for. A row of either table is described by decoded_row(). Among the
+// undocumented rows is a DD or FD prefix that the opcode behind it does not
+// take: a one-byte instruction of its own ("PREFIX DD"), after which the
+// opcode decodes as it stands. Both tables' templates are at least
+// PATTERN_WIDTH characters; an undocumented one may be longer.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +49,8 @@ struct decoded_insn {
 // Decodes the instruction at bytes[0 .. available-1], which stands at
 // `address`. Relative targets are address + 2 + e, not cut to 16 bits (the
 // caller decides what an address beyond the image means). False when the
-// bytes match no row, or the instruction runs past `available`.
+// bytes match no row, or the instruction runs past `available`; a DD or FD
+// with no byte behind it is not decoded, since that byte decides its row.
 bool decode_memory(const uint8_t* bytes, size_t available, int32_t address, bool undocumented,
                    decoded_insn& out);
 
