@@ -12,6 +12,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decode.h"
@@ -301,6 +302,7 @@ struct boundary_case {
 const boundary_case BOUNDARY_CASES[] = {
     {"DD alone", {0xDD, 0x7C}, 1, true, {}},
     {"FD alone", {0xFD, 0x7C}, 1, true, {}},
+    {"DD alone, though the byte beyond would leave it a prefix", {0xDD, 0x00}, 1, true, {}},
     {"DD CB without its op byte", {0xDD, 0xCB, 0x05, 0x00}, 3, true, {}},
     {"DD CB without d", {0xDD, 0xCB, 0x05, 0x00}, 2, true, {}},
     {"LD IXH,n without n", {0xDD, 0x26, 0x12}, 2, true, {}},
@@ -409,24 +411,39 @@ TEST_P(UndocumentedAssemblers, ListingOfEveryRowAssemblesToItsBytes) {
 }
 
 // Where insn_text gives DB, the assembler takes no text for the bytes: the
-// row's own text is refused, or assembled to other bytes.
+// row's own text is refused, or assembled to other bytes. One run of the
+// assembler for each such row, a few at a time.
 TEST_P(UndocumentedAssemblers, DbOnlyWhereTheAssemblerHasNoForm) {
     asm_dialect dialect = GetParam();
-    int refused = 0;
-    int other_bytes = 0;
+    struct db_row {
+        Bytes bytes;
+        std::string text;
+        bool assembled = false;
+        Bytes image;
+    };
+    std::vector<db_row> rows;
     for (const undocumented_case& c : undocumented_cases(OPERAND_SETS[0])) {
         std::string text;
-        if (insn_text(c.insn, dialect, plain_operand, text)) continue;
-        Bytes image;
-        std::string messages;
-        if (!assemble(dialect, org_line() + "        " + text + "\n", image, messages)) {
-            ++refused;
-            continue;
-        }
-        EXPECT_NE(image, c.bytes) << assembler_name(dialect) << " takes " << text << " for " << hex_bytes(c.bytes, 4);
-        ++other_bytes;
+        if (!insn_text(c.insn, dialect, plain_operand, text)) rows.push_back({c.bytes, text, false, {}});
     }
-    EXPECT_GT(refused + other_bytes, 0);
+    ASSERT_FALSE(rows.empty());
+    constexpr size_t WORKERS = 4;
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < WORKERS; ++w) {
+        workers.emplace_back([&rows, dialect, w] {
+            for (size_t k = w; k < rows.size(); k += WORKERS) {
+                std::string messages;
+                rows[k].assembled = assemble(dialect, org_line() + "        " + rows[k].text + "\n", rows[k].image, messages);
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const db_row& row : rows) {
+        if (row.assembled) {
+            EXPECT_NE(row.image, row.bytes) << assembler_name(dialect) << " takes " << row.text << " for "
+                                            << hex_bytes(row.bytes, 4);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, UndocumentedAssemblers, ::testing::Values(asm_dialect::PASMO, asm_dialect::Z80ASM),
