@@ -335,11 +335,13 @@ TEST(UndocumentedTable, DecodesOnlyWhatTheBytesAtHandDecide) {
             EXPECT_EQ(at, c.available) << c.what;
         }
     }
-    // Every undocumented instruction cut short, at every length.
+    // Every undocumented instruction cut short, at every length, in a buffer
+    // of just that length (the sanitizers see a read beyond it).
     for (const undocumented_case& c : undocumented_cases(OPERAND_SETS[0])) {
         for (size_t available = 0; available < c.bytes.size(); ++available) {
+            Bytes cut(c.bytes.begin(), c.bytes.begin() + static_cast<long>(available));
             decoded_insn insn{};
-            EXPECT_FALSE(decode(c.bytes, true, insn, available)) << hex_bytes(c.bytes, 4) << "with " << available;
+            EXPECT_FALSE(decode(cut, true, insn)) << hex_bytes(c.bytes, 4) << "with " << available;
         }
     }
 }

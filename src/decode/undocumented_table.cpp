@@ -21,6 +21,7 @@
 #include <initializer_list>
 
 #include "decode.h"
+#include "row_checks.h"
 
 constexpr undocumented_entry undocumented_table[UNDOCUMENTED_COUNT] = {
     // ---- CB group: SLL, which shifts left and sets bit 0
@@ -663,27 +664,11 @@ constexpr undocumented_index_t undocumented_index = build_undocumented_index();
 
 namespace {
 
-constexpr int operand_bytes(operand_kind kind) {
-    switch (kind) {
-        case OPK_NONE: return 0;
-        case OPK_BYTE: case OPK_REL: case OPK_INDEX: case OPK_PORT: return 1;
-        case OPK_WORD: case OPK_JUMP: case OPK_INDEX_BYTE: case OPK_ADDR: return 2;
-        default: return -1;
-    }
-}
-
 constexpr bool all_rows_present() {
     for (const undocumented_entry& entry : undocumented_table) {
         if (entry.row.pattern == nullptr || entry.row.match_count == 0) return false;
     }
     return true;
-}
-
-constexpr int compare_match(const opcode_entry& a, const opcode_entry& b) {
-    for (int k = 0; k < 3; ++k) {
-        if (a.match[k] != b.match[k]) return a.match[k] < b.match[k] ? -1 : 1;
-    }
-    return 0;
 }
 
 constexpr bool strictly_ascending() {
@@ -714,16 +699,10 @@ constexpr bool match_counts_fit_prefixes() {
 constexpr bool lengths_fit_kinds() {
     for (const undocumented_entry& entry : undocumented_table) {
         const opcode_entry& row = entry.row;
-        int operand = operand_bytes(row.kind);
+        int operand = kind_operand_bytes(row.kind);
         if (operand < 0 || row.length != row.match_count + operand) return false;
     }
     return true;
-}
-
-constexpr int text_length(const char* p) {
-    int n = 0;
-    while (p[n] != '\0') ++n;
-    return n;
 }
 
 constexpr int asterisks(const char* p) {
@@ -775,12 +754,6 @@ constexpr int rows_ending_flow() {
         n += entry.row.ends_flow;
     }
     return n;
-}
-
-constexpr bool same_text(const char* a, const char* b) {
-    int k = 0;
-    for (; a[k] != '\0' && a[k] == b[k]; ++k) {}
-    return a[k] == b[k];
 }
 
 // Only the duplicates of RETN end the flow: none of the rows jumps.
