@@ -101,6 +101,15 @@ bool insn_text(const decoded_insn& insn, asm_dialect dialect, const operand_writ
 
 namespace {
 
+// A sign in front of the operand of (IX*) or (IY*), which a reader of the
+// listing may have left out of the operand: "(IX+*)" is "(IX*)".
+void drop_displacement_signs(std::string& key) {
+    for (size_t at = key.find("(I"); at != std::string::npos; at = key.find("(I", at + 1)) {
+        bool index_register = at + 5 < key.size() && (key[at + 2] == 'X' || key[at + 2] == 'Y');
+        if (index_register && (key[at + 3] == '+' || key[at + 3] == '-') && key[at + 4] == '*') key.erase(at + 3, 1);
+    }
+}
+
 // A text as row_of_shape compares it: upper case, the mnemonic, one blank,
 // then the operands with every blank taken out.
 std::string shape_key(std::string_view text) {
@@ -118,6 +127,7 @@ std::string shape_key(std::string_view text) {
         key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     while (!key.empty() && key.back() == ' ') key.pop_back();
+    drop_displacement_signs(key);
     return key;
 }
 

@@ -47,7 +47,8 @@ const char* dialect_template(int16_t row, asm_dialect dialect);
 // The way back from a listing's text to the row, for the reassembly check:
 // the row whose dialect_template() is `shape`, a text with each operand
 // replaced by '*'. Letter case and blanks do not count beyond the blank
-// between mnemonic and operands: "ld a , ixh" finds DD 7C (pasmo). The
+// between mnemonic and operands: "ld a , ixh" finds DD 7C (pasmo); the
+// displacement's sign may stand outside its '*' ("(IX+*)"). The
 // undocumented rows are found only with `undocumented`. -1 when no row has
 // that text; then the listing's line is no instruction of the dialect.
 int16_t row_of_shape(std::string_view shape, asm_dialect dialect, bool undocumented);
