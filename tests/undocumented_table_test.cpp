@@ -448,6 +448,75 @@ TEST_P(UndocumentedAssemblers, DbOnlyWhereTheAssemblerHasNoForm) {
     }
 }
 
+
+// A routine of the kind that sound and graphics code has, assembled by
+// pasmo (DB where pasmo takes no text), read instruction by instruction as
+// the deep analysis reads it, and listed again in each assembler's syntax.
+const char ROUTINE_SOURCE[] = R"(        ORG  8000H
+START:  LD   IX,TABLE
+        LD   B,10H
+LOOP:   LD   A,IXH
+        XOR  IXL
+        LD   IYL,A
+        SLL  C
+        DB   0EDH,71H           ; OUT (C),0
+        DB   0DDH,0CBH,02H,00H  ; RLC (IX+2),B
+        DB   0FDH               ; a prefix with no effect on the NOP
+        NOP
+        INC  IXL
+        DJNZ LOOP
+        DB   0EDH,55H           ; RETN
+TABLE:  DB   1,2,3
+)";
+
+struct routine_line {
+    const char* text;
+    bool undocumented;
+};
+const routine_line ROUTINE[] = {
+    {"LD   IX,801CH", false}, {"LD   B,10H", false},    {"LD   A,IXH", true},        {"XOR  IXL", true},
+    {"LD   IYL,A", true},     {"SLL  C", true},        {"OUT  (C),0", true},        {"RLC  (IX+02H),B", true},
+    {"PREFIX FD", true},      {"NOP", false},          {"INC  IXL", true},          {"DJNZ 8006H", false},
+    {"RETN", true},
+};
+constexpr size_t ROUTINE_CODE_BYTES = 0x1C;  // TABLE - START
+
+TEST_P(UndocumentedAssemblers, RoutineOnTheHalvesOfIxDecodesAndListsBack) {
+    asm_dialect dialect = GetParam();
+    Bytes image;
+    std::string messages;
+    ASSERT_TRUE(assemble(asm_dialect::PASMO, ROUTINE_SOURCE, image, messages)) << messages;
+    ASSERT_EQ(image.size(), ROUTINE_CODE_BYTES + 3);
+
+    // The opcode table alone stops at LD A,IXH.
+    decoded_insn insn{};
+    size_t at = 0;
+    while (decode_memory(image.data() + at, ROUTINE_CODE_BYTES - at, ORIGIN + static_cast<int32_t>(at), false, insn)) {
+        at += insn.length;
+    }
+    EXPECT_EQ(at, 6u);
+
+    std::string listing = org_line();
+    at = 0;
+    for (const routine_line& line : ROUTINE) {
+        ASSERT_TRUE(decode_memory(image.data() + at, ROUTINE_CODE_BYTES - at, ORIGIN + static_cast<int32_t>(at), true, insn))
+            << line.text;
+        EXPECT_EQ(text_of(insn), line.text);
+        EXPECT_EQ(insn.undocumented, line.undocumented) << line.text;
+        std::string text;
+        Bytes bytes(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at + insn.length));
+        listing += (insn_text(insn, dialect, plain_operand, text) ? "        " + text : db_line(bytes)) + "\n";
+        at += insn.length;
+    }
+    EXPECT_EQ(at, ROUTINE_CODE_BYTES);
+    EXPECT_EQ(insn.flow, insn_flow::RETURN);
+    listing += db_line(Bytes(image.begin() + static_cast<long>(at), image.end())) + "\n";
+
+    Bytes again;
+    ASSERT_TRUE(assemble(dialect, listing, again, messages)) << messages << listing;
+    EXPECT_EQ(again, image) << listing;
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, UndocumentedAssemblers, ::testing::Values(asm_dialect::PASMO, asm_dialect::Z80ASM),
                          [](const ::testing::TestParamInfo<asm_dialect>& info) {
                              return std::string(assembler_name(info.param));
