@@ -159,6 +159,9 @@ struct expected_encoding {
     std::string text;          // empty: neither table decodes it
     uint8_t length = 0;
     insn_flow flow = insn_flow::NEXT;
+    // Where the opcode table has no row: a DUPLICATE repeats a documented
+    // instruction, a PREFIX_ONLY is a prefix that changes nothing.
+    undocumented_kind kind_if_undocumented = undocumented_kind::IN_USE;
 };
 
 // DD op (or FD op), op not CB: the unprefixed instruction as the prefix
@@ -167,6 +170,7 @@ expected_encoding index_prefixed(uint8_t prefix, uint8_t op, const operand_set& 
     std::string ix = prefix == 0xDD ? "IX" : "IY";
     expected_encoding x{{prefix, op, set.d, set.n, static_cast<uint8_t>(set.word)}, "", 1, insn_flow::NEXT};
     x.text = "PREFIX " + std::string(prefix == 0xDD ? "DD" : "FD");
+    x.kind_if_undocumented = undocumented_kind::PREFIX_ONLY;
     Bytes plain = with_operands({op}, set);
     decoded_insn insn{};
     if (op == 0xDD || op == 0xED || op == 0xFD || !decode(plain, false, insn)) return x;
@@ -178,6 +182,7 @@ expected_encoding index_prefixed(uint8_t prefix, uint8_t op, const operand_set& 
     if (indexed) x.bytes.push_back(set.d);
     x.bytes.insert(x.bytes.end(), plain.begin() + 1, plain.end());
     x.text = form;
+    x.kind_if_undocumented = undocumented_kind::IN_USE;
     x.length = static_cast<uint8_t>(insn.length + 1 + (indexed ? 1 : 0));
     x.flow = insn.flow;
     return x;
@@ -205,6 +210,7 @@ std::vector<expected_encoding> prefixed_encodings(const operand_set& set) {
             // DD CB d op: from CB op, which the lines above decoded.
             expected_encoding icb{{prefix, 0xCB, set.d, o}, "", 4, insn_flow::NEXT};
             icb.text = indexed_cb_form(cb.text, ix, set.d);
+            if (op >= 0x40 && op < 0x80) icb.kind_if_undocumented = undocumented_kind::DUPLICATE;
             all.push_back(icb);
             if (op != 0xCB) all.push_back(index_prefixed(prefix, o, set));
         }
@@ -221,6 +227,7 @@ std::vector<expected_encoding> prefixed_encodings(const operand_set& set) {
             ed.text = text_of(insn);
             ed.flow = insn.flow;
             ed.length = static_cast<uint8_t>(2 + insn.length - dup.original.size());
+            ed.kind_if_undocumented = undocumented_kind::DUPLICATE;
         }
         if (op == 0x70) ed.text = "IN   F,(C)";
         if (op == 0x71) ed.text = "OUT  (C),0";
@@ -260,6 +267,8 @@ TEST(UndocumentedTable, EveryPrefixedEncodingDecodesAsTheZ80RunsIt) {
             EXPECT_EQ(insn.length, e.length) << where;
             EXPECT_EQ(insn.flow, e.flow) << where;
             EXPECT_EQ(insn.undocumented, !specified) << where;
+            EXPECT_EQ(undocumented_kind_of(insn.row), specified ? undocumented_kind::DOCUMENTED : e.kind_if_undocumented)
+                << where;
             if (specified) {
                 // The flag adds rows and changes none of the opcode table's.
                 EXPECT_EQ(insn.row, documented.row) << where;

@@ -5,6 +5,8 @@
 
 #include "memory_decoder.h"
 
+#include <string_view>
+
 #include "decode.h"
 #include "undocumented_table.h"
 
@@ -52,6 +54,30 @@ flow_table_t build_flow_table() {
 // The tables are defined in other files, so their flows are gathered when
 // the program starts rather than when it is compiled.
 const flow_table_t flow_table = build_flow_table();
+
+// A duplicate has the template of a documented row; a prefix on its own
+// is the one row that compares a single byte behind DD or FD.
+undocumented_kind kind_of(int16_t row) {
+    if (row < OPCODE_COUNT) return undocumented_kind::DOCUMENTED;
+    const opcode_entry& entry = decoded_row(row);
+    if (entry.match_count == 1) return undocumented_kind::PREFIX_ONLY;
+    for (const opcode_entry& documented : opcode_table) {
+        if (std::string_view(documented.pattern) == entry.pattern) return undocumented_kind::DUPLICATE;
+    }
+    return undocumented_kind::IN_USE;
+}
+
+struct kind_table_t {
+    undocumented_kind kind[ALL_ROWS];
+};
+
+kind_table_t build_kind_table() {
+    kind_table_t table{};
+    for (int r = 0; r < ALL_ROWS; ++r) table.kind[r] = kind_of(static_cast<int16_t>(r));
+    return table;
+}
+
+const kind_table_t kind_table = build_kind_table();
 
 // A byte that the row depends on lies beyond the bytes at hand.
 constexpr int16_t BYTE_MISSING = -4;
@@ -159,6 +185,8 @@ int32_t target_of(const decoded_insn& insn, const opcode_entry& row) {
 const opcode_entry& decoded_row(int16_t row) {
     return row < OPCODE_COUNT ? opcode_table[row] : undocumented_table[row - OPCODE_COUNT].row;
 }
+
+undocumented_kind undocumented_kind_of(int16_t row) { return kind_table.kind[row]; }
 
 bool decode_memory(const uint8_t* bytes, size_t available, int32_t address, bool undocumented,
                    decoded_insn& out) {

@@ -56,3 +56,14 @@ bool decode_memory(const uint8_t* bytes, size_t available, int32_t address, bool
 
 // The row behind decoded_insn::row, from whichever table holds it.
 const opcode_entry& decoded_row(int16_t row);
+
+// What an undocumented row is to a reader who weighs whether bytes are code.
+// Programs are written with the IN_USE rows (the halves of IX and IY, SLL,
+// the DD CB d op that copy to a register, IN F,(C), OUT (C),0); a DUPLICATE
+// is a second encoding of a documented instruction (the ED duplicates, the
+// register forms of BIT n,(IX+d)), which no assembler writes for that
+// instruction; a PREFIX_ONLY row is a DD or FD that changes nothing. On
+// random bytes PREFIX_ONLY rows are the most frequent of all: about one
+// position in two hundred.
+enum class undocumented_kind : uint8_t { DOCUMENTED, IN_USE, DUPLICATE, PREFIX_ONLY };
+undocumented_kind undocumented_kind_of(int16_t row);
