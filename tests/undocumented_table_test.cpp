@@ -1,15 +1,16 @@
 // The undocumented rows of the decoder from memory, against two oracles of
 // their own. The text of every encoding behind CB, DD, FD and ED is worked
-// out here from the Z80's encoding rules (a DD makes H, L and HL the halves
-// of IX and IX, and (HL) into (IX+d); DD CB d op is the CB op on (IX+d),
+// out here from the Z80's encoding rules (a DD makes H and L the halves of
+// IX, HL into IX and (HL) into (IX+d); DD CB d op is the CB op on (IX+d),
 // copied to op's register; the ED holes repeat named documented rows), from
 // the text of the unprefixed or documented instruction, and never from the
-// table. Then every undocumented encoding is written in each assembler's
+// table; so are its length, flow and kind (undocumented_kind_of). Then every undocumented encoding is written in each assembler's
 // syntax and assembled by pasmo and by z80asm, which must give the same
 // bytes back; where insn_text gives DB, the row's own text must not be one
 // that assembler takes for those bytes.
 
-#include <array>
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -33,8 +34,8 @@ struct operand_set {
 };
 constexpr operand_set OPERAND_SETS[] = {{0x05, 0x9A, 0x1234}, {0x80, 0x00, 0xFFFF}};
 
-bool decode(const Bytes& bytes, bool undocumented, decoded_insn& out, size_t available = SIZE_MAX) {
-    return decode_memory(bytes.data(), std::min(available, bytes.size()), ORIGIN, undocumented, out);
+bool decode(const Bytes& bytes, bool undocumented, decoded_insn& out) {
+    return decode_memory(bytes.data(), bytes.size(), ORIGIN, undocumented, out);
 }
 
 // The text of an instruction in its row's own words, numbers as tamarind
