@@ -107,7 +107,8 @@ struct text_out {
     // A name that no other address shares: the listing's name up to FFFF,
     // and above it the letter and all five digits, so that the bank (the
     // digit in front of the low 16 bits) is part of the name: L11234 beside
-    // L1234.
+    // L1234. The value stays the listing's, the low 16 bits, which is what
+    // the processor sees and all that pasmo keeps.
     void banked_name(const map_label& label) {
         put(label.letter);
         hex(static_cast<uint32_t>(label.address), 4, true);
@@ -326,7 +327,7 @@ bool write_sym_map(FILE* out, FILE*) {
         t.line_room();
         t.banked_name(label);
         t.text(":\tEQU\t0");
-        t.hex(static_cast<uint32_t>(label.address), 4, true);
+        t.hex(static_cast<uint32_t>(label.address) & 0xFFFFu, 4, true);
         t.text("H\n");
     });
     t.flush();
