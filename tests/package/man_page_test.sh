@@ -55,9 +55,14 @@ LANG=C LC_ALL=C MANWIDTH=120 man -l "$page" 2>/dev/null | sed 's/.\x08//g' |
   sed -n '/^DIAGNOSTICS$/,/^FILES$/p' >"$tmp/ascii_diagnostics.txt"
 messages=0
 headed=0
-while IFS=$'\t' read -r key text _ meaning _; do
+while IFS=$'\t' read -r key text status meaning todo; do
   case "$key" in '#'* | '') continue ;; esac
   messages=$((messages + 1))
+  # The page adds "The run goes on." to the entry of a message with no exit
+  # status; its meaning must not say so again.
+  if [ "$status" = - ] && grep -q 'goes on' <<<"$meaning $todo"; then
+    fail "the entry of $key says twice that the run goes on"
+  fi
   heading="$text"
   if LC_ALL=C grep -q '[^ -~]' <<<"$text"; then
     heading="$(grep -o '"[^"]*"' <<<"$meaning" | head -n 1)"
