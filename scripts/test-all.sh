@@ -51,11 +51,11 @@ skipped() { [[ ",$skip," == *",$1,"* ]]; }
 # The disk that each build folder takes (du -sm), measured on Debian 12
 # (x86-64; g++ 12, clang 14, wine 8): build-win once its wine prefix is made
 # (the prefix is 695 of its 723 MB), build-test and build-asan after their
-# suites, build-fuzz after its build, before the fuzzing adds the inputs it
-# finds. At the end of a run the folders are measured again, and one that
+# suites, build-fuzz after a fuzz run (the inputs it finds stay there). At
+# the end of a run the folders are measured again, and one that
 # has grown by more than a quarter is named, so that these figures are
 # brought up to date.
-declare -A disk_mb=([build-win]=723 [build-test]=41 [build-asan]=294 [build-fuzz]=13)
+declare -A disk_mb=([build-win]=723 [build-test]=41 [build-asan]=294 [build-fuzz]=18)
 folder_stage() {
   case "$1" in
     build-win) echo windows ;;
@@ -163,7 +163,7 @@ show_disk_estimate() {
   done
   mkdir -p "$builds"
   free=$(df -Pm "$builds" | awk 'NR == 2 { print $4 }')
-  printf '  in all about %d MB under %s (%s MB free there); measured at the end of a whole run, see disk_mb in scripts/test-all.sh\n' \
+  printf '  in all about %d MB under %s (%s MB free there); disk_mb in scripts/test-all.sh says how these were measured\n' \
     "$total" "$builds" "$free"
 }
 
