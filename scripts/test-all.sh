@@ -185,6 +185,7 @@ install_packages() {
   fi
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  $lists_updated || apt-get update -q
   apt-get install -y -q "${missing[@]}"
 }
 
@@ -265,6 +266,7 @@ suite() {
 
 step "packages (scripts/packages.txt) and disk${skip:+; skipped: $skip}"
 mapfile -t packages < <(needed_packages)
+lists_updated=false  # apt-get update has run
 if ! command -v dpkg-query >/dev/null || ! command -v apt-cache >/dev/null; then
   echo "no dpkg-query or apt-cache: cannot check the Debian packages; the tests need: ${packages[*]}" >&2
 else
@@ -272,6 +274,7 @@ else
   # root they are fetched first.
   if [ "$(id -u)" -eq 0 ] && ! apt-cache show --no-all-versions "${packages[0]}" >/dev/null 2>&1; then
     apt-get update -q >/dev/null
+    lists_updated=true
   fi
   show_packages "${packages[@]}"
 fi
