@@ -354,4 +354,10 @@ for folder in build-win build-test build-asan build-fuzz; do
   fi
 done
 
-step "all tests passed${skip:+ (stages skipped: $skip)}"
+ran=0
+for s in "${all_stages[@]}"; do skipped "$s" || ran=$((ran + 1)); done
+if [ "$ran" -eq 0 ]; then
+  step "every stage skipped: no test ran"
+else
+  step "all tests passed${skip:+ (stages skipped: $skip)}"
+fi
