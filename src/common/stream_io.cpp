@@ -48,6 +48,8 @@ void io_fault_arm(long n) {
 
 long io_calls() { return calls_made; }
 
+bool io_fault_due() { return fault_now(); }
+
 FILE* io_open_memory(const io_memory_calls& calls, void* self) {
     for (memory_slot& slot : memory_slots) {
         if (slot.calls != nullptr) continue;
@@ -147,6 +149,22 @@ bool contents_changed(const file_facts& before, const file_facts& after) {
 FILE* io_open_listing(const char* name) {
     if (fault_now()) return nullptr;
     return platform_open_listing(name);
+}
+
+FILE* io_open_output(const char* name, bool& created) {
+    created = false;
+    if (fault_now()) return nullptr;
+    return platform_open_output(name, created);
+}
+
+FILE* io_open_input(const char* name) {
+    if (fault_now()) return nullptr;
+    return platform_open_input(name);
+}
+
+int io_remove(const char* name) {
+    if (fault_now()) return -1;
+    return std::remove(name);
 }
 
 int io_lock(FILE* stream) {
