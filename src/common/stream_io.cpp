@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "platform.h"
 
@@ -134,6 +135,31 @@ int io_describe_name(const char* name, file_facts& facts) {
     facts = file_facts{};
     if (fault_now()) return -1;
     return platform_describe_name(name, facts);
+}
+
+int io_checksum(FILE* stream, uint64_t& sum) {
+    // Eight bytes at a time, each word mixed in by a multiply and a
+    // rotation: any change of the bytes changes the sum but for a chance of
+    // one in 2^64, at a small part of the cost of reading them.
+    static uint64_t words[8192];
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    if (io_seek(stream, 0) != 0) return -1;
+    for (;;) {
+        bool failed = false;
+        size_t got = io_read(stream, words, sizeof words, failed);
+        if (failed) return -1;
+        if (got % sizeof(uint64_t) != 0) {
+            std::memset(reinterpret_cast<unsigned char*>(words) + got, 0, sizeof(uint64_t) - got % sizeof(uint64_t));
+        }
+        for (size_t i = 0, n = (got + sizeof(uint64_t) - 1) / sizeof(uint64_t); i < n; ++i) {
+            h = (h ^ words[i]) * 0xFF51AFD7ED558CCDull;
+            h = (h << 29) | (h >> 35);
+        }
+        h ^= got;
+        if (got < sizeof words) break;
+    }
+    sum = h;
+    return io_seek(stream, 0);
 }
 
 bool same_regular_file(const file_facts& a, const file_facts& b) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 FILE* io_open(const char* name, const char* mode);
@@ -44,6 +45,11 @@ int io_describe_name(const char* name, file_facts& facts);
 bool same_regular_file(const file_facts& a, const file_facts& b);
 // True when the contents of a file may have changed between the two looks.
 bool contents_changed(const file_facts& before, const file_facts& after);
+
+// A checksum of every byte of the stream from its beginning to its end, in
+// `sum`; the stream is left at its beginning. 0 on success, -1 when a read
+// or a positioning failed. For a regular file only: a pipe would be used up.
+int io_checksum(FILE* stream, uint64_t& sum);
 
 // Opens the named file for writing in binary mode, creating it when it does
 // not exist, WITHOUT emptying it: the caller first makes sure that it is not
