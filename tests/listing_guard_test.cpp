@@ -104,7 +104,7 @@ protected:
     size_t errors_size_ = 0;
 };
 
-// An old listing: each of the six calls of the guard that fails refuses the
+// An old listing: each of the eight calls of the guard that fails refuses the
 // listing, and the old listing is left as it was, not emptied.
 TEST_F(ListingGuard, EachFailedCallOfTheGuardRefusesAndKeepsTheOldListing) {
     const std::string input = sample_program();
@@ -127,9 +127,10 @@ TEST_F(ListingGuard, EachFailedCallOfTheGuardRefusesAndKeepsTheOldListing) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(read_file("HELLO.lst"), old_listing) << "a refused listing was written or emptied";
     }
-    // The open, the descriptions of the listing, the input and the console,
-    // the lock and the emptying.
-    EXPECT_EQ(refused, 6);
+    // The look at the listing's name, the open, the descriptions of the
+    // input, the console, standard error and the listing, the lock and the
+    // emptying.
+    EXPECT_EQ(refused, 8);
 }
 
 // The listing named as the input through a link: refused in the clean run,

@@ -4,6 +4,7 @@
 #include "output_guard.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -20,7 +21,7 @@ guard_outcome refusal(guard_verdict verdict, int output, int other = -1) {
 void remove_if_created(const guarded_output& output) {
     if (!output.created || output.name == nullptr) return;
     file_facts now;
-    if (output.facts.file && (io_describe_name(output.name, now) != 0 || !same_regular_file(now, output.facts))) return;
+    if (output.facts.file && io_describe_name(output.name, now) == 0 && !same_regular_file(now, output.facts)) return;
     io_remove(output.name);
 }
 
@@ -32,17 +33,21 @@ guard_outcome open_all(guarded_output* outputs, int count) {
     return guard_outcome{};
 }
 
-guard_outcome describe_all(const guard_request& request, file_facts* inputs, file_facts* streams) {
-    for (int i = 0; i < request.output_count; ++i) {
-        if (io_describe(request.outputs[i].stream, request.outputs[i].facts) != 0) {
-            return refusal(guard_verdict::LOOK_FAILED, i);
-        }
-    }
+guard_outcome describe_read_and_streams(const guard_request& request, file_facts* inputs, file_facts* streams) {
     for (int i = 0; i < request.input_count; ++i) {
         if (io_describe(request.inputs[i], inputs[i]) != 0) return refusal(guard_verdict::LOOK_FAILED, -1, i);
     }
     for (int i = 0; i < request.stream_count; ++i) {
         if (io_describe(request.streams[i], streams[i]) != 0) return refusal(guard_verdict::LOOK_FAILED, -1, i);
+    }
+    return guard_outcome{};
+}
+
+guard_outcome describe_outputs(const guard_request& request) {
+    for (int i = 0; i < request.output_count; ++i) {
+        if (io_describe(request.outputs[i].stream, request.outputs[i].facts) != 0) {
+            return refusal(guard_verdict::LOOK_FAILED, i);
+        }
     }
     return guard_outcome{};
 }
@@ -55,19 +60,40 @@ int same_as_any(const file_facts& facts, const file_facts* files, int count) {
     return -1;
 }
 
-guard_outcome compare_all(const guard_request& request, const file_facts* inputs, const file_facts* streams) {
-    file_facts earlier[MOST_FILES];
+// Compares the outputs, as `facts` describes them, with the inputs, with
+// each other and with the streams.
+guard_outcome compare_all(const guard_request& request, const file_facts* facts, const file_facts* inputs,
+                          const file_facts* streams) {
     for (int i = 0; i < request.output_count; ++i) {
-        const file_facts& facts = request.outputs[i].facts;
-        int other = same_as_any(facts, inputs, request.input_count);
+        int other = same_as_any(facts[i], inputs, request.input_count);
         if (other >= 0) return refusal(guard_verdict::IS_INPUT, i, other);
-        other = same_as_any(facts, earlier, i);
+        other = same_as_any(facts[i], facts, i);
         if (other >= 0) return refusal(guard_verdict::IS_OUTPUT, i, other);
-        other = same_as_any(facts, streams, request.stream_count);
+        other = same_as_any(facts[i], streams, request.stream_count);
         if (other >= 0) return refusal(guard_verdict::IS_STREAM, i, other);
-        earlier[i] = facts;
     }
     return guard_outcome{};
+}
+
+// Before anything is opened or created: the outputs that exist already,
+// looked at by name, compared as the open files will be, and two outputs
+// that name one new file. A run refused here has created nothing; the
+// comparison by the open descriptors that follows is the one that counts,
+// and it refuses whatever changed in between.
+guard_outcome look_before_creating(const guard_request& request, const file_facts* inputs, const file_facts* streams) {
+    file_facts named[MOST_FILES];
+    for (int i = 0; i < request.output_count; ++i) {
+        if (io_describe_name(request.outputs[i].name, named[i]) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return refusal(guard_verdict::LOOK_FAILED, i);
+            named[i] = file_facts{};
+            for (int j = 0; j < i; ++j) {
+                if (std::strcmp(request.outputs[i].name, request.outputs[j].name) == 0) {
+                    return refusal(guard_verdict::IS_OUTPUT, i, j);
+                }
+            }
+        }
+    }
+    return compare_all(request, named, inputs, streams);
 }
 
 // Locks the regular outputs in the order of their identities, so that two
@@ -97,7 +123,11 @@ guard_outcome lock_all(guarded_output* outputs, int count) {
 
 guard_outcome empty_all(guarded_output* outputs, int count) {
     for (int i = 0; i < count; ++i) {
-        if (outputs[i].facts.regular && io_empty(outputs[i].stream) != 0) return refusal(guard_verdict::EMPTY_FAILED, i);
+        // Also a file the run created: another run may have written it
+        // between the creation and the lock.
+        if (outputs[i].facts.regular && io_empty(outputs[i].stream) != 0) {
+            return refusal(guard_verdict::EMPTY_FAILED, i);
+        }
     }
     return guard_outcome{};
 }
@@ -112,9 +142,15 @@ guard_outcome guard_outputs(const guard_request& request) {
         errno = EINVAL;
         outcome = refusal(guard_verdict::OPEN_FAILED, 0);
     }
+    if (outcome.verdict == guard_verdict::WRITABLE) outcome = describe_read_and_streams(request, inputs, streams);
+    if (outcome.verdict == guard_verdict::WRITABLE) outcome = look_before_creating(request, inputs, streams);
     if (outcome.verdict == guard_verdict::WRITABLE) outcome = open_all(request.outputs, request.output_count);
-    if (outcome.verdict == guard_verdict::WRITABLE) outcome = describe_all(request, inputs, streams);
-    if (outcome.verdict == guard_verdict::WRITABLE) outcome = compare_all(request, inputs, streams);
+    if (outcome.verdict == guard_verdict::WRITABLE) outcome = describe_outputs(request);
+    if (outcome.verdict == guard_verdict::WRITABLE) {
+        file_facts opened[MOST_FILES];
+        for (int i = 0; i < request.output_count; ++i) opened[i] = request.outputs[i].facts;
+        outcome = compare_all(request, opened, inputs, streams);
+    }
     if (outcome.verdict == guard_verdict::WRITABLE) outcome = lock_all(request.outputs, request.output_count);
     // An output that cannot be emptied is refused with the others still as
     // they were: emptying goes in the order of the outputs, and the first

@@ -146,27 +146,26 @@ walk_end walk_body() {
 // Opens the listing through the guard of the outputs (output_guard.h): not
 // over the input (emptying it would lose the input) nor over the regular
 // file that the console writes to (the console's bytes would land in the
-// listing). A device such as /dev/null can be shared. A standard error that
-// is the listing is not written. The input stays open whatever happens
+// listing), nor over standard error's. A device such as /dev/null can be
+// shared. The input stays open whatever happens
 // here: it belongs to the run that opened it, which closes it.
 bool open_listing_file() {
     guarded_output listing;
     listing.name = out_name;
     FILE* const inputs[] = {in_file};
-    FILE* const streams[] = {console_out};
+    FILE* const streams[] = {console_out, error_out};
     guard_request request;
     request.outputs = &listing;
     request.output_count = 1;
     request.inputs = inputs;
     request.input_count = 1;
     request.streams = streams;
-    request.stream_count = 1;
+    request.stream_count = 2;
     if (guard_outputs(request).verdict != guard_verdict::WRITABLE) {
         console_line(MSG_OUTPUT_OPEN);
         return false;
     }
     out_file = listing.stream;
-    if (!stream_apart_from(error_out, &listing.facts, 1)) console_drop_errors();
     // end_line gathers the lines itself; the stream only passes them on.
     std::setvbuf(out_file, nullptr, _IONBF, 0);
     return true;

@@ -62,6 +62,35 @@ bool keep_errors_apart(const file_facts* files, int count) {
     return true;
 }
 
+// Before the first message: a standard error that is a file the command
+// line names (any argument, or the value behind "--option=") is dropped.
+// False when a look fails: nothing can be told, standard error is dropped,
+// and the run is refused.
+bool keep_errors_off_named_files(int argc, char** argv) {
+    file_facts errors;
+    if (io_describe(stderr, errors) != 0) {
+        drop_standard_error();
+        return false;
+    }
+    if (!errors.regular) return true;
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        const char* value = name[0] == '-' && name[1] == '-' ? std::strchr(name, '=') : nullptr;
+        if (value != nullptr) name = value + 1;
+        file_facts named;
+        if (io_describe_name(name, named) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) continue;
+            drop_standard_error();
+            return false;
+        }
+        if (same_regular_file(named, errors)) {
+            drop_standard_error();
+            return true;
+        }
+    }
+    return true;
+}
+
 // Running out of memory anywhere ends the run with a message, never with
 // an abort.
 [[noreturn]] void out_of_memory() {
@@ -341,6 +370,7 @@ int main(int argc, char** argv) {
     keep_standard_streams_open();
     ignore_ending_signals();
     std::set_new_handler(out_of_memory);
+    if (!keep_errors_off_named_files(argc, argv)) return MAP_EXIT_FAILURE;
     map_options options;
     if (!read_map_options(argc, argv, options, stderr)) return MAP_EXIT_FAILURE;
     if (options.help) return write_text(write_map_usage);

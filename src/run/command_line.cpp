@@ -203,6 +203,9 @@ bool open_input(file_facts& input) {
 
 // ---- Before the first byte: the standard streams and the names ----
 
+constexpr char INPUT_FILE[] = "the input file";
+constexpr char LISTING_FILE[] = "the listing file";
+
 // What the run decided of its standard streams before it wrote a byte: the
 // console's file is one the command line names (or cannot be told from
 // one), and which.
@@ -260,20 +263,20 @@ named_console look_at_names(int argc, char** argv) {
             if (arg[1] != 'w' && arg[1] != 'W') continue;
             char listing[NAME_MAX_CHARS + 1];
             listing_name_of(arg + 2, listing);
-            if (listing[0] != '\0') compare_name(listing, out, errors, "the listing file", console);
+            if (listing[0] != '\0') compare_name(listing, out, errors, LISTING_FILE, console);
             continue;
         }
-        compare_name(arg, out, errors, "the input file", console);
+        compare_name(arg, out, errors, INPUT_FILE, console);
         const char* dot = std::strchr(arg, '.');
         size_t base = dot != nullptr ? static_cast<size_t>(dot - arg) : std::strlen(arg);
         if (base > BASE_MAX_CHARS || std::strlen(arg) > NAME_MAX_CHARS) continue;
         char other[NAME_MAX_CHARS + 5] = {};
         std::memcpy(other, arg, base);
         std::memcpy(other + base, ".lst", 4);
-        compare_name(other, out, errors, "the listing file", console);
+        compare_name(other, out, errors, LISTING_FILE, console);
         if (dot != nullptr) continue;
         std::memcpy(other + base, ".bin", 4);
-        compare_name(other, out, errors, "the input file", console);
+        compare_name(other, out, errors, INPUT_FILE, console);
     }
     return console;
 }
@@ -313,6 +316,12 @@ int run_program(int argc, char** argv) {
     if (option_error || !addresses_are_consistent()) {
         if (console.named) silence_named_console(console);
         else keep_standard_streams_off_named_input();
+        return 1;
+    }
+    // A console that is the input named on the command line ends the run
+    // here, as the look at the open input would.
+    if (console.named && std::strcmp(console.what, INPUT_FILE) == 0) {
+        silence_named_console(console);
         return 1;
     }
     file_facts input;
