@@ -47,17 +47,6 @@ const std::string WRITE_ERROR = to_cp932("ファイルライトエラー！");
 
 std::string sample_program() { return read_file(std::string(TAMARIND_SOURCE_DIR) + "/samples/hello.com"); }
 
-// A random image of `size` bytes: long listings with many console counters.
-std::string random_image(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed * 2654435761u + 1;
-    for (char& b : bytes) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
-
 // ---- In process: a fault in each look of the guard ----
 
 class ListingGuard : public ::testing::Test {

@@ -223,17 +223,6 @@ TEST(MapOutput, AFailedWriteIsAnError) {
     }
 }
 
-// A random image of `size` bytes: a long map and a long listing.
-std::string random_bytes(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed * 2654435761u + 1;
-    for (char& b : bytes) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
-
 // The limits a user's shell sets, and a reader that goes away: each ends
 // with a message, the documented status, and neither an abort nor a signal.
 // `ulimit -n 5` leaves descriptors for the standard streams, the image and
@@ -244,7 +233,7 @@ std::string random_bytes(size_t size, uint32_t seed) {
 TEST(MapLimits, EachLimitIsAMessageAndTheDocumentedStatus) {
     TempDir dir;
     write_file(dir.file("game.com"), GAME);
-    write_file(dir.file("big.com"), random_bytes(65536, 11));
+    write_file(dir.file("big.com"), random_image(65536, 11));
     ASSERT_EQ(run_tamarind(dir.path(), {"/o100", "game.com"}).exit_status, 0);
     struct limit_case {
         const char* name;
@@ -275,7 +264,9 @@ TEST(MapLimits, EachLimitIsAMessageAndTheDocumentedStatus) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir.file("new.json"));
         std::filesystem::remove(dir.file("pipe.status"));
-        ProcessResult r = run_shell("cd '" + dir.path() + "' && " + c.command);
+        // Descriptors that the test runner leaves open would change what
+        // the limits leave over: closed first.
+        ProcessResult r = run_shell("cd '" + dir.path() + "' && exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && " + c.command);
         int status = r.exit_status;
         if (file_exists(dir.file("pipe.status"))) status = std::atoi(read_file(dir.file("pipe.status")).c_str());
         EXPECT_EQ(status, c.status) << r.errors;
@@ -316,7 +307,7 @@ TEST(MapOutput, RunsOfBothProgramsOnOneNameLeaveOneWholeOutput) {
     std::vector<std::string> outputs;
     for (int i = 0; i < MOST_RUNS; ++i) {
         const std::string name = "R" + std::to_string(i) + ".COM";
-        write_file(dir.file(name), random_bytes(i % 2 == 0 ? 16384 : 32768, static_cast<uint32_t>(i)));
+        write_file(dir.file(name), random_image(i % 2 == 0 ? 16384 : 32768, static_cast<uint32_t>(i)));
         const std::string command =
             i % 2 == 0 ? std::string("'") + TAMARIND_EXE + "' /o100 /wSAME.LST " + name + " > /dev/null"
                        : std::string("'") + TAMARIND_MAP_EXE + "' -o 100 -f tsv --output SAME.LST " + name;
