@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Writes the DIAGNOSTICS sections of README.md and man/tamarind.1 from the
-# one table of messages, man/diagnostics.tsv: in each file, the lines between
+# Writes the DIAGNOSTICS sections of README.md and man/tamarind.1 (the rows
+# of tamarind) and of man/tamarind-map.1 (the rows keyed map) from the one
+# table of messages, man/diagnostics.tsv: in each file, the lines between
 # the two marker lines are replaced.
 #
 #   bash scripts/diagnostics.sh            rewrite both files
@@ -29,16 +30,17 @@ markdown() {
       print "| Message | Exit | Meaning | What to do |"
       print "|---|---|---|---|"
     }
-    /^#/ || NF == 0 { next }
+    /^#/ || NF == 0 || $1 == "map" { next }
     NF != 5 { printf "line %d has %d fields, not 5\n", NR, NF > "/dev/stderr"; exit 1 }
     { printf "| `%s` | %s | %s | %s |\n", $2, ($3 == "-" ? "goes on" : $3), $4, $5 }
   ' "$table"
 }
 
 # The manual page's form: one tagged paragraph a message. Backslashes and
-# hyphens are escaped, `code` is set in bold.
+# hyphens are escaped, `code` is set in bold. PROGRAM picks the rows:
+# tamarind's, or tamarind-map's (keyed map).
 roff() {
-  awk -F'\t' '
+  awk -F'\t' -v program="${PROGRAM:-tamarind}" '
     function esc(s) {
       gsub(/\\/, "\\e", s)
       gsub(/-/, "\\-", s)
@@ -49,12 +51,14 @@ roff() {
       return s
     }
     /^#/ || NF == 0 { next }
+    ($1 == "map") != (program == "tamarind-map") { next }
     NF != 5 { printf "line %d has %d fields, not 5\n", NR, NF > "/dev/stderr"; exit 1 }
     {
       print ".TP"
       print "\\fB" esc($2) "\\fR"
       print esc($4)
-      print ($3 == "-" ? "The run goes on." : "Exit status " $3 ".")
+      if (program == "tamarind-map") print ($3 == "-" ? "The status is that of the rest of the run." : "Exit status " $3 ".")
+      else print ($3 == "-" ? "The run goes on." : "Exit status " $3 ".")
       print "What to do: " esc($5)
     }
   ' "$table"
@@ -74,8 +78,11 @@ replace() {
   ' "$file"
 }
 
+map_roff() { PROGRAM=tamarind-map roff; }
+
 stale=0
-for target in "README.md|$begin_md|$end_md|markdown" "man/tamarind.1|$begin_roff|$end_roff|roff"; do
+for target in "README.md|$begin_md|$end_md|markdown" "man/tamarind.1|$begin_roff|$end_roff|roff" \
+  "man/tamarind-map.1|$begin_roff|$end_roff|map_roff"; do
   IFS='|' read -r file begin end generator <<<"$target"
   new="$(replace "$root/$file" "$begin" "$end" "$generator")"
   if $check; then
@@ -90,5 +97,5 @@ if [ "$stale" -ne 0 ]; then
   echo "FAIL: the DIAGNOSTICS sections are not what man/diagnostics.tsv gives: run bash scripts/diagnostics.sh" >&2
   exit 1
 fi
-$check && echo "DIAGNOSTICS of README.md and man/tamarind.1: as man/diagnostics.tsv gives ($(grep -vc '^#' "$table") messages)"
+$check && echo "DIAGNOSTICS of README.md, man/tamarind.1 and man/tamarind-map.1: as man/diagnostics.tsv gives ($(grep -vc '^#' "$table") messages)"
 exit 0

@@ -94,9 +94,7 @@ bool keep_errors_off_named_files(int argc, char** argv) {
 // Running out of memory anywhere ends the run with a message, never with
 // an abort.
 [[noreturn]] void out_of_memory() {
-    static const char MESSAGE[] = "tamarind-map: out of memory\n";
-    ssize_t written = ::write(2, MESSAGE, sizeof MESSAGE - 1);
-    static_cast<void>(written);
+    std::fprintf(stderr, "tamarind-map: out of memory\n");
     std::_Exit(MAP_EXIT_FAILURE);
 }
 
@@ -186,7 +184,7 @@ void report_refusal(const guard_outcome& outcome, const guarded_output* outputs)
         return;
     case guard_verdict::LOOK_FAILED:
         if (name != nullptr) std::fprintf(stderr, "%s: cannot examine '%s': %s\n", PROGRAM, name, why);
-        else std::fprintf(stderr, "%s: cannot examine %s: %s\n", PROGRAM, outcome.other >= 0 ? "the image or standard output" : "the files of the run", why);
+        else std::fprintf(stderr, "%s: cannot examine the image or standard output: %s\n", PROGRAM, why);
         return;
     case guard_verdict::IS_INPUT:
     case guard_verdict::IS_OUTPUT:

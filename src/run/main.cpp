@@ -10,7 +10,7 @@ namespace {
 // Running out of memory ends the run with a message and status 1, never
 // with an abort; a standard error that is a file of the run is not written.
 [[noreturn]] void out_of_memory() {
-    if (errors_wanted()) std::fputs("tamarind: out of memory\n", error_out);
+    if (errors_wanted()) std::fprintf(error_out, "tamarind: out of memory\n");
     std::_Exit(1);
 }
 
