@@ -38,13 +38,11 @@ constexpr char PROGRAM[] = "tamarind-map";
 // that it was is left as it is.
 void drop_standard_error() {
     std::fflush(stderr);
+    // With no null device to point it at, descriptor 2 is closed: a write
+    // to it then fails, and the file it was is not touched.
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        ::dup2(null, 2);
-        ::close(null);
-    } else {
-        ::close(2);
-    }
+    if (null < 0 || ::dup2(null, 2) != 2) ::close(2);
+    if (null >= 0) ::close(null);
 }
 
 // False when standard error cannot be told from the files of `files`
