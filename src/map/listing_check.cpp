@@ -236,48 +236,26 @@ std::string quoted_line(const std::string& line) {
     return cut < line.size() ? text + "..." : text;
 }
 
-// Parses the listing into check_state and makes sure it begins at the start
-// address; false after the message.
-bool parse_at_start(const check_inputs& inputs, int32_t start, FILE* err) {
-    init_check_state();
-    listing_lines source(inputs.listing);
-    parse_failure failure = parse_listing(source, start, inputs.image_end);
-    if (source.failed()) {
-        std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", inputs.listing_name, std::strerror(errno));
-        return false;
-    }
-    if (failure.line_no != 0) {
-        std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", inputs.listing_name, failure.line_no,
-                     failure.expected.c_str(), quoted_line(failure.found).c_str());
-        return false;
-    }
-    if (check_state.origin == (start & 0xFFFF)) return true;
-    if (check_state.origin_line != 0) {
-        std::fprintf(err, "%s:%d: the listing begins at %s, not at the start address %s: ", inputs.listing_name,
-                     check_state.origin_line, hex_address(check_state.origin).c_str(), hex_address(start).c_str());
-    } else {
-        std::fprintf(err, "%s: the listing has no ORG line and begins at 0000H, not at the start address %s: ",
-                     inputs.listing_name, hex_address(start).c_str());
-    }
-    std::fprintf(err, "give the offset, start and end of the run that wrote it\n");
-    return false;
-}
-
 // Notes what in `line` keeps an assembler from the listing: an undefined
 // label (counted once, at its first use), a wrapping relative jump, a byte
 // past the 64 KiB of the start address.
+// The lines come in two runs, those compared while the listing is read and
+// those compared behind it: each cause keeps the line that comes first in
+// the listing, whichever run brings it.
 void note_refusal_causes(const listed_line& line, encode_issue issue, int32_t start, check_findings& found) {
-    if (found.past_top_line == 0 && line.length > 0 && (line.address + line.length - 1) >> 16 != start >> 16) {
+    if ((found.past_top_line == 0 || line.line_no < found.past_top_line) && line.length > 0 &&
+        (line.address + line.length - 1) >> 16 != start >> 16) {
         found.past_top_line = line.line_no;
         found.past_top_address = line.address;
     }
     if (issue == ENCODE_UNDEFINED) {
         int letter = line.symbol >= 65536 ? 1 : 0;
-        if (check_symbols[line.symbol].first_use == line.line_no && found.undefined_count[letter]++ == 0) {
+        if (check_symbols[line.symbol].first_use == line.line_no &&
+            (found.undefined_count[letter]++ == 0 || line.line_no < found.undefined_line[letter])) {
             found.undefined_line[letter] = line.line_no;
             found.undefined_slot[letter] = line.symbol;
         }
-    } else if (issue == ENCODE_WRAPS && found.wrap_line == 0) {
+    } else if (issue == ENCODE_WRAPS && (found.wrap_line == 0 || line.line_no < found.wrap_line)) {
         found.wrap_line = line.line_no;
         found.wrap_address = line.address;
         found.wrap_slot = line.symbol;
@@ -314,25 +292,89 @@ bool report_line_difference(const check_inputs& inputs, int32_t offset, const li
     return true;
 }
 
-// Encodes and compares, line by line. Only the first difference is
-// reported, but every line is looked at, so that the causes that keep an
-// assembler from the listing are all gathered.
-check_findings compare_lines(const check_inputs& inputs, const check_options& options, FILE* out) {
+// The comparison of the lines with the image: a line that names no label
+// is compared while the listing is read, the others behind it, once every
+// label is defined. Only the first difference in the listing is reported,
+// but every line is looked at, so that the causes that keep an assembler
+// from the listing are all gathered.
+struct line_comparison {
+    const check_inputs* inputs;
+    int32_t offset;
+    int32_t start;
     check_findings found;
+    // The first line that parts from the image, reported when all are seen.
+    bool differs = false;
+    listed_line first{};
+    encode_issue first_issue = ENCODE_OK;
+    uint8_t first_encoded[256] = {};
+    // The records seen, and where the last of them in the listing ends.
+    int64_t records = 0;
+    int32_t last_line = 0;
+    int64_t last_end = 0;
+};
+
+bool line_differs(const line_comparison& c, const listed_line& line, encode_issue issue, const uint8_t* encoded) {
+    if (issue == ENCODE_OUT_OF_REACH) return true;
+    return first_difference(c.inputs->image, static_cast<int64_t>(line.address) - c.offset, encoded, line.length) >= 0;
+}
+
+void compare_line(line_comparison& c, const listed_line& line) {
     uint8_t encoded[256];
-    for (const listed_line& line : check_state.lines) {
-        encode_issue issue = encode_line(line, encoded);
-        note_refusal_causes(line, issue, options.start, found);
-        if (!found.differs) found.differs = report_line_difference(inputs, options.offset, line, issue, encoded, out);
+    encode_issue issue = encode_line(line, encoded);
+    note_refusal_causes(line, issue, c.start, c.found);
+    if ((!c.differs || line.line_no < c.first.line_no) && line_differs(c, line, issue, encoded)) {
+        c.differs = true;
+        c.first = line;
+        c.first_issue = issue;
+        std::memcpy(c.first_encoded, encoded, line.length);
     }
-    return found;
+    ++c.records;
+    if (line.line_no >= c.last_line) {
+        c.last_line = line.line_no;
+        c.last_end = static_cast<int64_t>(line.address) + line.length;
+    }
+}
+
+void compare_handed_line(void* self, const listed_line& line) { compare_line(*static_cast<line_comparison*>(self), line); }
+
+// Compares the lines kept behind the listing and reports the first
+// difference of all.
+void compare_kept_lines(line_comparison& c, FILE* out) {
+    for (const listed_line& line : check_state.lines) compare_line(c, line);
+    if (c.differs) report_line_difference(*c.inputs, c.offset, c.first, c.first_issue, c.first_encoded, out);
+    c.found.differs = c.differs;
 }
 
 // The address behind the listing's last byte; the start address when it
 // has none.
-int64_t listing_end(int32_t start) {
-    if (check_state.lines.empty()) return start;
-    return static_cast<int64_t>(check_state.lines.back().address) + check_state.lines.back().length;
+int64_t listing_end(const line_comparison& c, int32_t start) { return c.records == 0 ? start : c.last_end; }
+
+// Parses the listing into check_state, comparing on the way the lines that
+// need no other, and makes sure it begins at the start address; false after
+// the message.
+bool parse_at_start(const check_inputs& inputs, int32_t start, line_comparison& comparison, FILE* err) {
+    init_check_state();
+    listing_lines source(inputs.listing);
+    parse_failure failure = parse_listing(source, start, inputs.image_end, line_sink{compare_handed_line, &comparison});
+    if (source.failed()) {
+        std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", inputs.listing_name, std::strerror(errno));
+        return false;
+    }
+    if (failure.line_no != 0) {
+        std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", inputs.listing_name, failure.line_no,
+                     failure.expected.c_str(), quoted_line(failure.found).c_str());
+        return false;
+    }
+    if (check_state.origin == (start & 0xFFFF)) return true;
+    if (check_state.origin_line != 0) {
+        std::fprintf(err, "%s:%d: the listing begins at %s, not at the start address %s: ", inputs.listing_name,
+                     check_state.origin_line, hex_address(check_state.origin).c_str(), hex_address(start).c_str());
+    } else {
+        std::fprintf(err, "%s: the listing has no ORG line and begins at 0000H, not at the start address %s: ",
+                     inputs.listing_name, hex_address(start).c_str());
+    }
+    std::fprintf(err, "give the offset, start and end of the run that wrote it\n");
+    return false;
 }
 
 // How far the listing must reach: to the end of the image, or past the end
@@ -485,14 +527,16 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
 // The check from its inputs on; check_listing closes the listing behind it.
 int check_opened(const check_options& options, check_inputs& inputs, FILE* out, FILE* err) {
     if (!read_inputs(options, inputs, out, err)) return 2;
-    if (!parse_at_start(inputs, options.start, err)) return 2;
+    line_comparison comparison{&inputs, options.offset, options.start, {}};
+    if (!parse_at_start(inputs, options.start, comparison, err)) return 2;
 
-    check_findings found = compare_lines(inputs, options, out);
-    const int64_t covered_end = listing_end(options.start);
+    compare_kept_lines(comparison, out);
+    const check_findings& found = comparison.found;
+    const int64_t covered_end = listing_end(comparison, options.start);
     const int64_t wanted = wanted_end(inputs, options.end);
     bool differs = found.differs;
     if (!differs && covered_end < wanted) {
-        if (check_state.lines.empty()) {
+        if (comparison.records == 0) {
             std::fprintf(out, "%s:%d: the listing holds no bytes, but the image goes on to %s\n", inputs.listing_name,
                          check_state.line_count, hex_address(wanted - 1).c_str());
         } else {

@@ -227,12 +227,15 @@ line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& addre
 }  // namespace
 
 // A line is read, parsed and let go: the check holds the records of the
-// lines, not their text. Past the end of the image a line can only differ
-// from it, so only the first such record is kept, whatever the listing's
-// length.
-parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_until) {
+// lines, not their text. A record that names no label needs no other line
+// to be encoded: it goes to `sink` at once and is let go too (the first
+// record of the listing stays, so that the records are never empty behind
+// a line of code). Past the end of the image a line can only differ from
+// it: of the records there that name a label, only the first is kept.
+parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_until, const line_sink& sink) {
     int32_t address = start;
     int32_t line_no = 0;
+    bool past_image = false;
     std::string line;
     while (source.next(line)) {
         ++line_no;
@@ -249,9 +252,16 @@ parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_u
             return parse_failure{line_no, "a line of at most " + std::to_string(listing_lines::LINE_KEPT) + " characters",
                                  line};
         }
-        if (check_state.lines.size() > kept && kept > 0 && check_state.lines[kept - 1].address >= keep_until) {
-            check_state.lines.pop_back();
-            check_state.db_bytes.resize(kept_bytes);
+        if (check_state.lines.size() > kept) {
+            const listed_line& record = check_state.lines.back();
+            const bool beyond = record.address >= keep_until;
+            bool let_go = kept > 0 && (record.symbol < 0 || (beyond && past_image));
+            if (kept > 0 && record.symbol < 0) sink.take(sink.self, record);
+            past_image = past_image || beyond;
+            if (let_go) {
+                check_state.lines.pop_back();
+                check_state.db_bytes.resize(kept_bytes);
+            }
         }
         if (outcome == LINE_END) break;
     }

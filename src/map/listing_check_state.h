@@ -76,12 +76,22 @@ struct parse_failure {
     std::string found;     // the line's text
 };
 
+// Where the parser hands the records that it does not keep: each is
+// complete when it is handed over (it names no label), and its DB bytes
+// stand in check_state.db_bytes until `take` returns.
+struct line_sink {
+    void (*take)(void* self, const listed_line& line);
+    void* self;
+};
+
 // Parses the listing line by line from `source` into check_state and
-// check_symbols, with the addresses counted from `start`; of the lines that
-// begin at `keep_until` or behind (the end of the image), only the first is
-// kept. A read error ends the parse early: source.failed() tells.
+// check_symbols, with the addresses counted from `start`. A record that
+// names no label goes to `sink` (all but the first), the others are kept
+// in check_state.lines; of those that begin at `keep_until` or behind (the
+// end of the image), only the first. A read error ends the parse early:
+// source.failed() tells.
 class listing_lines;
-parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_until);
+parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_until, const line_sink& sink);
 
 // The row of the instruction whose text (without trailing blanks) is `text`
 // and its operands, in `line`: row, length, literal and symbol. Returns ""
