@@ -343,14 +343,24 @@ TEST(ListingGuardProcess, StandardOutputThatIsTheInputIsRefused) {
     }
     // A run that stops on its command line writes its messages all the
     // same: not into the input it names.
-    for (const char* args : {"/x HELLO.COM", "/s200 /e100 HELLO.COM", "/d /d HELLO.COM"}) {
+    // So does one whose name is refused (too long to be stored, so only the
+    // look at the command line can tell), and a usage error of seven
+    // arguments.
+    for (const char* args : {"/x HELLO.COM", "/s200 /e100 HELLO.COM", "/d /d HELLO.COM", "/o100 HELLONAME1.COM",
+                             "/o100 /d /s100 /e200 /wX.LST HELLO.COM extra"}) {
         SCOPED_TRACE(args);
         TempDir dir;
         write_file(dir.file("HELLO.COM"), input);
-        ProcessResult r = run_shell("cd '" + dir.path() + "' && exec '" + TAMARIND_EXE + "' " + args + " 1<> HELLO.COM");
-        EXPECT_EQ(r.exit_status, 1);
-        EXPECT_EQ(r.errors, "tamarind: standard output is the input file\n");
-        EXPECT_EQ(read_file(dir.file("HELLO.COM")), input) << "the input was changed";
+        write_file(dir.file("HELLONAME1.COM"), input);
+        const std::string target = std::strstr(args, "HELLONAME1") != nullptr ? "HELLONAME1.COM" : "HELLO.COM";
+        for (const char* redirection : {" 1<> ", " >> "}) {
+            SCOPED_TRACE(redirection);
+            ProcessResult r = run_shell("cd '" + dir.path() + "' && exec '" + TAMARIND_EXE + "' " + args + redirection +
+                                        target);
+            EXPECT_EQ(r.exit_status, 1);
+            EXPECT_EQ(r.errors, "tamarind: standard output is the input file\n");
+            EXPECT_EQ(read_file(dir.file(target)), input) << "the input was changed";
+        }
     }
     // Standard error that is the input is not written: the warning about a
     // TAMARIND_CONSOLE value it does not know is dropped, and the input lists

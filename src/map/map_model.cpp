@@ -146,6 +146,9 @@ map_failure run_analysis(int32_t image_last) {
     if (block_table[0].status == BS_REJECTED) return map_failure::NO_CODE;
     take_program_order(trace_rows);
     run_listing_pass();
+    // A listing that never opened (no descriptor left, a failed look of its
+    // guard) is no fault of the image.
+    if (out_file == nullptr && !read_error && !seek_failed) return map_failure::SINK_FAILED;
     if (!listing_complete || read_error || seek_failed) return map_failure::READ_FAILED;
     take_labels();
     take_regions(image_last);
