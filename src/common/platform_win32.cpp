@@ -217,7 +217,15 @@ int platform_describe_name(const char* name, file_facts& facts) {
     // program is kept from the file.
     HANDLE handle = CreateFileA(name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return -1;
+    if (handle == INVALID_HANDLE_VALUE) {
+        // The guard tells "no such file" (a new output) from a look that
+        // failed by errno, which CreateFileA does not set.
+        DWORD error = GetLastError();
+        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+                : error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? EACCES
+                : EIO;
+        return -1;
+    }
     int result = describe_handle(handle, facts);
     CloseHandle(handle);
     return result;
