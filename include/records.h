@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+// ---- Sentinels ------------------------------------------------------------
+
+// The address above every address: end_addr when no /e was given, the start
+// of the block behind the last one of a list, and wherever a cursor over
+// addresses has run off its end. It is the one name of that value.
+constexpr int32_t NO_ADDRESS = 0x7FFFFFFF;
+
 // ---- Opcode table ---------------------------------------------------------
 
 // What kind of operand an instruction carries, and therefore how many bytes
@@ -46,6 +53,9 @@ enum block_status : uint8_t {
     BS_EQU = 6,       // linked into the trailer list
 };
 
+// No row of the block table (a link that ends a list is -1 too).
+constexpr int16_t NO_BLOCK_ROW = -1;
+
 struct block_entry {
     int32_t start;   // address of the first byte (signed, never cut to 16 bits)
     int32_t end;     // address of the last byte, inclusive; start - 1 when rejected
@@ -57,6 +67,12 @@ struct block_entry {
 
 constexpr int LABEL_ROWS = 1500;
 
+// The kinds of a row in use are odd and two apart: each stage a label
+// reaches adds 2 to its kind (the ordering pass takes LK_MEM to
+// LK_MEM_ORDERED, the listing LK_MEM_ORDERED to LK_PLACED), and the driver
+// takes every ordered label one stage back, by 2, before the second
+// ordering. Any kind other than LK_EMPTY is a row in use, so the first
+// LK_EMPTY row ends the rows in use.
 enum label_kind : uint8_t {
     LK_EMPTY = 0,        // free row
     LK_MEM = 1,          // data address, not yet ordered

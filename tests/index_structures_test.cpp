@@ -69,7 +69,7 @@ TEST_F(IndexStructuresTest, StartIndexAgreesWithAModel) {
                 if (starts[i] == asked) model.push_back(i);
             }
             std::vector<int16_t> indexed;
-            for (int16_t r = lowest_row_starting_at(asked); r != NO_ROW; r = next_row_with_same_start(r)) {
+            for (int16_t r = lowest_row_starting_at(asked); r != NO_BLOCK_ROW; r = next_row_with_same_start(r)) {
                 indexed.push_back(r);
                 ASSERT_LE(indexed.size(), static_cast<size_t>(BLOCK_ROWS));
             }

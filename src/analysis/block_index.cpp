@@ -114,14 +114,14 @@ void set_block_end(int16_t row, int32_t end) {
 bool block_starts_at(int32_t address, int limit, int16_t except) {
     scope_for_question scope;
     int16_t row = lowest_row_starting_at(address);
-    if (row == except && row != NO_ROW) row = next_row_with_same_start(row);
-    return row != NO_ROW && row < limit;
+    if (row == except && row != NO_BLOCK_ROW) row = next_row_with_same_start(row);
+    return row != NO_BLOCK_ROW && row < limit;
 }
 
 int16_t first_row_starting_at(int32_t address, int limit) {
     scope_for_question scope;
     int16_t row = lowest_row_starting_at(address);
-    return row < limit ? row : NO_ROW;
+    return row < limit ? row : NO_BLOCK_ROW;
 }
 
 bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t except) {

@@ -13,7 +13,7 @@ namespace {
 struct stretch_record {
     int16_t checked_rows;  // -1: no record
     bool rejected;
-    int16_t joined;        // NO_ROW: the trace ended by itself
+    int16_t joined;        // NO_BLOCK_ROW: the trace ended by itself
     int32_t join_at;       // joined: the address where it ran into that stretch
     int32_t end;           // not rejected: the block's end
     int32_t reach;         // the last address whose bytes the path's decoding took
@@ -40,9 +40,9 @@ int32_t owned_high = 0;
 // the last address of a stretch it decodes again because its record could
 // not tell (INT32_MIN: none).
 struct trace_in_hand {
-    int16_t row = NO_ROW;
+    int16_t row = NO_BLOCK_ROW;
     int32_t decode_through = INT32_MIN;
-    int16_t joined = NO_ROW;
+    int16_t joined = NO_BLOCK_ROW;
     int32_t join_at = 0;
     int32_t first_owned = -1;
     int32_t last_owned = -1;
@@ -94,7 +94,7 @@ path_check late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, in
     int16_t on = owner;
     for (int i = 0; i < count; ++i) {
         int32_t start = starts_buffer[i];
-        while (records[on].joined != NO_ROW && start >= records[on].join_at) on = records[on].joined;
+        while (records[on].joined != NO_BLOCK_ROW && start >= records[on].join_at) on = records[on].joined;
         const int16_t* entry = owner_entry(start);
         if (entry == nullptr) return path_check::UNKNOWN;
         if (*entry - 1 != on) return path_check::OFF_PATH;
@@ -152,10 +152,10 @@ stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
 
 void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, int32_t reach) {
     trace_in_hand trace = in_hand;
-    close_in_hand(NO_ROW);
+    close_in_hand(NO_BLOCK_ROW);
     if (row == 0 || trace.row != row || trace.first_owned < 0) return;
     while (record_rows <= row) records[record_rows++].checked_rows = -1;
-    int32_t path_reach = trace.joined != NO_ROW ? records[trace.joined].reach : reach;
+    int32_t path_reach = trace.joined != NO_BLOCK_ROW ? records[trace.joined].reach : reach;
     records[row] = {static_cast<int16_t>(checked_rows), rejected, trace.joined, trace.join_at, end, path_reach};
     highest_checked = std::max(highest_checked, checked_rows);
 }
@@ -163,7 +163,7 @@ void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, i
 int rows_checked_by_records() { return highest_checked; }
 
 void forget_stretches() {
-    close_in_hand(NO_ROW);
+    close_in_hand(NO_BLOCK_ROW);
     for (int i = 0; i < record_rows; ++i) records[i].checked_rows = -1;
     record_rows = 0;
     highest_checked = 0;

@@ -34,7 +34,7 @@
 //   - end: where the block closed, when it was not rejected;
 //   - reach: the last address whose bytes the decoding took;
 //   - joined, join_at: the row whose stretch this trace ran into, and
-//     where; NO_ROW when it ended by itself.
+//     where; NO_BLOCK_ROW when it ended by itself.
 // The instructions a trace decoded itself are its own in an owner map by
 // address. A trace that reaches an owned address whose owner has a record
 // ends there as the record says, provided every row from checked_rows on

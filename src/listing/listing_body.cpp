@@ -13,15 +13,13 @@
 
 namespace {
 
-constexpr int32_t NO_NEXT_START = 0x7FFFFFFF;
-
 // Where the walk stands in the program-order list, and the data line in hand.
 struct walk_state {
     int16_t current = 0;     // row of the current block
     int32_t block_start = 0;
     int32_t block_end = 0;
     int16_t next = -1;       // next row of the list, -1 after the last
-    int32_t next_start = NO_NEXT_START;
+    int32_t next_start = NO_ADDRESS;
     bool gap_ruled = false;  // the rule line in front of the gap is written
     uint8_t db_bytes[DB_MAX_BYTES] = {};  // the bytes of the DB line in hand
     int db_count = 0;                     // how many, 0..DB_MAX_BYTES
@@ -32,7 +30,7 @@ void load_block(walk_state& w) {
     w.block_start = row.start;
     w.block_end = row.end;
     w.next = row.next;
-    w.next_start = w.next >= 0 ? block_table[w.next].start : NO_NEXT_START;
+    w.next_start = w.next >= 0 ? block_table[w.next].start : NO_ADDRESS;
 }
 
 // ---- Labels ----

@@ -8,8 +8,23 @@
 
 namespace {
 
+// A row's L label goes to the trailer when an operand named its start and
+// the body did not write the label: every row in use but the ones the walk
+// labelled. A rejected row is one of them: the jump or call that named it
+// writes its label, which the listing must define to reassemble.
 bool is_equ_candidate(const block_entry& row) {
-    return row.status >= BS_PENDING && row.status <= BS_ORDERED;
+    switch (row.status) {
+    case BS_PENDING:
+    case BS_TRACED:
+    case BS_REJECTED:
+    case BS_ORDERED:
+        return true;
+    case BS_EMPTY:
+    case BS_LABELLED:
+    case BS_EQU:
+        return false;
+    }
+    return false;
 }
 
 int write_equ_line(char letter, uint16_t value) {

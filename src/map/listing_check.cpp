@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t NO_END = 0x7FFFFFFF;
 
 // Reads the regular file `path` whole into `text`, its identity into
 // `identity`; false with the reason in `why` otherwise. O_NONBLOCK keeps the
@@ -322,7 +321,7 @@ int64_t listing_end(int32_t start) {
 // How far the listing must reach: to the end of the image, or past the end
 // address of the run.
 int64_t wanted_end(const check_inputs& inputs, int32_t end) {
-    return end == NO_END ? inputs.image_end : std::min(inputs.image_end, static_cast<int64_t>(end) + 1);
+    return end == NO_ADDRESS ? inputs.image_end : std::min(inputs.image_end, static_cast<int64_t>(end) + 1);
 }
 
 // Labels that stand where their names do not say: assembled from where

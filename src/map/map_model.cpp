@@ -104,7 +104,7 @@ void take_regions(int32_t image_last) {
         int32_t code_last = b.end > end_addr ? last_listed_address(b.start) : b.end;
         add_region(b.start, code_last, region_kind::CODE, b.by_detail);
         if (code_last >= end_addr) return;
-        int32_t next_start = k + 1 < program_order_count ? program_order[k + 1].start : INT32_MAX;
+        int32_t next_start = k + 1 < program_order_count ? program_order[k + 1].start : NO_ADDRESS;
         int32_t gap_last = std::min(next_start - 1, data_limit);
         if (code_last < gap_last) add_region(code_last + 1, gap_last, region_kind::DATA, false);
     }

@@ -41,7 +41,7 @@ constexpr int FILL_RUN_MIN = 4;
 struct map_model {
     int32_t offset;
     int32_t start;
-    int32_t end;          // 0x7FFFFFFF: no end address
+    int32_t end;          // NO_ADDRESS: no end address
     bool detail;
     map_region regions[MAP_REGION_ROWS];  // in address order
     int region_count;

@@ -32,12 +32,11 @@ void reset_for_second_ordering() {
         if (block_table[i].status == BS_ORDERED) block_table[i].status = BS_TRACED;
         block_table[i].next = 0;
     }
-    // A label kind steps back one stage: ordered to unordered (and placed
-    // to ordered, which no label is before the listing).
+    // Every ordered label steps back one stage. (No label is placed before
+    // the listing pass, so no other kind needs a step.)
     for (int i = 0, rows = label_rows_in_use(); i < rows; ++i) {
         label_entry& label = label_table[i];
         if (label.kind == LK_MEM_ORDERED) label.kind = LK_MEM;
-        else if (label.kind == LK_PLACED) label.kind = LK_MEM_ORDERED;
     }
 }
 
