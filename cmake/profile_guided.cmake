@@ -25,6 +25,7 @@ function(tamarind_add_profile_generation dir)
     endif()
   endforeach()
   add_executable(training_images cmake/training_images.cpp)
+  target_include_directories(training_images PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
 function(tamarind_add_profile_use)

@@ -17,15 +17,6 @@
 
 namespace {
 
-const std::string RULE = ";" + std::string(70, '-');
-
-std::string write_error_line() { return to_cp932("ファイルライトエラー！") + "\n"; }
-
-std::string crlf_joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
 
 struct block_row {
     int32_t start;
@@ -112,7 +103,7 @@ const std::vector<trailer_case>& trailer_cases() {
         {"both groups, code labels in signed order",
          {{0x100, BS_LABELLED}, {0x10010, BS_PENDING}, {-0x6E, BS_REJECTED}, {0x0005, BS_REJECTED}, {0x0108, BS_LABELLED}},
          {{0x4000, false}, {0x0080, false}, {0x8000, false}, {0x0106, true}, {0x7FFF, false}},
-         {RULE, "LFF92\tEQU  0FF92H\t\t\t;", "L0005\tEQU  0005H\t\t\t;", "L0010\tEQU  0010H\t\t\t;", RULE,
+         {LISTING_RULE, "LFF92\tEQU  0FF92H\t\t\t;", "L0005\tEQU  0005H\t\t\t;", "L0010\tEQU  0010H\t\t\t;", LISTING_RULE,
           "M0080\tEQU  0080H\t\t\t;", "M4000\tEQU  4000H\t\t\t;", "M7FFF\tEQU  7FFFH\t\t\t;",
           "M8000\tEQU  8000H\t\t\t;", "", "\tEND"},
          // Code rule line, data rule line, empty line; END is not attempted.
@@ -120,12 +111,12 @@ const std::vector<trailer_case>& trailer_cases() {
         {"code labels only",
          {{0x100, BS_LABELLED}, {0xE000, BS_REJECTED}},
          {{0x0106, true}},
-         {RULE, "LE000\tEQU  0E000H\t\t\t;", "", "\tEND"},
+         {LISTING_RULE, "LE000\tEQU  0E000H\t\t\t;", "", "\tEND"},
          2},
         {"data labels only",
          {{0x100, BS_LABELLED}},
          {{0x0101, false}, {0xC000, false}},
-         {RULE, "M0101\tEQU  0101H\t\t\t;", "MC000\tEQU  0C000H\t\t\t;", "", "\tEND"},
+         {LISTING_RULE, "M0101\tEQU  0101H\t\t\t;", "MC000\tEQU  0C000H\t\t\t;", "", "\tEND"},
          2},
         {"everything placed in the body", {{0x100, BS_LABELLED}}, {{0x0106, true}}, {"", "\tEND"}, 1},
         {"no label at all", {{0x100, BS_LABELLED}}, {}, {"", "\tEND"}, 1},
@@ -175,7 +166,7 @@ TEST_F(Trailer, FailedLinesEndTheirGroupOnly) {
 // ---- Whole runs ----
 
 std::vector<std::string> title_and_org() {
-    return {RULE, ";", ";\t\t\t**  GAME.COM  **", ";", RULE, "", "\tORG  0100H", ""};
+    return {LISTING_RULE, ";", ";\t\t\t**  GAME.COM  **", ";", LISTING_RULE, "", "\tORG  0100H", ""};
 }
 
 struct run_case {
@@ -189,25 +180,25 @@ TEST(TrailerRun, UnplacedNamesAreDefined) {
         {"a call below the start and a data address outside the input",
          {0xCD, 0x05, 0x00, 0x3A, 0x80, 0x00, 0xC9},
          {"L0100:\tCALL L0005       \t\t;0100 CD0500\t<L0005>", "\tLD   A,(M0080)   \t\t;0103 3A8000\t<M0080>",
-          "\tRET          \t\t\t;0106 C9", "", RULE, "L0005\tEQU  0005H\t\t\t;", RULE, "M0080\tEQU  0080H\t\t\t;", "",
+          "\tRET          \t\t\t;0106 C9", "", LISTING_RULE, "L0005\tEQU  0005H\t\t\t;", LISTING_RULE, "M0080\tEQU  0080H\t\t\t;", "",
           "\tEND"}},
         {"a jump beyond the end of the input",
          {0xC3, 0x00, 0xE0},
-         {"L0100:\tJP   LE000       \t\t;0100 C300E0\t<LE000>", "", RULE, "LE000\tEQU  0E000H\t\t\t;", "", "\tEND"}},
+         {"L0100:\tJP   LE000       \t\t;0100 C300E0\t<LE000>", "", LISTING_RULE, "LE000\tEQU  0E000H\t\t\t;", "", "\tEND"}},
         {"a data address that is also a block start",
          {0x21, 0x06, 0x01, 0xC3, 0x06, 0x01, 0xC9},
-         {"L0100:\tLD   HL,M0106    \t\t;0100 210601\t<M0106>", "\tJP   L0106       \t\t;0103 C30601\t<L0106>", RULE,
-          "L0106:\tRET          \t\t\t;0106 C9", "", RULE, "M0106\tEQU  0106H\t\t\t;", "", "\tEND"}},
+         {"L0100:\tLD   HL,M0106    \t\t;0100 210601\t<M0106>", "\tJP   L0106       \t\t;0103 C30601\t<L0106>", LISTING_RULE,
+          "L0106:\tRET          \t\t\t;0106 C9", "", LISTING_RULE, "M0106\tEQU  0106H\t\t\t;", "", "\tEND"}},
         {"a data address inside its own instruction",
          {0x3A, 0x01, 0x01, 0xC9},
-         {"L0100:\tLD   A,(M0101)   \t\t;0100 3A0101\t<M0101>", "\tRET          \t\t\t;0103 C9", "", RULE,
+         {"L0100:\tLD   A,(M0101)   \t\t;0100 3A0101\t<M0101>", "\tRET          \t\t\t;0103 C9", "", LISTING_RULE,
           "M0101\tEQU  0101H\t\t\t;", "", "\tEND"}},
         {"a jump into the middle of an instruction and one into the data",
          {0x28, 0x03, 0x3E, 0x18, 0xC3, 0x0A, 0x01, 0x00, 0x41, 0x42},
          // JR Z lands on the operand of the JP (105); JP 010A lands behind
          // the input (0109 is its last byte).
          {"L0100:\tJR   Z,L0105     \t\t;0100 2803\t<L0105>", "\tLD   A,18H     \t\t\t;0102 3E18\t<18H>",
-          "\tJP   L010A       \t\t;0104 C30A01\t<L010A>", RULE, "\tDB   00H,41H,42H\t\t;0107 .AB", RULE,
+          "\tJP   L010A       \t\t;0104 C30A01\t<L010A>", LISTING_RULE, "\tDB   00H,41H,42H\t\t;0107 .AB", LISTING_RULE,
           "L0105\tEQU  0105H\t\t\t;", "L010A\tEQU  010AH\t\t\t;", "", "\tEND"}},
     };
     for (const run_case& c : cases) {

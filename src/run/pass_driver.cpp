@@ -15,15 +15,7 @@ namespace {
 
 void announce_pass() { console_printf(FMT_PASS, pass_no); }
 
-// Sets file_pos to the file position of the start address and seeks there.
-bool position_input() {
-    file_pos = start_addr - offset_addr;
-    if (seek_input(file_pos) != 0) {
-        console_line(MSG_SEEK_ERROR);
-        return false;
-    }
-    return true;
-}
+bool position_input() { return position_input_at(start_addr); }
 
 // Gives the second ordering the starting point of the first: every linked
 // row traced again, every link cleared, every ordered label unordered.
