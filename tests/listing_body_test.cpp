@@ -295,6 +295,73 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
     }
 }
 
+// ---- Where data lines split ----
+
+// A gap of data from 0106H in front of a RET: LD HL names a data address
+// (`label`, or 0100H, an instruction, for none in the gap) and JP names the
+// RET behind the gap. A DB line ends at the first of: the next block, four
+// bytes, the end address (/e), a data label. Each case gives the lines of
+// the gap as (address, bytes) pairs.
+struct data_split_case {
+    const char* name;
+    int gap;             // bytes between the JP and the RET
+    int32_t label;       // the data address LD HL names
+    const char* end;     // the /e option, or nullptr
+    std::vector<std::pair<int32_t, int>> lines;
+};
+
+// The DB lines of a listing as (address, byte count): the address from the
+// comment, the count from the operand field's commas.
+std::vector<std::pair<int32_t, int>> data_lines(const std::vector<std::string>& lines) {
+    std::vector<std::pair<int32_t, int>> found;
+    for (const std::string& line : lines) {
+        size_t db = line.find("\tDB   ");
+        if (db == std::string::npos) continue;
+        size_t comment = line.find(';', db);
+        std::string operands = line.substr(db + 6, comment - db - 6);
+        int count = 1 + static_cast<int>(std::count(operands.begin(), operands.end(), ','));
+        found.emplace_back(static_cast<int32_t>(std::stoi(line.substr(comment + 1, 4), nullptr, 16)), count);
+    }
+    return found;
+}
+
+TEST(ListingBody, DataLinesSplitAtTheFirstOfTheirLimits) {
+    const data_split_case cases[] = {
+        {"one byte", 1, 0x100, nullptr, {{0x106, 1}}},
+        {"three bytes", 3, 0x100, nullptr, {{0x106, 3}}},
+        {"four bytes, one line", 4, 0x100, nullptr, {{0x106, 4}}},
+        {"five bytes", 5, 0x100, nullptr, {{0x106, 4}, {0x10A, 1}}},
+        {"nine bytes", 9, 0x100, nullptr, {{0x106, 4}, {0x10A, 4}, {0x10E, 1}}},
+        {"a label on the first byte", 6, 0x106, nullptr, {{0x106, 4}, {0x10A, 2}}},
+        {"a label on the second byte", 6, 0x107, nullptr, {{0x106, 1}, {0x107, 4}, {0x10B, 1}}},
+        {"a label on the fourth byte", 6, 0x109, nullptr, {{0x106, 3}, {0x109, 3}}},
+        {"a label on the fifth byte", 6, 0x10A, nullptr, {{0x106, 4}, {0x10A, 2}}},
+        {"a label on the last byte", 3, 0x108, nullptr, {{0x106, 2}, {0x108, 1}}},
+        {"a label on the block behind", 3, 0x109, nullptr, {{0x106, 3}}},
+        {"the end address on the first byte", 6, 0x100, "/e106", {{0x106, 1}}},
+        {"the end address on the third byte", 6, 0x100, "/e108", {{0x106, 3}}},
+        {"the end address on the fourth byte", 6, 0x100, "/e109", {{0x106, 4}}},
+        {"the end address on the fifth byte", 9, 0x100, "/e10A", {{0x106, 4}, {0x10A, 1}}},
+        {"the end address in front of a label", 9, 0x10A, "/e108", {{0x106, 3}}},
+        {"a label in front of the end address", 9, 0x108, "/e10B", {{0x106, 2}, {0x108, 4}}},
+    };
+    for (const data_split_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t ret = 0x106 + c.gap;
+        Bytes input = {0x21, static_cast<uint8_t>(c.label), static_cast<uint8_t>(c.label >> 8),
+                       0xC3, static_cast<uint8_t>(ret), static_cast<uint8_t>(ret >> 8)};
+        for (int k = 0; k < c.gap; ++k) input.push_back(static_cast<uint8_t>(0x41 + k));
+        input.push_back(0xC9);
+        std::vector<std::string> args = {"/o100"};
+        if (c.end != nullptr) args.push_back(c.end);
+        args.push_back("GAME.COM");
+        run_result r = run_on(input, args);
+        EXPECT_EQ(r.process.exit_status, 0);
+        ASSERT_TRUE(r.listed);
+        EXPECT_EQ(data_lines(listing_lines(r.listing)), c.lines);
+    }
+}
+
 // ---- Runs that end without a whole listing ----
 
 // /w/dev/full: the device takes nothing, so the first rule line of the title

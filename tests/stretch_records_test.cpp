@@ -216,3 +216,48 @@ TEST_F(StretchRecordsTest, WholeRunsOfTheShapesMatchTheReference) {
 }
 
 }  // namespace
+
+// A start written on a row below the rows that a record was checked against
+// drops the records, even where the row held start 0 before: the record
+// vouches for that row as it was. Row 1 (a call of 0000H, below the image)
+// is rejected with start 0; row 2 traces three LD BC,nn and a RET from
+// 0200H. Then row 1's start moves into the middle of the second LD, and a
+// new row at 01FDH is traced: three NOPs take it to 0200H, into row 2's
+// stretch, whose second LD runs across row 1's start, so it must be
+// rejected, as the reference, which keeps no records, rejects it. A record
+// kept past the move would close it where row 2 closed.
+TEST_F(StretchRecordsTest, AStartMovedOnACheckedRowDropsTheRecords) {
+    Bytes image(0x110, 0x00);
+    put_call(image, 0x00, 0xCD, 0x0000);
+    put_call(image, 0x03, 0xCD, 0x0200);
+    image[0x06] = 0xC9;
+    image.resize(0x10A, 0x00);
+    for (size_t at = 0x100; at < 0x109; at += 3) image[at] = 0x01;  // LD BC,0000H at 0200H, 0203H, 0206H
+    image[0x109] = 0xC9;
+    trace_both(image, 0x100);
+    ASSERT_EQ(block_table[1].start, 0);
+    ASSERT_EQ(block_table[1].status, BS_REJECTED);
+    ASSERT_EQ(block_table[2].status, BS_TRACED);
+    ASSERT_GE(rows_checked_by_records(), 2) << "row 2's record was checked against row 1";
+    {
+        analysis_index_scope scope;
+        set_block_start(1, 0x207);
+        set_block_start(3, 0x1FD);
+    }
+    ref_.api.set_block_start(1, 0x207);
+    ref_.api.set_block_start(3, 0x1FD);
+    block_table[3].status = ref_.api.block_table[3].status = BS_PENDING;
+
+    file_pos = *ref_.api.file_pos = 0;
+    eof_flag = *ref_.api.eof_flag = 0;
+    ASSERT_EQ(seek_input(0), 0);
+    ASSERT_EQ(ref_.api.io_seek(*ref_.api.in_file, 0), 0);
+    ref_.api.forget_input();
+    trace_pass(0, 4, 0);
+    ref_.api.trace_pass(0, 4, 0);
+    EXPECT_EQ(block_table[3].status, BS_REJECTED);
+    EXPECT_EQ(first_block_difference(block_table, ref_.api.block_table), "");
+    EXPECT_EQ(take_console(), ref_.take_console());
+    if (in_file != nullptr) io_close(in_file);
+    in_file = nullptr;
+}
