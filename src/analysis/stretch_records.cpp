@@ -3,6 +3,7 @@
 #include "stretch_records.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "analysis.h"
@@ -25,15 +26,19 @@ stretch_record records[BLOCK_ROWS];  // by the row whose trace made it
 int record_rows;
 int highest_checked;  // the highest checked_rows of a record
 
-// owner_plus_one[a - window_base]: one more than the row whose trace decoded
-// an instruction at a, 0 for none. The entries in [owned_low, owned_high)
-// and those of the trace in hand may be set; the rest are 0. Until the
-// window is placed, window_base lies so far off that no address is in it.
+// The owner map: for the address window_base + i, one more than the row
+// whose trace decoded an instruction there, 0 for none, at entry i % OWNER_CHUNK
+// of chunk i / OWNER_CHUNK. A chunk is allocated zeroed when first needed
+// and kept for the process's later runs. The entries in [owned_low,
+// owned_high) and those of the trace in hand may be set; the rest are 0.
+// Until the map is placed, window_base lies so far off that no address is
+// in it.
 constexpr int32_t WINDOW_NOT_PLACED = INT32_MIN;
-int16_t owner_plus_one[STRETCH_WINDOW];
+constexpr int64_t OWNER_CHUNKS = (int64_t{1} << 32) / OWNER_CHUNK;  // any distance of two int32_t
+int16_t* owner_chunks[OWNER_CHUNKS];
 int32_t window_base = WINDOW_NOT_PLACED;
-int32_t owned_low = STRETCH_WINDOW;
-int32_t owned_high = 0;
+int64_t owned_low = INT64_MAX;
+int64_t owned_high = 0;
 
 // The trace in hand: the row asking, the first and last entries it owns
 // (first_owned -1 while it owns none), the record it took on, if any, and
@@ -44,8 +49,8 @@ struct trace_in_hand {
     int32_t decode_through = INT32_MIN;
     int16_t joined = NO_BLOCK_ROW;
     int32_t join_at = 0;
-    int32_t first_owned = -1;
-    int32_t last_owned = -1;
+    int64_t first_owned = -1;
+    int64_t last_owned = -1;
 };
 trace_in_hand in_hand;
 
@@ -63,19 +68,44 @@ void close_in_hand(int16_t row) {
     in_hand.row = row;
 }
 
-// The owner map's entry for address, or nullptr outside the window.
+// The chunk of entry `at`, allocated when first asked for; nullptr when no
+// memory could be had.
+int16_t* chunk_of(int64_t at) {
+    int16_t*& chunk = owner_chunks[at / OWNER_CHUNK];
+    if (chunk == nullptr) chunk = static_cast<int16_t*>(std::calloc(OWNER_CHUNK, sizeof(int16_t)));
+    return chunk;
+}
+
+// The owner map's entry for address, or nullptr below the map's base (or
+// without memory for it). `at` is the entry's index.
+int16_t* owner_entry(int32_t address, int64_t& at) {
+    if (window_base == WINDOW_NOT_PLACED) window_base = address;
+    at = static_cast<int64_t>(address) - window_base;
+    if (at < 0) return nullptr;
+    int16_t* chunk = chunk_of(at);
+    return chunk != nullptr ? chunk + at % OWNER_CHUNK : nullptr;
+}
+
 int16_t* owner_entry(int32_t address) {
-    uint32_t at = static_cast<uint32_t>(address) - static_cast<uint32_t>(window_base);
-    if (at < static_cast<uint32_t>(STRETCH_WINDOW)) return &owner_plus_one[at];
-    if (window_base != WINDOW_NOT_PLACED) return nullptr;
-    window_base = address;
-    return owner_entry(address);
+    int64_t at = 0;
+    return owner_entry(address, at);
+}
+
+// Clears the entries in [low, high), chunk by chunk.
+void clear_owned(int64_t low, int64_t high) {
+    while (low < high) {
+        int64_t chunk_end = std::min(high, (low / OWNER_CHUNK + 1) * OWNER_CHUNK);
+        int16_t* chunk = owner_chunks[low / OWNER_CHUNK];
+        if (chunk != nullptr) {
+            std::memset(chunk + low % OWNER_CHUNK, 0, static_cast<size_t>(chunk_end - low) * sizeof(int16_t));
+        }
+        low = chunk_end;
+    }
 }
 
 bool has_record(int16_t row) { return row >= 0 && row < record_rows && records[row].checked_rows >= 0; }
 
-void own(int16_t* entry) {
-    int32_t at = static_cast<int32_t>(entry - owner_plus_one);
+void own(int16_t* entry, int64_t at) {
     if (in_hand.first_owned < 0) in_hand.first_owned = at;
     in_hand.last_owned = at;
     *entry = static_cast<int16_t>(in_hand.row + 1);
@@ -87,7 +117,7 @@ enum class path_check { ON_PATH, OFF_PATH, UNKNOWN };
 // `owner`, other than `except`, that starts in (address, reach] starts on an
 // instruction of the path from address: the owner's own instructions up to
 // where it joined another stretch, then that stretch's, and so on. UNKNOWN
-// when such a row starts outside the window, where no instruction is owned.
+// when such a row starts outside the owner map, where no instruction is owned.
 path_check late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, int16_t except) {
     const stretch_record& record = records[owner];
     int count = collect_starts(address, record.reach, record.checked_rows, rows_in_use, except, starts_buffer);
@@ -129,11 +159,12 @@ stretch_answer answer_of(int16_t owner, int32_t address, int rows_in_use) {
 stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
     if (in_hand.row != row) close_in_hand(row);
     if (address <= in_hand.decode_through) return {recorded_outcome::NONE, 0};
-    int16_t* entry = owner_entry(address);
+    int64_t at = 0;
+    int16_t* entry = owner_entry(address, at);
     if (entry == nullptr) return {recorded_outcome::NONE, 0};
     int16_t owner = static_cast<int16_t>(*entry - 1);
     if (!has_record(owner)) {
-        if (row != 0) own(entry);
+        if (row != 0) own(entry, at);
         return {recorded_outcome::NONE, 0};
     }
     const stretch_record& record = records[owner];
@@ -167,10 +198,8 @@ void forget_stretches() {
     for (int i = 0; i < record_rows; ++i) records[i].checked_rows = -1;
     record_rows = 0;
     highest_checked = 0;
-    if (owned_low < owned_high) {
-        std::memset(owner_plus_one + owned_low, 0, static_cast<size_t>(owned_high - owned_low) * sizeof owner_plus_one[0]);
-    }
-    owned_low = STRETCH_WINDOW;
+    clear_owned(owned_low, owned_high);
+    owned_low = INT64_MAX;
     owned_high = 0;
     window_base = WINDOW_NOT_PLACED;
 }
