@@ -49,9 +49,9 @@ enum block_status : uint8_t {
     BS_TRACED = 2,    // traced code from start to end inclusive
     BS_REJECTED = 3,  // not code
     BS_ORDERED = 4,   // traced and linked into the program-order list
-    BS_LABELLED = 5,  // its L label stands in the listing body
-    BS_EQU = 6,       // linked into the trailer list
 };
+// (What the listing makes of a row, its L label in the body or an EQU line,
+// is the walk's to keep: listing.h, the walk's own marks.)
 
 // No row of the block table (a link that ends a list is -1 too).
 constexpr int16_t NO_BLOCK_ROW = -1;
@@ -67,17 +67,16 @@ struct block_entry {
 
 constexpr int LABEL_ROWS = 1500;
 
-// The kinds of a row in use are odd and two apart: each stage a label
-// reaches adds 2 to its kind (the ordering pass takes LK_MEM to
-// LK_MEM_ORDERED, the listing LK_MEM_ORDERED to LK_PLACED), and the driver
-// takes every ordered label one stage back, by 2, before the second
-// ordering. Any kind other than LK_EMPTY is a row in use, so the first
-// LK_EMPTY row ends the rows in use.
+// The kinds of a row in use are odd and two apart: reaching the next stage
+// adds 2 to a kind (the ordering pass takes LK_MEM to LK_MEM_ORDERED), and
+// the driver takes every ordered label one stage back, by 2, before the
+// second ordering. Any kind other than LK_EMPTY is a row in use, so the
+// first LK_EMPTY row ends the rows in use. (Whether the listing placed a
+// label's M label in the body is the walk's to keep: listing.h.)
 enum label_kind : uint8_t {
     LK_EMPTY = 0,        // free row
     LK_MEM = 1,          // data address, not yet ordered
     LK_MEM_ORDERED = 3,  // linked into the address-ordered list
-    LK_PLACED = 5,       // its M label stands in the listing body
 };
 
 struct label_entry {

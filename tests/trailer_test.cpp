@@ -17,10 +17,10 @@
 
 namespace {
 
-
 struct block_row {
     int32_t start;
     uint8_t status;
+    bool labelled = false;  // the body wrote its L label
 };
 
 struct data_label {
@@ -32,11 +32,13 @@ struct data_label {
 class Trailer : public RunStateTest {
 protected:
     void fill(const std::vector<block_row>& rows, const std::vector<data_label>& labels) {
+        reset_walk_marks();
         for (size_t i = 0; i < rows.size(); ++i) {
             block_table[i].start = rows[i].start;
             block_table[i].end = rows[i].start;
             block_table[i].status = static_cast<block_status>(rows[i].status);
             block_table[i].next = 0;
+            if (rows[i].labelled) mark_row_labelled(static_cast<int16_t>(i));
         }
         for (size_t i = 0; i < labels.size(); ++i) {
             label_table[i].address = labels[i].address;
@@ -44,48 +46,55 @@ protected:
         }
         order_labels();
         for (size_t i = 0; i < labels.size(); ++i) {
-            if (labels[i].placed) label_table[i].kind = LK_PLACED;
+            if (labels[i].placed) mark_label_placed(static_cast<int16_t>(i));
         }
         take_console();
     }
     const std::string& file() const { return sink_.bytes; }
 
-    // The list of ListLinksTheCandidatesByStart in the given table.
-    static void expect_list(const block_entry* table, int16_t head) {
-        EXPECT_EQ(head, 1);
-        EXPECT_EQ(table[1].next, 4);
-        EXPECT_EQ(table[4].next, 2);
-        EXPECT_EQ(table[2].next, -1);
-        for (int row : {1, 2, 4}) EXPECT_EQ(table[row].status, BS_EQU) << row;
-        for (int row : {0, 3, 5}) EXPECT_EQ(table[row].status, BS_LABELLED) << row;
-        EXPECT_EQ(table[7].status, BS_PENDING);
+    // The list of ListsTheCandidatesByStart, and the table left as it was.
+    static void expect_list(int (*rows_of)(const int16_t**), const block_entry* table,
+                            const std::vector<block_row>& rows) {
+        const int16_t* listed = nullptr;
+        int count = rows_of(&listed);
+        EXPECT_EQ(std::vector<int16_t>(listed, listed + count), (std::vector<int16_t>{1, 4, 2}));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(table[i].status, rows[i].status) << i;
+            EXPECT_EQ(table[i].next, 0) << i;
+        }
     }
 };
 
-// Rows 4, 1 and 2 are the only rows of status 1 to 4; row 7 would be one too
-// but lies behind the first free row, outside the rows in use.
-TEST_F(Trailer, ListLinksTheCandidatesByStart) {
-    const std::vector<block_row> rows{{0x100, BS_LABELLED}, {0x0005, BS_REJECTED}, {0x2000, BS_PENDING},
-                                      {0x0000, BS_LABELLED}, {0x0105, BS_TRACED},  {0x0150, BS_LABELLED},
-                                      {0, BS_EMPTY},         {0x0001, BS_PENDING}};
+// Rows 4, 1 and 2 are the only rows in use that the body did not label,
+// whatever their status; row 7 would be one too but lies behind the first
+// free row, outside the rows in use. The table is only read.
+TEST_F(Trailer, ListsTheCandidatesByStart) {
+    const std::vector<block_row> rows{{0x100, BS_ORDERED, true}, {0x0005, BS_REJECTED}, {0x2000, BS_PENDING},
+                                      {0x0000, BS_TRACED, true}, {0x0105, BS_TRACED},   {0x0150, BS_ORDERED, true},
+                                      {0, BS_EMPTY},             {0x0001, BS_PENDING}};
     fill(rows, {});
     order_equ_blocks();
-    expect_list(block_table, equ_head);
+    expect_list(equ_rows, block_table, rows);
     EXPECT_EQ(take_console(), "P[0000]\rP[0001]\rP[0002]\r");
 
     SCOPED_TRACE("the reference's plain order");
     ReferenceState ref;
-    for (size_t i = 0; i < rows.size(); ++i) ref.api.block_table[i] = {rows[i].start, rows[i].start, static_cast<block_status>(rows[i].status), 0};
+    ref.api.reset_walk_marks();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ref.api.block_table[i] = {rows[i].start, rows[i].start, static_cast<block_status>(rows[i].status), 0};
+        if (rows[i].labelled) ref.api.mark_row_labelled(static_cast<int16_t>(i));
+    }
     ref.api.order_equ_blocks();
-    expect_list(ref.api.block_table, *ref.api.equ_head);
+    expect_list(ref.api.equ_rows, ref.api.block_table, rows);
     EXPECT_EQ(ref.take_console(), "P[0000]\rP[0001]\rP[0002]\r");
 }
 
 TEST_F(Trailer, NoCandidateGivesAnEmptyListAndNoProgress) {
-    fill({{0x100, BS_LABELLED}, {0x108, BS_LABELLED}, {0x106, BS_EQU}}, {});
+    fill({{0x100, BS_ORDERED, true}, {0x108, BS_ORDERED, true}, {0x106, BS_REJECTED, true}}, {});
     block_table[1].next = 7;
     order_equ_blocks();
-    EXPECT_EQ(equ_head, -1);
+    const int16_t* listed = nullptr;
+    EXPECT_EQ(equ_rows(&listed), 0);
     EXPECT_EQ(take_console(), "");
     EXPECT_EQ(block_table[1].next, 7) << "nothing is linked";
 }
@@ -101,7 +110,7 @@ struct trailer_case {
 const std::vector<trailer_case>& trailer_cases() {
     static const std::vector<trailer_case> cases = {
         {"both groups, code labels in signed order",
-         {{0x100, BS_LABELLED}, {0x10010, BS_PENDING}, {-0x6E, BS_REJECTED}, {0x0005, BS_REJECTED}, {0x0108, BS_LABELLED}},
+         {{0x100, BS_ORDERED, true}, {0x10010, BS_PENDING}, {-0x6E, BS_REJECTED}, {0x0005, BS_REJECTED}, {0x0108, BS_ORDERED, true}},
          {{0x4000, false}, {0x0080, false}, {0x8000, false}, {0x0106, true}, {0x7FFF, false}},
          {LISTING_RULE, "LFF92\tEQU  0FF92H\t\t\t;", "L0005\tEQU  0005H\t\t\t;", "L0010\tEQU  0010H\t\t\t;", LISTING_RULE,
           "M0080\tEQU  0080H\t\t\t;", "M4000\tEQU  4000H\t\t\t;", "M7FFF\tEQU  7FFFH\t\t\t;",
@@ -109,17 +118,17 @@ const std::vector<trailer_case>& trailer_cases() {
          // Code rule line, data rule line, empty line; END is not attempted.
          3},
         {"code labels only",
-         {{0x100, BS_LABELLED}, {0xE000, BS_REJECTED}},
+         {{0x100, BS_ORDERED, true}, {0xE000, BS_REJECTED}},
          {{0x0106, true}},
          {LISTING_RULE, "LE000\tEQU  0E000H\t\t\t;", "", "\tEND"},
          2},
         {"data labels only",
-         {{0x100, BS_LABELLED}},
+         {{0x100, BS_ORDERED, true}},
          {{0x0101, false}, {0xC000, false}},
          {LISTING_RULE, "M0101\tEQU  0101H\t\t\t;", "MC000\tEQU  0C000H\t\t\t;", "", "\tEND"},
          2},
-        {"everything placed in the body", {{0x100, BS_LABELLED}}, {{0x0106, true}}, {"", "\tEND"}, 1},
-        {"no label at all", {{0x100, BS_LABELLED}}, {}, {"", "\tEND"}, 1},
+        {"everything placed in the body", {{0x100, BS_ORDERED, true}}, {{0x0106, true}}, {"", "\tEND"}, 1},
+        {"no label at all", {{0x100, BS_ORDERED, true}}, {}, {"", "\tEND"}, 1},
     };
     return cases;
 }

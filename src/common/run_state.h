@@ -47,7 +47,6 @@ extern FILE* out_file;                     // the listing file, binary mode
 // ---- Passes and lists ----
 extern int8_t pass_no;      // number of the pass being run, 1..6
 extern int16_t label_head;  // first row of the address-ordered label list
-extern int16_t equ_head;    // first row of the trailer list, -1 when empty
 
 // ---- Tables ----
 extern block_entry block_table[BLOCK_ROWS];

@@ -61,7 +61,7 @@ int waiting_label_at(int32_t address) {
         int32_t label_address = label.address;
         if (label_address > address) break;
         if (label_address < address) cursor = label.next;
-        if (label_address == address && label.kind == LK_MEM_ORDERED) {
+        if (label_address == address && label.kind == LK_MEM_ORDERED && !label_placed(i)) {
             found = i;
             break;
         }

@@ -1,6 +1,8 @@
 // The listing pass: opens the listing file, writes the title box and the
 // preamble, walks the input from the start address writing instruction lines
 // for the listed blocks and DB lines for the gaps, and ends with the trailer.
+// The walk is the one place that decides what the listing says: it writes
+// each line as text, or tells it to a walk_reader (read_listing), or both.
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +17,8 @@ namespace {
 
 // Where the walk stands in the program-order list, and the data line in hand.
 struct walk_state {
+    bool text = true;               // the lines are written as text
+    walk_reader* reader = nullptr;  // and told to this reader, when there is one
     int16_t current = 0;     // row of the current block
     int32_t block_start = 0;
     int32_t block_end = 0;
@@ -35,29 +39,39 @@ void load_block(walk_state& w) {
 
 // ---- Labels ----
 
-void place_data_label(line_cursor& line, int32_t address) {
+void write_body_label(walk_state& w, line_cursor& line, char letter, uint16_t address) {
+    if (w.text) put_label(line, letter, address);
+    if (w.reader != nullptr) w.reader->body_label(letter, address);
+}
+
+void place_data_label(walk_state& w, line_cursor& line, int32_t address) {
     int label = waiting_label_at(address);
     if (label >= 0) {
-        put_label(line, 'M', label_table[label].address);
-        label_table[label].kind = LK_PLACED;
+        write_body_label(w, line, 'M', label_table[label].address);
+        mark_label_placed(static_cast<int16_t>(label));
     }
 }
 
-void place_label(line_cursor& line, int32_t address) {
+void place_label(walk_state& w, line_cursor& line, int32_t address) {
     int row = block_starting_at(address);
     if (row >= 0) {
-        put_label(line, 'L', static_cast<uint16_t>(address));
-        block_table[row].status = BS_LABELLED;
+        write_body_label(w, line, 'L', static_cast<uint16_t>(address));
+        mark_row_labelled(static_cast<int16_t>(row));
         return;
     }
-    place_data_label(line, address);
+    place_data_label(w, line, address);
 }
 
 // Only a label (place_label) stands in front of the instruction.
-void write_instruction(line_cursor& line) {
+void write_instruction(walk_state& w, line_cursor& line) {
+    int32_t address = cur_addr;
     int16_t r = decode_insn();
-    put_instruction(line, r, insn_bytes, insn_len);
+    if (w.text) put_instruction(line, r, insn_bytes, insn_len);
+    if (w.reader != nullptr) w.reader->code_line(w.current, address, insn_bytes, insn_len);
 }
+
+// The rule line in front of a gap and of the block behind it.
+bool write_walk_rule(const walk_state& w) { return !w.text || write_rule() != 0; }
 
 // ---- Data lines ----
 
@@ -75,11 +89,11 @@ bool write_data_line(walk_state& w, line_cursor& line) {
     auto next_byte = [&]() -> uint8_t { return at_hand != nullptr ? at_hand[taken++] : read_byte(); };
     uint8_t b = next_byte();
     if (!no_byte() && !w.gap_ruled) {
-        if (!write_rule()) return false;
+        if (!write_walk_rule(w)) return false;
         w.gap_ruled = true;
     }
-    line = open_line();
-    if (!no_byte()) place_data_label(line, cur_addr);
+    if (w.text) line = open_line();
+    if (!no_byte()) place_data_label(w, line, cur_addr);
     // The line ends in front of the next block, behind the end address, after
     // DB_MAX_BYTES bytes, or in front of a data label, whichever comes first.
     // (The end address can be the largest int32_t: no byte stands behind it.)
@@ -93,7 +107,10 @@ bool write_data_line(walk_state& w, line_cursor& line) {
         b = next_byte();
     }
     count_bytes_read(taken);
-    if (w.db_count >= 1) put_data_line(line, w.db_bytes, w.db_count);
+    if (w.db_count >= 1) {
+        if (w.text) put_data_line(line, w.db_bytes, w.db_count);
+        if (w.reader != nullptr) w.reader->data_line(line_address, w.db_bytes, w.db_count);
+    }
     w.db_count = 0;
     return true;
 }
@@ -102,8 +119,7 @@ bool write_data_line(walk_state& w, line_cursor& line) {
 
 enum class walk_end { COMPLETE, WRITE_FAILED, INPUT_FAILED };
 
-walk_end walk_body() {
-    walk_state w;
+walk_end walk_body(walk_state& w) {
     // The walk writes no start, end or link of a row: the bounds of the
     // current row change only when the walk moves to the next.
     load_block(w);
@@ -111,21 +127,23 @@ walk_end walk_body() {
         cur_addr = file_pos + offset_addr;
         int32_t pos_before = file_pos;
         if (cur_addr == w.next_start) {
-            if (!write_rule()) return walk_end::WRITE_FAILED;
+            if (!write_walk_rule(w)) return walk_end::WRITE_FAILED;
             w.gap_ruled = false;
             w.current = w.next;
             load_block(w);
         }
         line_cursor line;
         if (w.block_start <= cur_addr && cur_addr <= w.block_end) {
-            line = open_line();
-            place_label(line, cur_addr);
-            write_instruction(line);
+            if (w.text) line = open_line();
+            place_label(w, line, cur_addr);
+            write_instruction(w, line);
         } else if (w.block_end < cur_addr && cur_addr < w.next_start && cur_addr <= end_addr) {
             if (!write_data_line(w, line)) return walk_end::WRITE_FAILED;
         }
-        if (line.at == nullptr) line = open_line();
-        if (!close_line(line)) return walk_end::WRITE_FAILED;
+        if (w.text) {
+            if (line.at == nullptr) line = open_line();
+            if (!close_line(line)) return walk_end::WRITE_FAILED;
+        }
         if (read_error) return walk_end::INPUT_FAILED;
         // (The input only moves forward in a cycle: the address behind the
         // line is past the end address whenever the line's own is.)
@@ -193,13 +211,15 @@ void write_listing() {
     if (!open_listing_file()) return;
     line_count = 0;
     reset_listing_output();
+    reset_walk_marks();
     if (!write_title()) return;
     // A preamble line that failed has reported itself; the body is begun
     // whatever the preamble's result, and each line after it reports again.
     static_cast<void>(write_preamble());
 
     start_label_lookups();
-    walk_end end = walk_body();
+    walk_state w;
+    walk_end end = walk_body(w);
     if (end == walk_end::COMPLETE) {
         order_equ_blocks();
         write_trailer();
@@ -207,4 +227,18 @@ void write_listing() {
     bool flushed = flush_listing() != 0;
     listing_complete = end == walk_end::COMPLETE && flushed && !write_error;
     console_printf(FMT_FILE_OUT_LINE, line_count);
+}
+
+void read_listing(walk_reader& reader) {
+    reset_walk_marks();
+    start_label_lookups();
+    walk_state w;
+    w.text = false;
+    w.reader = &reader;
+    walk_end end = walk_body(w);
+    if (end == walk_end::COMPLETE) {
+        order_equ_blocks();
+        read_trailer(reader);
+    }
+    listing_complete = end == walk_end::COMPLETE;
 }

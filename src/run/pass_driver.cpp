@@ -90,6 +90,15 @@ void run_listing_pass() {
     write_listing();
 }
 
+bool run_listing_walk(walk_reader& reader) {
+    eof_flag = 0;
+    if (!position_input()) return false;
+    ++pass_no;
+    announce_pass();
+    read_listing(reader);
+    return true;
+}
+
 void run_passes() {
     if (run_trace_passes() && run_detail_passes_if_asked()) run_listing_pass();
 }

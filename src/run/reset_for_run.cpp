@@ -2,7 +2,8 @@
 // between calls has a reset of its own; this one calls them all, and it
 // lives here in src/run/ because it is the folder that may call every
 // other: the run state and the console below everything, the input window
-// in decode, the stretch records in analysis, the output buffer in listing.
+// in decode, the stretch records in analysis, the output buffer and the
+// walk's marks in listing.
 
 #include "analysis.h"
 #include "console.h"
@@ -17,4 +18,5 @@ void reset_for_run() {
     forget_input();
     forget_stretches();
     reset_listing_output();
+    reset_walk_marks();
 }
