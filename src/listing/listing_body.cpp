@@ -119,6 +119,33 @@ bool write_data_line(walk_state& w, line_cursor& line) {
 
 enum class walk_end { COMPLETE, WRITE_FAILED, INPUT_FAILED };
 
+// The walk reaches the start of the next block of the list: the rule line
+// in front of it, and its bounds in hand. False when the rule line failed.
+bool enter_next_block(walk_state& w) {
+    if (!write_walk_rule(w)) return false;
+    w.gap_ruled = false;
+    w.current = w.next;
+    load_block(w);
+    return true;
+}
+
+// The line at cur_addr: an instruction line inside the block, a DB line in
+// the gap behind it up to the end address, an empty line anywhere else.
+// False when a write failed.
+bool write_line(walk_state& w) {
+    line_cursor line;
+    if (w.block_start <= cur_addr && cur_addr <= w.block_end) {
+        if (w.text) line = open_line();
+        place_label(w, line, cur_addr);
+        write_instruction(w, line);
+    } else if (w.block_end < cur_addr && cur_addr < w.next_start && cur_addr <= end_addr) {
+        if (!write_data_line(w, line)) return false;
+    }
+    if (!w.text) return true;
+    if (line.at == nullptr) line = open_line();
+    return close_line(line) != 0;
+}
+
 walk_end walk_body(walk_state& w) {
     // The walk writes no start, end or link of a row: the bounds of the
     // current row change only when the walk moves to the next.
@@ -126,24 +153,8 @@ walk_end walk_body(walk_state& w) {
     for (;;) {
         cur_addr = file_pos + offset_addr;
         int32_t pos_before = file_pos;
-        if (cur_addr == w.next_start) {
-            if (!write_walk_rule(w)) return walk_end::WRITE_FAILED;
-            w.gap_ruled = false;
-            w.current = w.next;
-            load_block(w);
-        }
-        line_cursor line;
-        if (w.block_start <= cur_addr && cur_addr <= w.block_end) {
-            if (w.text) line = open_line();
-            place_label(w, line, cur_addr);
-            write_instruction(w, line);
-        } else if (w.block_end < cur_addr && cur_addr < w.next_start && cur_addr <= end_addr) {
-            if (!write_data_line(w, line)) return walk_end::WRITE_FAILED;
-        }
-        if (w.text) {
-            if (line.at == nullptr) line = open_line();
-            if (!close_line(line)) return walk_end::WRITE_FAILED;
-        }
+        if (cur_addr == w.next_start && !enter_next_block(w)) return walk_end::WRITE_FAILED;
+        if (!write_line(w)) return walk_end::WRITE_FAILED;
         if (read_error) return walk_end::INPUT_FAILED;
         // (The input only moves forward in a cycle: the address behind the
         // line is past the end address whenever the line's own is.)
