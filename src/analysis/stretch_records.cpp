@@ -27,12 +27,12 @@ int record_rows;
 int highest_checked;  // the highest checked_rows of a record
 
 // The owner map: for the address window_base + i, one more than the row
-// whose trace decoded an instruction there, 0 for none, at entry i % OWNER_CHUNK
-// of chunk i / OWNER_CHUNK. A chunk is allocated zeroed when first needed
-// and kept for the process's later runs. The entries in [owned_low,
-// owned_high) and those of the trace in hand may be set; the rest are 0.
-// Until the map is placed, window_base lies so far off that no address is
-// in it.
+// whose trace decoded an instruction there, 0 for none, at entry
+// i % OWNER_CHUNK of chunk i / OWNER_CHUNK. A chunk gets its zeroed memory
+// when first needed (the first one is static) and is kept for the
+// process's later runs. The entries in [owned_low, owned_high) and those of
+// the trace in hand may be set; the rest are 0. Until the map is placed,
+// window_base lies so far off that no address is in it.
 constexpr int32_t WINDOW_NOT_PLACED = INT32_MIN;
 constexpr int64_t OWNER_CHUNKS = (int64_t{1} << 32) / OWNER_CHUNK;  // any distance of two int32_t
 int16_t* owner_chunks[OWNER_CHUNKS];
@@ -68,22 +68,45 @@ void close_in_hand(int16_t row) {
     in_hand.row = row;
 }
 
+// The first chunk is static: an image of up to OWNER_CHUNK addresses from
+// row 0's start allocates nothing, and its pages are touched only where a
+// trace stands.
+int16_t first_chunk[OWNER_CHUNK];
+
 // The chunk of entry `at`, allocated when first asked for; nullptr when no
 // memory could be had.
 int16_t* chunk_of(int64_t at) {
     int16_t*& chunk = owner_chunks[at / OWNER_CHUNK];
-    if (chunk == nullptr) chunk = static_cast<int16_t*>(std::calloc(OWNER_CHUNK, sizeof(int16_t)));
+    if (chunk == nullptr) {
+        chunk = at < OWNER_CHUNK ? first_chunk : static_cast<int16_t*>(std::calloc(OWNER_CHUNK, sizeof(int16_t)));
+    }
     return chunk;
 }
 
+// The chunk of the last entry asked for: a trace stands in one chunk for
+// many instructions in a row. NO_CHUNK: none.
+constexpr uint64_t NO_CHUNK = UINT64_MAX;
+uint64_t cached_chunk = NO_CHUNK;
+int16_t* cached_entries = nullptr;
+
 // The owner map's entry for address, or nullptr below the map's base (or
-// without memory for it). `at` is the entry's index.
+// without memory for it). `at` is the entry's index. (An address below the
+// base gives an index far above any chunk, so one comparison tells the
+// cached chunk.)
 int16_t* owner_entry(int32_t address, int64_t& at) {
-    if (window_base == WINDOW_NOT_PLACED) window_base = address;
-    at = static_cast<int64_t>(address) - window_base;
+    uint64_t index = static_cast<uint64_t>(static_cast<int64_t>(address) - window_base);
+    at = static_cast<int64_t>(index);
+    if (index / OWNER_CHUNK == cached_chunk) return cached_entries + index % OWNER_CHUNK;
+    if (window_base == WINDOW_NOT_PLACED) {
+        window_base = address;
+        at = 0;
+    }
     if (at < 0) return nullptr;
     int16_t* chunk = chunk_of(at);
-    return chunk != nullptr ? chunk + at % OWNER_CHUNK : nullptr;
+    if (chunk == nullptr) return nullptr;
+    cached_chunk = static_cast<uint64_t>(at) / OWNER_CHUNK;
+    cached_entries = chunk;
+    return chunk + at % OWNER_CHUNK;
 }
 
 int16_t* owner_entry(int32_t address) {
@@ -202,4 +225,5 @@ void forget_stretches() {
     owned_low = INT64_MAX;
     owned_high = 0;
     window_base = WINDOW_NOT_PLACED;
+    cached_chunk = NO_CHUNK;
 }

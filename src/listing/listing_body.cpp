@@ -16,9 +16,11 @@
 namespace {
 
 // Where the walk stands in the program-order list, and the data line in hand.
+// The walk is compiled twice (TEXT below): once writing its lines as text,
+// once telling them to `reader`, so that the text writer's path keeps no
+// test of which it is.
 struct walk_state {
-    bool text = true;               // the lines are written as text
-    walk_reader* reader = nullptr;  // and told to this reader, when there is one
+    walk_reader* reader = nullptr;  // the reader of a walk that writes no text
     int16_t current = 0;     // row of the current block
     int32_t block_start = 0;
     int32_t block_end = 0;
@@ -39,39 +41,51 @@ void load_block(walk_state& w) {
 
 // ---- Labels ----
 
+template <bool TEXT>
 void write_body_label(walk_state& w, line_cursor& line, char letter, uint16_t address) {
-    if (w.text) put_label(line, letter, address);
-    if (w.reader != nullptr) w.reader->body_label(letter, address);
+    if constexpr (TEXT) put_label(line, letter, address);
+    else w.reader->body_label(letter, address);
 }
 
+template <bool TEXT>
 void place_data_label(walk_state& w, line_cursor& line, int32_t address) {
     int label = waiting_label_at(address);
     if (label >= 0) {
-        write_body_label(w, line, 'M', label_table[label].address);
+        write_body_label<TEXT>(w, line, 'M', label_table[label].address);
         mark_label_placed(static_cast<int16_t>(label));
     }
 }
 
+template <bool TEXT>
 void place_label(walk_state& w, line_cursor& line, int32_t address) {
     int row = block_starting_at(address);
     if (row >= 0) {
-        write_body_label(w, line, 'L', static_cast<uint16_t>(address));
+        write_body_label<TEXT>(w, line, 'L', static_cast<uint16_t>(address));
         mark_row_labelled(static_cast<int16_t>(row));
         return;
     }
-    place_data_label(w, line, address);
+    place_data_label<TEXT>(w, line, address);
 }
 
 // Only a label (place_label) stands in front of the instruction.
+template <bool TEXT>
 void write_instruction(walk_state& w, line_cursor& line) {
-    int32_t address = cur_addr;
-    int16_t r = decode_insn();
-    if (w.text) put_instruction(line, r, insn_bytes, insn_len);
-    if (w.reader != nullptr) w.reader->code_line(w.current, address, insn_bytes, insn_len);
+    if constexpr (TEXT) {
+        int16_t r = decode_insn();
+        put_instruction(line, r, insn_bytes, insn_len);
+    } else {
+        int32_t address = cur_addr;
+        decode_insn();
+        w.reader->code_line(w.current, address, insn_bytes, insn_len);
+    }
 }
 
 // The rule line in front of a gap and of the block behind it.
-bool write_walk_rule(const walk_state& w) { return !w.text || write_rule() != 0; }
+template <bool TEXT>
+bool write_walk_rule() {
+    if constexpr (TEXT) return write_rule() != 0;
+    else return true;
+}
 
 // ---- Data lines ----
 
@@ -79,6 +93,7 @@ bool no_byte() { return eof_flag || read_error; }
 
 // Builds one DB line of up to four bytes, opening `line` behind the rule line
 // in front of the gap. Returns false when the rule line could not be written.
+template <bool TEXT>
 bool write_data_line(walk_state& w, line_cursor& line) {
     // A line takes at most DB_MAX_BYTES bytes: when that many are at hand in
     // memory, they are taken from there, as read_byte would give them.
@@ -89,11 +104,11 @@ bool write_data_line(walk_state& w, line_cursor& line) {
     auto next_byte = [&]() -> uint8_t { return at_hand != nullptr ? at_hand[taken++] : read_byte(); };
     uint8_t b = next_byte();
     if (!no_byte() && !w.gap_ruled) {
-        if (!write_walk_rule(w)) return false;
+        if (!write_walk_rule<TEXT>()) return false;
         w.gap_ruled = true;
     }
-    if (w.text) line = open_line();
-    if (!no_byte()) place_data_label(w, line, cur_addr);
+    if constexpr (TEXT) line = open_line();
+    if (!no_byte()) place_data_label<TEXT>(w, line, cur_addr);
     // The line ends in front of the next block, behind the end address, after
     // DB_MAX_BYTES bytes, or in front of a data label, whichever comes first.
     // (The end address can be the largest int32_t: no byte stands behind it.)
@@ -108,8 +123,8 @@ bool write_data_line(walk_state& w, line_cursor& line) {
     }
     count_bytes_read(taken);
     if (w.db_count >= 1) {
-        if (w.text) put_data_line(line, w.db_bytes, w.db_count);
-        if (w.reader != nullptr) w.reader->data_line(line_address, w.db_bytes, w.db_count);
+        if constexpr (TEXT) put_data_line(line, w.db_bytes, w.db_count);
+        else w.reader->data_line(line_address, w.db_bytes, w.db_count);
     }
     w.db_count = 0;
     return true;
@@ -121,8 +136,9 @@ enum class walk_end { COMPLETE, WRITE_FAILED, INPUT_FAILED };
 
 // The walk reaches the start of the next block of the list: the rule line
 // in front of it, and its bounds in hand. False when the rule line failed.
+template <bool TEXT>
 bool enter_next_block(walk_state& w) {
-    if (!write_walk_rule(w)) return false;
+    if (!write_walk_rule<TEXT>()) return false;
     w.gap_ruled = false;
     w.current = w.next;
     load_block(w);
@@ -132,20 +148,22 @@ bool enter_next_block(walk_state& w) {
 // The line at cur_addr: an instruction line inside the block, a DB line in
 // the gap behind it up to the end address, an empty line anywhere else.
 // False when a write failed.
+template <bool TEXT>
 bool write_line(walk_state& w) {
     line_cursor line;
     if (w.block_start <= cur_addr && cur_addr <= w.block_end) {
-        if (w.text) line = open_line();
-        place_label(w, line, cur_addr);
-        write_instruction(w, line);
+        if constexpr (TEXT) line = open_line();
+        place_label<TEXT>(w, line, cur_addr);
+        write_instruction<TEXT>(w, line);
     } else if (w.block_end < cur_addr && cur_addr < w.next_start && cur_addr <= end_addr) {
-        if (!write_data_line(w, line)) return false;
+        if (!write_data_line<TEXT>(w, line)) return false;
     }
-    if (!w.text) return true;
+    if constexpr (!TEXT) return true;
     if (line.at == nullptr) line = open_line();
     return close_line(line) != 0;
 }
 
+template <bool TEXT>
 walk_end walk_body(walk_state& w) {
     // The walk writes no start, end or link of a row: the bounds of the
     // current row change only when the walk moves to the next.
@@ -153,8 +171,8 @@ walk_end walk_body(walk_state& w) {
     for (;;) {
         cur_addr = file_pos + offset_addr;
         int32_t pos_before = file_pos;
-        if (cur_addr == w.next_start && !enter_next_block(w)) return walk_end::WRITE_FAILED;
-        if (!write_line(w)) return walk_end::WRITE_FAILED;
+        if (cur_addr == w.next_start && !enter_next_block<TEXT>(w)) return walk_end::WRITE_FAILED;
+        if (!write_line<TEXT>(w)) return walk_end::WRITE_FAILED;
         if (read_error) return walk_end::INPUT_FAILED;
         // (The input only moves forward in a cycle: the address behind the
         // line is past the end address whenever the line's own is.)
@@ -230,7 +248,7 @@ void write_listing() {
 
     start_label_lookups();
     walk_state w;
-    walk_end end = walk_body(w);
+    walk_end end = walk_body<true>(w);
     if (end == walk_end::COMPLETE) {
         order_equ_blocks();
         write_trailer();
@@ -244,9 +262,8 @@ void read_listing(walk_reader& reader) {
     reset_walk_marks();
     start_label_lookups();
     walk_state w;
-    w.text = false;
     w.reader = &reader;
-    walk_end end = walk_body(w);
+    walk_end end = walk_body<false>(w);
     if (end == walk_end::COMPLETE) {
         order_equ_blocks();
         read_trailer(reader);

@@ -4,9 +4,11 @@
 // listing, not to the analysis tables, which the walk only reads: the
 // analysis's results stay what the passes left, whoever walks them.
 //
-// Invariant: marked_rows[0..marked_row_count) and
-// marked_labels[0..marked_label_count) are exactly the set entries of
-// row_marked and label_marked, so that a reset clears only what a run set.
+// A mark is the number of the walk that set it: reset_walk_marks starts a
+// new walk, which makes every older mark stale at once, without touching
+// the tables of marks (a run that marks few rows touches few pages).
+
+#include <cstdint>
 
 #include "listing.h"
 #include "row_order.h"
@@ -14,12 +16,9 @@
 
 namespace {
 
-bool row_marked[BLOCK_ROWS];
-bool label_marked[LABEL_ROWS];
-int16_t marked_rows[BLOCK_ROWS];
-int16_t marked_labels[LABEL_ROWS];
-int marked_row_count;
-int marked_label_count;
+uint32_t walk_number = 1;  // the walk in hand; marks of other numbers are stale
+uint32_t row_mark[BLOCK_ROWS];
+uint32_t label_mark[LABEL_ROWS];
 
 // The trailer's rows, ascending by start.
 int16_t trailer_rows[BLOCK_ROWS];
@@ -28,28 +27,23 @@ int trailer_row_count;
 }  // namespace
 
 void reset_walk_marks() {
-    for (int i = 0; i < marked_row_count; ++i) row_marked[marked_rows[i]] = false;
-    for (int i = 0; i < marked_label_count; ++i) label_marked[marked_labels[i]] = false;
-    marked_row_count = 0;
-    marked_label_count = 0;
+    ++walk_number;
+    if (walk_number == 0) {
+        // After 2^32 walks the numbers start again: old marks must not match.
+        for (uint32_t& mark : row_mark) mark = 0;
+        for (uint32_t& mark : label_mark) mark = 0;
+        walk_number = 1;
+    }
     trailer_row_count = 0;
 }
 
-void mark_row_labelled(int16_t row) {
-    if (row_marked[row]) return;
-    row_marked[row] = true;
-    marked_rows[marked_row_count++] = row;
-}
+void mark_row_labelled(int16_t row) { row_mark[row] = walk_number; }
 
-bool row_labelled(int16_t row) { return row_marked[row]; }
+bool row_labelled(int16_t row) { return row_mark[row] == walk_number; }
 
-void mark_label_placed(int16_t label) {
-    if (label_marked[label]) return;
-    label_marked[label] = true;
-    marked_labels[marked_label_count++] = label;
-}
+void mark_label_placed(int16_t label) { label_mark[label] = walk_number; }
 
-bool label_placed(int16_t label) { return label_marked[label]; }
+bool label_placed(int16_t label) { return label_mark[label] == walk_number; }
 
 void set_trailer_rows(const int16_t* rows, int count) {
     for (int i = 0; i < count; ++i) trailer_rows[i] = rows[i];
