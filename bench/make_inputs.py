@@ -10,6 +10,10 @@ Everyday inputs
   RND64K   64 KiB of seeded random bytes (seed 64, as the benchmark has
            always used, so figures stay comparable)
   MONITOR  the 32 KiB ROM of bench/prog/monitor.c (sdcc -mz80, makebin)
+  RNDFILL  another 64 KiB of seeded random bytes (random.Random(65536)),
+           whose traces fill the block table at /o0 as RND64K's do, but on
+           which dz80 does about a third of its work on RND64K: the fixed
+           cost of a run weighs more
 
 Worst-case shapes, 64 KiB each
   LDCALL   the start block: 1,499 LD HL,nn naming 1,499 different addresses
@@ -271,6 +275,7 @@ def monitor(out):
 
 IMAGES = {
     "RND64K": rnd64k,
+    "RNDFILL": lambda: seeded(SIZE),
     "LDCALL": ldcall,
     "CBCALL": cbcall,
     "CBFF": lambda: b"\xcb\xff" * (SIZE // 2),
@@ -299,7 +304,7 @@ FAR = {
     "FAR1M": lambda: far(1 << 20),
     "FAR16M": lambda: far(1 << 24),
 }
-DEFAULT = ["RND64K", "MONITOR", "LDCALL", "CBCALL", "CBFF", "R4K", "R1M", "R16M"]
+DEFAULT = ["RND64K", "RNDFILL", "MONITOR", "LDCALL", "CBCALL", "CBFF", "R4K", "R1M", "R16M"]
 
 
 def main(argv):
