@@ -206,7 +206,7 @@ protected:
     // as row 0 during pass 1), free rows behind them with start 0 and end 0
     // or a stale end, and `labels` label rows.
     void random_tables(int rows, int labels) {
-        init_run_state();
+        reset_run_tables();
         for (int i = 0; i < BLOCK_ROWS; ++i) {
             block_entry& row = block_table[i];
             if (i < rows) {

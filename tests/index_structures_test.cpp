@@ -157,7 +157,7 @@ TEST_F(IndexStructuresTest, IntervalIndexAgreesWithAModel) {
 // otherwise.
 TEST_F(IndexStructuresTest, LabelIndexHonoursTheCount) {
     for (int round = 0; round < 30; ++round) {
-        init_run_state();
+        reset_run_tables();
         clear_label_index();
         const int rows = pick(0, LABEL_ROWS);
         std::vector<int16_t> order;
@@ -228,7 +228,7 @@ TEST_F(IndexStructuresTest, TablesAreTheSameWhateverTheSeed) {
         for (uint32_t seed : SEEDS) {
             SCOPED_TRACE("round " + std::to_string(round) + " seed " + std::to_string(seed));
             if (in_file != nullptr) io_close(in_file);
-            init_run_state();
+            reset_run_tables();
             forget_stretches();
             set_index_seed(seed);
             set_input(input);

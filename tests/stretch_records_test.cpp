@@ -71,7 +71,7 @@ Bytes worked_example(bool descending) {
 TEST_F(StretchRecordsTest, WorkedExampleDecodesAsTheHeaderCounts) {
     for (bool descending : {true, false}) {
         SCOPED_TRACE(descending ? "descending" : "ascending");
-        init_run_state();
+        reset_run_tables();
         ref_.reset();
         auto [fast, plain] = trace_both(worked_example(descending));
         EXPECT_EQ(plain - fast, 1527u - 257u);
@@ -128,7 +128,7 @@ TEST_F(StretchRecordsTest, ChainsOfRecordsCheckLateRowsAlongTheWholePath) {
     for (bool off_path : {false, true}) {
         for (int calls : {3, 200, 700}) {
             SCOPED_TRACE(std::to_string(calls) + (off_path ? " calls, a late row off the path" : " calls"));
-            init_run_state();
+            reset_run_tables();
             ref_.reset();
             auto [fast, plain] = trace_both(late_chain(calls, off_path));
             // One CALL NZ each, the first trace's run of NOPs once.
@@ -175,7 +175,7 @@ TEST_F(StretchRecordsTest, StretchesPastTheMapsStillAgreeWithTheReference) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        init_run_state();
+        reset_run_tables();
         ref_.reset();
         trace_both(c.image);
         EXPECT_EQ(block_table[2].status, c.late_status);
@@ -289,7 +289,7 @@ Bytes far_traces(int32_t size, int32_t sled_end, int rows) {
 TEST_F(StretchRecordsTest, FarTracesDecodeEachInstructionOnce) {
     for (int32_t sled_end : {0x100, START_MAP_LIMIT, 3 * START_MAP_LIMIT}) {
         SCOPED_TRACE(sled_end);
-        init_run_state();
+        reset_run_tables();
         const Bytes image = far_traces(sled_end + 0x20000, sled_end, 300);
         offset_addr = start_addr = block_table[0].start = 0;
         set_input(image);

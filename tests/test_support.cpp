@@ -410,3 +410,10 @@ std::string crlf_joined(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
 }
+
+void reset_run_tables() {
+    init_run_state();
+    forget_stretches();
+    reset_block_indexes();
+    reset_walk_marks();
+}

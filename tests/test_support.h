@@ -157,6 +157,12 @@ Bytes assemble_with_pasmo(const std::string& source, std::string* messages = nul
 
 // Base fixture for in-process tests: resets the run state and captures the
 // console in memory.
+// The run state and the state every module keeps over the tables (the
+// block indexes, the stretch records, the walk's marks) to their start
+// values, the console and the streams left as they are: what a case that
+// begins again inside one test calls.
+void reset_run_tables();
+
 class RunStateTest : public ::testing::Test {
 protected:
     void SetUp() override;

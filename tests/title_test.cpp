@@ -37,7 +37,7 @@ TEST_F(TitleBox, RuleLineIsASemicolonAndSeventyHyphens) {
 TEST_F(TitleBox, SixLinesNamingTheInputAsItStands) {
     const char* names[] = {"GAME.COM", "GAME.bin", "game.com", "ABCDEFGH.Z80", ".x", "A.B.C"};
     for (const char* name : names) {
-        init_run_state();
+        reset_run_tables();
         std::strcpy(in_name, name);
         open_sink();
         take_console();
@@ -67,7 +67,7 @@ TEST_F(TitleBox, PreamblePlacesTheCode) {
         {0, 0x10, {";start_addles\t\t0010H", ""}},
     };
     for (const auto& c : cases) {
-        init_run_state();
+        reset_run_tables();
         offset_addr = c.offset;
         start_addr = c.start;
         open_sink();
@@ -93,7 +93,7 @@ TEST_F(TitleBox, FailureOnTheOrgOrStartLineEndsThePreamble) {
         int32_t start;
     } cases[] = {{0x100, 0x100}, {0x100, 0x1A0}};
     for (const auto& c : cases) {
-        init_run_state();
+        reset_run_tables();
         offset_addr = c.offset;
         start_addr = c.start;
         open_sink(0);

@@ -136,7 +136,7 @@ const std::vector<trailer_case>& trailer_cases() {
 TEST_F(Trailer, LinesOfEachGroupInOrder) {
     for (const trailer_case& c : trailer_cases()) {
         SCOPED_TRACE(c.name);
-        init_run_state();
+        reset_run_tables();
         fill(c.rows, c.labels);
         open_sink();
         order_equ_blocks();
@@ -155,7 +155,7 @@ TEST_F(Trailer, LinesOfEachGroupInOrder) {
 TEST_F(Trailer, FailedLinesEndTheirGroupOnly) {
     for (const trailer_case& c : trailer_cases()) {
         SCOPED_TRACE(c.name);
-        init_run_state();
+        reset_run_tables();
         fill(c.rows, c.labels);
         open_sink(0);
         order_equ_blocks();

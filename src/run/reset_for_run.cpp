@@ -17,6 +17,7 @@ void reset_for_run() {
     reset_console();
     forget_input();
     forget_stretches();
+    reset_block_indexes();
     reset_listing_output();
     reset_walk_marks();
 }
