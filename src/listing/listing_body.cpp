@@ -41,9 +41,11 @@ void load_block(walk_state& w) {
 
 // ---- Labels ----
 
+// The label's name shows the low 16 bits of its address; the reader gets the
+// whole address (a block can start above FFFFH).
 template <bool TEXT>
-void write_body_label(walk_state& w, line_cursor& line, char letter, uint16_t address) {
-    if constexpr (TEXT) put_label(line, letter, address);
+void write_body_label(walk_state& w, line_cursor& line, char letter, int32_t address) {
+    if constexpr (TEXT) put_label(line, letter, static_cast<uint16_t>(address));
     else w.reader->body_label(letter, address);
 }
 
@@ -60,7 +62,7 @@ template <bool TEXT>
 void place_label(walk_state& w, line_cursor& line, int32_t address) {
     int row = block_starting_at(address);
     if (row >= 0) {
-        write_body_label<TEXT>(w, line, 'L', static_cast<uint16_t>(address));
+        write_body_label<TEXT>(w, line, 'L', address);
         mark_row_labelled(static_cast<int16_t>(row));
         return;
     }
