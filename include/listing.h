@@ -144,7 +144,9 @@ void mark_row_labelled(int16_t row);
 bool row_labelled(int16_t row);
 void mark_label_placed(int16_t label);
 bool label_placed(int16_t label);
-void set_trailer_rows(const int16_t* rows, int count);
+// The room for the trailer's rows (BLOCK_ROWS), and how many it holds.
+int16_t* trailer_rows_to_fill();
+void set_trailer_row_count(int count);
 // The rows whose L label the trailer lists as EQU lines, ascending by start
 // (order_equ_blocks): how many, the rows in *rows.
 int equ_rows(const int16_t** rows);

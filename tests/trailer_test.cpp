@@ -238,3 +238,25 @@ TEST(TrailerRun, ProgressOncePerCodeLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walk's marks last one walk: however many walks later, a mark of an
+// earlier walk never counts again, also when the walk numbers start over.
+TEST(WalkMarks, AMarkLastsOneWalkOnly) {
+    reset_walk_marks();
+    mark_row_labelled(3);
+    mark_label_placed(7);
+    ASSERT_TRUE(row_labelled(3));
+    ASSERT_TRUE(label_placed(7));
+    for (int walk = 1; walk <= 600; ++walk) {
+        reset_walk_marks();
+        ASSERT_FALSE(row_labelled(3)) << "walk " << walk;
+        ASSERT_FALSE(label_placed(7)) << "walk " << walk;
+    }
+    mark_row_labelled(3);
+    EXPECT_TRUE(row_labelled(3));
+    EXPECT_FALSE(label_placed(7));
+}
+
+}  // namespace

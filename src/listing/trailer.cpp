@@ -53,7 +53,7 @@ void write_data_labels() {
 }  // namespace
 
 void order_equ_blocks() {
-    int16_t sorted[BLOCK_ROWS];
+    int16_t* sorted = trailer_rows_to_fill();
     int rows = block_rows_in_use();
     int candidates = 0;
     for (int i = 0; i < rows; ++i) {
@@ -62,7 +62,7 @@ void order_equ_blocks() {
     sort_blocks_by_start(sorted, candidates);
     // One progress count for every row taken into the list, as it is taken.
     for (int taken = 0; taken < candidates; ++taken) console_count('P', taken);
-    set_trailer_rows(sorted, candidates);
+    set_trailer_row_count(candidates);
 }
 
 void write_trailer() {

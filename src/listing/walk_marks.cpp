@@ -4,9 +4,10 @@
 // listing, not to the analysis tables, which the walk only reads: the
 // analysis's results stay what the passes left, whoever walks them.
 //
-// A mark is the number of the walk that set it: reset_walk_marks starts a
-// new walk, which makes every older mark stale at once, without touching
-// the tables of marks (a run that marks few rows touches few pages).
+// A mark is the number of the walk that set it, a byte: reset_walk_marks
+// starts a new walk, which makes every older mark stale at once without
+// touching the tables of marks (a run that marks few rows touches few
+// pages); only when the numbers run out are the tables cleared.
 
 #include <cstdint>
 
@@ -16,9 +17,9 @@
 
 namespace {
 
-uint32_t walk_number = 1;  // the walk in hand; marks of other numbers are stale
-uint32_t row_mark[BLOCK_ROWS];
-uint32_t label_mark[LABEL_ROWS];
+uint8_t walk_number = 1;  // the walk in hand; marks of other numbers are stale
+uint8_t row_mark[BLOCK_ROWS];
+uint8_t label_mark[LABEL_ROWS];
 
 // The trailer's rows, ascending by start.
 int16_t trailer_rows[BLOCK_ROWS];
@@ -29,9 +30,9 @@ int trailer_row_count;
 void reset_walk_marks() {
     ++walk_number;
     if (walk_number == 0) {
-        // After 2^32 walks the numbers start again: old marks must not match.
-        for (uint32_t& mark : row_mark) mark = 0;
-        for (uint32_t& mark : label_mark) mark = 0;
+        // After 255 walks the numbers start again: old marks must not match.
+        for (uint8_t& mark : row_mark) mark = 0;
+        for (uint8_t& mark : label_mark) mark = 0;
         walk_number = 1;
     }
     trailer_row_count = 0;
@@ -45,10 +46,9 @@ void mark_label_placed(int16_t label) { label_mark[label] = walk_number; }
 
 bool label_placed(int16_t label) { return label_mark[label] == walk_number; }
 
-void set_trailer_rows(const int16_t* rows, int count) {
-    for (int i = 0; i < count; ++i) trailer_rows[i] = rows[i];
-    trailer_row_count = count;
-}
+int16_t* trailer_rows_to_fill() { return trailer_rows; }
+
+void set_trailer_row_count(int count) { trailer_row_count = count; }
 
 int equ_rows(const int16_t** rows) {
     *rows = trailer_rows;
