@@ -10,6 +10,10 @@ Everyday inputs
   RND64K   64 KiB of seeded random bytes (seed 64, as the benchmark has
            always used, so figures stay comparable)
   MONITOR  the 32 KiB ROM of bench/prog/monitor.c (sdcc -mz80, makebin)
+  RNDFILL  another 64 KiB of seeded random bytes (random.Random(65536)),
+           whose traces fill the block table at /o0 as RND64K's do, but on
+           which dz80 does about a third of its work on RND64K: the fixed
+           cost of a run weighs more
 
 Worst-case shapes, 64 KiB each
   LDCALL   the start block: 1,499 LD HL,nn naming 1,499 different addresses
@@ -65,6 +69,17 @@ times them with the options given here):
            one CALL NZ and runs into the one traced before it, and each CALL NZ
            names a new address in the NOP run: every trace meets late rows at
            the far end of a chain of records as long as the traces before it.
+
+Far shapes, written only when named; each must decode no more than three
+times the instructions per byte of a random image of its size (RND64K,
+R1M, R16M), plain and with /d (bench/shapes.sh runs them with /o0):
+  FAR64K, FAR1M, FAR16M  row 0 jumps to 0003H; NOPs run up to an eighth of
+           the image (20000H at 1 MiB), then 2,997 JR NZ,$ queue a row each
+           at their own address, then LD BC,nn repeats up to the top, where
+           a JR NZ into the middle of the LD behind it rejects every trace
+           that reaches it, so that no block ever covers the run: each JR NZ
+           row traces from its own address to the top, unless a record
+           ends it.
 
 Scaling: seeded random images R4K (4 KiB), R1M (1 MiB), R16M (16 MiB); the
 64 KiB point is RND64K.
@@ -229,6 +244,21 @@ def latechain():
     return bytes(image)
 
 
+def far(size):
+    rows = 2997
+    image = bytearray(size)  # NOPs
+    image[0:3] = b"\xc3" + word(0x0003)
+    at = size // 8
+    image[at:at + 2 * rows] = b"\x20\xfe" * rows  # JR NZ,$
+    at += 2 * rows
+    top = b"\x20\x01\x01\x01\x01\xc9"  # JR NZ,$+3 (into the LD behind it); LD BC,0101H; RET
+    count = (size - len(top) - at) // 3
+    image[at:at + 3 * count] = b"\x01\x01\x01" * count  # LD BC,0101H
+    at += 3 * count
+    image[at:at + len(top)] = top
+    return bytes(image[:at + len(top)])
+
+
 def monitor(out):
     work = os.path.join(out, "monitor.build")
     os.makedirs(work, exist_ok=True)
@@ -245,6 +275,7 @@ def monitor(out):
 
 IMAGES = {
     "RND64K": rnd64k,
+    "RNDFILL": lambda: seeded(SIZE),
     "LDCALL": ldcall,
     "CBCALL": cbcall,
     "CBFF": lambda: b"\xcb\xff" * (SIZE // 2),
@@ -268,7 +299,12 @@ SHAPES = {
     "TREAP": treap,
     "LATECHAIN": latechain,
 }
-DEFAULT = ["RND64K", "MONITOR", "LDCALL", "CBCALL", "CBFF", "R4K", "R1M", "R16M"]
+FAR = {
+    "FAR64K": lambda: far(SIZE),
+    "FAR1M": lambda: far(1 << 20),
+    "FAR16M": lambda: far(1 << 24),
+}
+DEFAULT = ["RND64K", "RNDFILL", "MONITOR", "LDCALL", "CBCALL", "CBFF", "R4K", "R1M", "R16M"]
 
 
 def main(argv):
@@ -280,7 +316,7 @@ def main(argv):
         if name == "MONITOR":
             monitor(out)
             continue
-        make = IMAGES.get(name) or TRIED.get(name) or SHAPES.get(name)
+        make = IMAGES.get(name) or TRIED.get(name) or SHAPES.get(name) or FAR.get(name)
         if make is None:
             sys.exit(f"unknown image {name}")
         with open(os.path.join(out, name + ".bin"), "wb") as f:

@@ -42,7 +42,7 @@ import time
 
 import report
 
-MAIN = ["RND64K", "MONITOR", "LDCALL", "CBCALL", "CBFF"]
+MAIN = ["RND64K", "RNDFILL", "MONITOR", "LDCALL", "CBCALL", "CBFF"]
 SCALING = ["R4K", "RND64K", "R1M", "R16M"]
 TAMARIND_JOBS = ("tamarind", "tamarind /d")
 # tamarind-map runs the same passes and throws the listing away: on these

@@ -20,7 +20,7 @@
 #                               its /d run); each tamarind job is compared
 #                               with the floor of its own bytes
 #
-# Inputs (bench/make_inputs.py): RND64K (64 KiB random), MONITOR (32 KiB ROM
+# Inputs (bench/make_inputs.py): RND64K and RNDFILL (64 KiB random), MONITOR (32 KiB ROM
 # of bench/prog/monitor.c, sdcc -mz80), the worst-case shapes LDCALL, CBCALL
 # and CBFF, and the random images R4K, R1M and R16M for the scaling table.
 #

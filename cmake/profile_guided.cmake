@@ -13,7 +13,7 @@
 # build folder, so that both builds name the same file alike.
 
 function(tamarind_add_profile_generation dir)
-  foreach(target tamarind_base tamarind_core tamarind)
+  foreach(target ${TAMARIND_LAYER_LIBRARIES} tamarind)
     target_compile_options(${target} PRIVATE -fprofile-generate=${dir} -fprofile-prefix-path=${CMAKE_BINARY_DIR}
                                              -fprofile-update=single)
   endforeach()
@@ -25,6 +25,7 @@ function(tamarind_add_profile_generation dir)
     endif()
   endforeach()
   add_executable(training_images cmake/training_images.cpp)
+  target_include_directories(training_images PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
 function(tamarind_add_profile_use)
@@ -60,7 +61,7 @@ function(tamarind_add_profile_use)
   # The options go on the program's source files, not on its targets: the
   # reference library of the tests takes the targets' options for sources
   # of its own, which have no counts.
-  foreach(target tamarind_base tamarind_core tamarind)
+  foreach(target ${TAMARIND_LAYER_LIBRARIES} tamarind)
     add_dependencies(${target} tamarind_training)
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)

@@ -16,18 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "xorshift.h"
 
-struct xorshift {
-    uint32_t state;
-    uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    uint32_t below(uint32_t n) { return next() % n; }
-};
+namespace {
 
 using image = std::vector<uint8_t>;
 

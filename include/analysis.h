@@ -25,6 +25,10 @@ struct analysis_index_scope {
 
 void set_block_start(int16_t row, int32_t start);
 void set_block_end(int16_t row, int32_t end);
+// Forgets the block indexes: the next scope builds them from the tables.
+// reset_for_run calls it, and so must whoever writes a start or an end of
+// the tables other than through the two writers above.
+void reset_block_indexes();
 
 // True when one of rows 0..limit-1 other than `except` (-1: none) starts
 // at address.

@@ -71,6 +71,11 @@ void count_bytes_read(int n);
 // positioned there.
 int seek_input(int32_t position);
 
+// Sets file_pos to the file position of `address` and positions the input
+// there: true on success; false, with the seek error on the console, when
+// the input cannot be positioned there.
+bool position_input_at(int32_t address);
+
 // The BYTES_AT_HAND input bytes from file_pos on, when they are at hand in
 // memory (no read needed, no end of input among them, all below
 // FILE_POS_LIMIT); nullptr otherwise. The longest instruction and the

@@ -133,10 +133,56 @@ void start_label_lookups();
 // The first row in index order whose start is `address`, or -1.
 int block_starting_at(int32_t address);
 // The label of the ordered list at `address` that still waits for its M
-// label (kind LK_MEM_ORDERED), or -1.
+// label (kind LK_MEM_ORDERED, not placed by the walk), or -1.
 int waiting_label_at(int32_t address);
 
-// Body and trailer.
+// The walk's own marks (walk_marks.cpp): the block rows whose L label and
+// the data labels whose M label the body wrote, and the trailer's rows.
+// reset_walk_marks forgets them; the listing pass calls it when it begins.
+void reset_walk_marks();
+void mark_row_labelled(int16_t row);
+bool row_labelled(int16_t row);
+void mark_label_placed(int16_t label);
+bool label_placed(int16_t label);
+// The room for the trailer's rows (BLOCK_ROWS), and how many it holds.
+int16_t* trailer_rows_to_fill();
+void set_trailer_row_count(int count);
+// The rows whose L label the trailer lists as EQU lines, ascending by start
+// (order_equ_blocks): how many, the rows in *rows.
+int equ_rows(const int16_t** rows);
+
+// What the walk decides, line by line, for a reader of the listing as data
+// (tamarind-map's model): the lines that the text writer writes as text, in
+// the same order, with the same bounds. The walk itself decides; its
+// readers only take what it says.
+class walk_reader {
+public:
+    // An instruction line of block row `row` at `address`, of `count` bytes
+    // (fewer than the instruction's where the input ends inside it).
+    virtual void code_line(int16_t row, int32_t address, const uint8_t* bytes, int count) = 0;
+    // A DB line at `address` of `count` bytes, 1..DB_MAX_BYTES.
+    virtual void data_line(int32_t address, const uint8_t* bytes, int count) = 0;
+    // A label of the body ('L' or 'M', with its address), in front of the
+    // line at that address.
+    virtual void body_label(char letter, int32_t address) = 0;
+    // An EQU line of the trailer.
+    virtual void equ_line(char letter, int32_t address) = 0;
+
+protected:
+    walk_reader() = default;
+    ~walk_reader() = default;
+    walk_reader(const walk_reader&) = default;
+    walk_reader& operator=(const walk_reader&) = default;
+};
+
+// Body and trailer. write_listing writes the listing file; read_listing
+// walks the same lines for `reader` without writing any text, and sets
+// listing_complete as write_listing does for a listing written whole. Both
+// need the input positioned at the start address, and row 0 not rejected.
 void write_listing();
+void read_listing(walk_reader& reader);
 void order_equ_blocks();
 void write_trailer();
+// The trailer's EQU lines told to `reader`, in the order write_trailer
+// writes them.
+void read_trailer(walk_reader& reader);

@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+// ---- Sentinels ------------------------------------------------------------
+
+// The address above every address: end_addr when no /e was given, the start
+// of the block behind the last one of a list, and wherever a cursor over
+// addresses has run off its end. It is the one name of that value.
+constexpr int32_t NO_ADDRESS = 0x7FFFFFFF;
+
 // ---- Opcode table ---------------------------------------------------------
 
 // What kind of operand an instruction carries, and therefore how many bytes
@@ -42,9 +49,12 @@ enum block_status : uint8_t {
     BS_TRACED = 2,    // traced code from start to end inclusive
     BS_REJECTED = 3,  // not code
     BS_ORDERED = 4,   // traced and linked into the program-order list
-    BS_LABELLED = 5,  // its L label stands in the listing body
-    BS_EQU = 6,       // linked into the trailer list
 };
+// (What the listing makes of a row, its L label in the body or an EQU line,
+// is the walk's to keep: listing.h, the walk's own marks.)
+
+// No row of the block table (a link that ends a list is -1 too).
+constexpr int16_t NO_BLOCK_ROW = -1;
 
 struct block_entry {
     int32_t start;   // address of the first byte (signed, never cut to 16 bits)
@@ -57,11 +67,16 @@ struct block_entry {
 
 constexpr int LABEL_ROWS = 1500;
 
+// The kinds of a row in use are odd and two apart: reaching the next stage
+// adds 2 to a kind (the ordering pass takes LK_MEM to LK_MEM_ORDERED), and
+// the driver takes every ordered label one stage back, by 2, before the
+// second ordering. Any kind other than LK_EMPTY is a row in use, so the
+// first LK_EMPTY row ends the rows in use. (Whether the listing placed a
+// label's M label in the body is the walk's to keep: listing.h.)
 enum label_kind : uint8_t {
     LK_EMPTY = 0,        // free row
     LK_MEM = 1,          // data address, not yet ordered
     LK_MEM_ORDERED = 3,  // linked into the address-ordered list
-    LK_PLACED = 5,       // its M label stands in the listing body
 };
 
 struct label_entry {

@@ -27,6 +27,7 @@ void keep_standard_streams_open();
 void ignore_ending_signals();
 
 int32_t parse_hex_option(const char* arg);
+
 void run_passes();
 // run_passes in its three stages, for a caller that looks at the tables
 // between them: passes 1 and 2; passes 3 to 5 when detail_mode is set (none
@@ -34,3 +35,8 @@ void run_passes();
 bool run_trace_passes();
 bool run_detail_passes_if_asked();
 void run_listing_pass();
+// The listing pass for a reader of the listing as data (tamarind-map): the
+// walk's lines told to `reader`, no text written. False when the input
+// cannot be positioned.
+class walk_reader;
+bool run_listing_walk(walk_reader& reader);

@@ -98,9 +98,9 @@ TEST_F(AnalysisTablesTest, FillingTheLastBlockRowWarnsOnceAndLaterTargetsAreDrop
     expect_block_row(2999, 0x9001, 0, BS_PENDING, 0);
 }
 
-// Kinds 1 and 3 hold an address; a placed label (kind 5) does not stop the
-// same address from being recorded anew.
-TEST_F(AnalysisTablesTest, DataLabelIsRecordedOncePerUnplacedAddress) {
+// Kinds 1 and 3 hold an address alike: an ordered label stops the same
+// address from being recorded anew, as an unordered one does.
+TEST_F(AnalysisTablesTest, DataLabelIsRecordedOncePerAddress) {
     label_table[2].next = 55;  // stale link in a free row: never written
     label_table[3].next = 56;
 
@@ -116,20 +116,19 @@ TEST_F(AnalysisTablesTest, DataLabelIsRecordedOncePerUnplacedAddress) {
     count = add_data_label(0x4000, count);
     EXPECT_EQ(count, 2);
 
-    label_table[1].kind = LK_PLACED;
+    label_table[1].kind = LK_MEM_ORDERED;
     count = add_data_label(0xC000, count);
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 2);
 
     count = add_data_label(0x0000, count);  // address 0 is an address like any other
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 3);
     count = add_data_label(0x0000, count);
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 3);
 
     expect_label_row(0, 0x4000, LK_MEM_ORDERED, 0);
-    expect_label_row(1, 0xC000, LK_PLACED, 0);
-    expect_label_row(2, 0xC000, LK_MEM, 55);
-    expect_label_row(3, 0x0000, LK_MEM, 56);
-    expect_label_row(4, 0, LK_EMPTY, 0);
+    expect_label_row(1, 0xC000, LK_MEM_ORDERED, 0);
+    expect_label_row(2, 0x0000, LK_MEM, 55);
+    expect_label_row(3, 0, LK_EMPTY, 56);
     EXPECT_EQ(console(), "");
 }
 
@@ -207,13 +206,13 @@ protected:
     // as row 0 during pass 1), free rows behind them with start 0 and end 0
     // or a stale end, and `labels` label rows.
     void random_tables(int rows, int labels) {
-        init_run_state();
+        reset_run_tables();
         for (int i = 0; i < BLOCK_ROWS; ++i) {
             block_entry& row = block_table[i];
             if (i < rows) {
                 row.start = chance(5) ? 0 : address();
                 row.end = end_for(row.start);
-                row.status = static_cast<block_status>(chance(5) ? BS_EMPTY : pick(BS_PENDING, BS_EQU));
+                row.status = static_cast<block_status>(chance(5) ? BS_EMPTY : pick(BS_PENDING, BS_ORDERED));
             } else if (chance(2)) {
                 row.end = address();
             }
@@ -221,8 +220,8 @@ protected:
         }
         for (int i = 0; i < labels; ++i) {
             label_table[i].address = static_cast<uint16_t>(chance(80) ? address() : pick(0, 300));
-            const uint8_t kinds[] = {LK_MEM, LK_MEM_ORDERED, LK_PLACED};
-            label_table[i].kind = static_cast<label_kind>(kinds[pick(0, 2)]);
+            const uint8_t kinds[] = {LK_MEM, LK_MEM_ORDERED};
+            label_table[i].kind = static_cast<label_kind>(kinds[pick(0, 1)]);
             label_table[i].next = static_cast<int16_t>(pick(-1, 5));
         }
         std::memcpy(ref_.api.block_table, block_table, sizeof block_table);
@@ -316,7 +315,7 @@ protected:
         }
         default: {
             // Statuses are no part of the indexes: the passes write them straight.
-            uint8_t status = static_cast<uint8_t>(pick(BS_PENDING, BS_EQU));
+            uint8_t status = static_cast<uint8_t>(pick(BS_PENDING, BS_ORDERED));
             block_table[row].status = static_cast<block_status>(status);
             ref_.api.block_table[row].status = static_cast<block_status>(status);
             what = "status";

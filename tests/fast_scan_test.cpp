@@ -163,7 +163,7 @@ TEST_F(StretchRecords, PassOneClosesOrRejectsEveryCalledBlock) {
     const int calls = 200;
     for (late_row late : LATE_ROWS) {
         SCOPED_TRACE(late_text(late));
-        init_run_state();
+        reset_run_tables();
         ref_.reset();
         Bytes image = descending_calls(calls, 1, late);
         const int32_t ret = static_cast<int32_t>(image.size()) - 1;

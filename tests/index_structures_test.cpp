@@ -69,7 +69,7 @@ TEST_F(IndexStructuresTest, StartIndexAgreesWithAModel) {
                 if (starts[i] == asked) model.push_back(i);
             }
             std::vector<int16_t> indexed;
-            for (int16_t r = lowest_row_starting_at(asked); r != NO_ROW; r = next_row_with_same_start(r)) {
+            for (int16_t r = lowest_row_starting_at(asked); r != NO_BLOCK_ROW; r = next_row_with_same_start(r)) {
                 indexed.push_back(r);
                 ASSERT_LE(indexed.size(), static_cast<size_t>(BLOCK_ROWS));
             }
@@ -157,14 +157,14 @@ TEST_F(IndexStructuresTest, IntervalIndexAgreesWithAModel) {
 // otherwise.
 TEST_F(IndexStructuresTest, LabelIndexHonoursTheCount) {
     for (int round = 0; round < 30; ++round) {
-        init_run_state();
+        reset_run_tables();
         clear_label_index();
         const int rows = pick(0, LABEL_ROWS);
         std::vector<int16_t> order;
         for (int16_t i = 0; i < rows; ++i) {
-            const label_kind kinds[] = {LK_MEM, LK_MEM_ORDERED, LK_PLACED};
-            label_table[i] = {static_cast<uint16_t>(pick(0, 3) == 0 ? pick(0, 40) : pick(0, 65535)), kinds[pick(0, 2)], 0};
-            if (label_table[i].kind != LK_PLACED) order.push_back(i);
+            const label_kind kinds[] = {LK_MEM, LK_MEM_ORDERED};
+            label_table[i] = {static_cast<uint16_t>(pick(0, 3) == 0 ? pick(0, 40) : pick(0, 65535)), kinds[pick(0, 1)], 0};
+            order.push_back(i);
         }
         std::shuffle(order.begin(), order.end(), rng_);
         for (int16_t row : order) index_label(row, label_table[row].address);
@@ -173,7 +173,7 @@ TEST_F(IndexStructuresTest, LabelIndexHonoursTheCount) {
             int16_t count = static_cast<int16_t>(pick(0, 3) == 0 ? rows : pick(0, rows));
             bool model = false;
             for (int i = 0; i < count && !model; ++i) {
-                model = label_table[i].address == address && label_table[i].kind != LK_PLACED;
+                model = label_table[i].address == address;
             }
             ASSERT_EQ(label_below(address, count), model) << "address " << address << " count " << count << ", round " << round;
         }
@@ -188,7 +188,7 @@ TEST_F(IndexStructuresTest, LabelIndexHonoursTheCount) {
 TEST_F(IndexStructuresTest, LabelInTableLooksOnlyBelowItsCount) {
     label_table[0] = {0x1234, LK_MEM, 0};
     label_table[1] = {0x4000, LK_MEM_ORDERED, 0};
-    label_table[2] = {0x5000, LK_PLACED, 0};
+    label_table[2] = {0x5000, LK_MEM_ORDERED, 0};
     label_table[3] = {0x1234, LK_MEM, 0};
     label_table[4] = {0x6000, LK_MEM, 0};
     analysis_index_scope scope;
@@ -198,7 +198,7 @@ TEST_F(IndexStructuresTest, LabelInTableLooksOnlyBelowItsCount) {
         bool found;
     };
     for (const Case& c : std::vector<Case>{{0x1234, 0, false}, {0x1234, 1, true}, {0x4000, 1, false}, {0x4000, 2, true},
-                                           {0x5000, 5, false}, {0x6000, 4, false}, {0x6000, 5, true}}) {
+                                           {0x5000, 2, false}, {0x5000, 3, true}, {0x6000, 4, false}, {0x6000, 5, true}}) {
         EXPECT_EQ(label_in_table(c.address, c.count), c.found) << c.address << " below " << c.count;
     }
 }
@@ -228,7 +228,7 @@ TEST_F(IndexStructuresTest, TablesAreTheSameWhateverTheSeed) {
         for (uint32_t seed : SEEDS) {
             SCOPED_TRACE("round " + std::to_string(round) + " seed " + std::to_string(seed));
             if (in_file != nullptr) io_close(in_file);
-            init_run_state();
+            reset_run_tables();
             forget_stretches();
             set_index_seed(seed);
             set_input(input);

@@ -14,7 +14,6 @@
 
 namespace {
 
-std::string write_error_line() { return to_cp932("ファイルライトエラー！") + "\n"; }
 
 class LineBuffer : public RunStateTest {
 protected:

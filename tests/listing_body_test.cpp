@@ -20,7 +20,6 @@
 
 namespace {
 
-const std::string RULE = ";" + std::string(70, '-');
 const std::string ORG_100 = "\tORG  0100H";
 
 std::string message(const char* utf8) { return to_cp932(utf8) + "\n"; }
@@ -28,7 +27,7 @@ std::string message(const char* utf8) { return to_cp932(utf8) + "\n"; }
 std::string banner() { return message("Ｚ８０逆アセンブラ　    Ｖｒ１．０１") + MSG_CREDIT + "\n"; }
 
 std::vector<std::string> title_box(const std::string& name) {
-    return {RULE, ";", ";\t\t\t**  " + name + "  **", ";", RULE, ""};
+    return {LISTING_RULE, ";", ";\t\t\t**  " + name + "  **", ";", LISTING_RULE, ""};
 }
 
 std::vector<std::string> with_title(const std::string& name, const std::vector<std::string>& rest) {
@@ -170,11 +169,11 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
           // The JR's own target row was rejected as lying inside the block;
           // its L label is still written here.
           "L0115:\tJR   L0115       \t\t;0115 18FE\t<L0115>",
-          RULE,
+          LISTING_RULE,
           "\tDB   41H,00H,7EH,7FH\t\t;0117 A.~.",
           // The input ends with this line: no empty line follows it.
           "\tDB   0FFH,20H\t\t\t;011B . ",
-          RULE,
+          LISTING_RULE,
           "M0080\tEQU  0080H\t\t\t;",
           "",
           "\tEND"}},
@@ -184,7 +183,7 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
          {";start_addles\t\t0010H", "",
           "L0010:\tJR   LFF92       \t\t;0010 1880\t<LFF92>",
           "",
-          RULE,
+          LISTING_RULE,
           "LFF92\tEQU  0FF92H\t\t\t;",
           "",
           "\tEND"}},
@@ -194,7 +193,7 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
          {ORG_100, "",
           "L0100:\tLD   HL,M0108    \t\t;0100 210801\t<M0108>",
           "\tRET          \t\t\t;0103 C9",
-          RULE,
+          LISTING_RULE,
           "\tDB   01H,02H,03H,04H\t\t;0104 ....",
           "M0108:\tDB   05H,06H,07H,08H\t\t;0108 ....",
           // The line ended on its fourth byte; the next cycle meets the end.
@@ -208,9 +207,9 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
           "L0100:\tNOP          \t\t\t;0100 00",
           "\tNOP          \t\t\t;0101 00",
           "\tJP   L0106       \t\t;0102 C30601\t<L0106>",
-          RULE,
+          LISTING_RULE,
           "\tDB   41H\t\t\t;0105 A",
-          RULE,
+          LISTING_RULE,
           "L0106:\tRET          \t\t\t;0106 C9",
           "",
           "",
@@ -221,7 +220,7 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
          {ORG_100, "",
           "L0100:\tNOP          \t\t\t;0100 00",
           "\tJP   L0104       \t\t;0101 C30401\t<L0104>",
-          RULE,
+          LISTING_RULE,
           "L0104:\tRET          \t\t\t;0104 C9",
           "",
           "",
@@ -233,7 +232,7 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
           "L0100:\tLD   A,41H     \t\t\t;0100 3E41\t<41H>",
           // Written whole although 104 and 105 lie beyond the end address.
           "\tCALL L0108       \t\t;0102 CD0801\t<L0108>",
-          RULE,
+          LISTING_RULE,
           "L0108\tEQU  0108H\t\t\t;",
           "",
           "\tEND"}},
@@ -251,7 +250,7 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
          {"/o100", "GAME.COM"},
          {ORG_100, "",
           "L0100:\tRET          \t\t\t;0100 C9",
-          RULE,
+          LISTING_RULE,
           "\tDB   0FFH,0FFH,0FFH,41H\t\t;0101 ...A",
           "\tDB   0FFH,0FFH,0FFH,0FFH\t;0105 ....",
           "",
@@ -262,7 +261,7 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
          {"/o100", "/e102", "GAME.COM"},
          {ORG_100, "",
           "L0100:\tRET          \t\t\t;0100 C9",
-          RULE,
+          LISTING_RULE,
           "\tDB   41H,42H\t\t\t;0101 AB",
           "",
           "\tEND"}},
@@ -281,7 +280,7 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
           "\tCALL Z,L0100     \t\t;0114 CC0001\t<L0100>",
           "\tJP   (HL)    \t\t\t;0117 E9",
           "",
-          RULE,
+          LISTING_RULE,
           "M1234\tEQU  1234H\t\t\t;",
           "MC000\tEQU  0C000H\t\t\t;",
           "",
@@ -293,6 +292,73 @@ TEST(ListingBody, WorkedExamplesLineByLine) {
         EXPECT_EQ(r.process.exit_status, 0);
         ASSERT_TRUE(r.listed);
         expect_lines(with_title("GAME.COM", c.lines), listing_lines(r.listing), c.name);
+    }
+}
+
+// ---- Where data lines split ----
+
+// A gap of data from 0106H in front of a RET: LD HL names a data address
+// (`label`, or 0100H, an instruction, for none in the gap) and JP names the
+// RET behind the gap. A DB line ends at the first of: the next block, four
+// bytes, the end address (/e), a data label. Each case gives the lines of
+// the gap as (address, bytes) pairs.
+struct data_split_case {
+    const char* name;
+    int gap;             // bytes between the JP and the RET
+    int32_t label;       // the data address LD HL names
+    const char* end;     // the /e option, or nullptr
+    std::vector<std::pair<int32_t, int>> lines;
+};
+
+// The DB lines of a listing as (address, byte count): the address from the
+// comment, the count from the operand field's commas.
+std::vector<std::pair<int32_t, int>> data_lines(const std::vector<std::string>& lines) {
+    std::vector<std::pair<int32_t, int>> found;
+    for (const std::string& line : lines) {
+        size_t db = line.find("\tDB   ");
+        if (db == std::string::npos) continue;
+        size_t comment = line.find(';', db);
+        std::string operands = line.substr(db + 6, comment - db - 6);
+        int count = 1 + static_cast<int>(std::count(operands.begin(), operands.end(), ','));
+        found.emplace_back(static_cast<int32_t>(std::stoi(line.substr(comment + 1, 4), nullptr, 16)), count);
+    }
+    return found;
+}
+
+TEST(ListingBody, DataLinesSplitAtTheFirstOfTheirLimits) {
+    const data_split_case cases[] = {
+        {"one byte", 1, 0x100, nullptr, {{0x106, 1}}},
+        {"three bytes", 3, 0x100, nullptr, {{0x106, 3}}},
+        {"four bytes, one line", 4, 0x100, nullptr, {{0x106, 4}}},
+        {"five bytes", 5, 0x100, nullptr, {{0x106, 4}, {0x10A, 1}}},
+        {"nine bytes", 9, 0x100, nullptr, {{0x106, 4}, {0x10A, 4}, {0x10E, 1}}},
+        {"a label on the first byte", 6, 0x106, nullptr, {{0x106, 4}, {0x10A, 2}}},
+        {"a label on the second byte", 6, 0x107, nullptr, {{0x106, 1}, {0x107, 4}, {0x10B, 1}}},
+        {"a label on the fourth byte", 6, 0x109, nullptr, {{0x106, 3}, {0x109, 3}}},
+        {"a label on the fifth byte", 6, 0x10A, nullptr, {{0x106, 4}, {0x10A, 2}}},
+        {"a label on the last byte", 3, 0x108, nullptr, {{0x106, 2}, {0x108, 1}}},
+        {"a label on the block behind", 3, 0x109, nullptr, {{0x106, 3}}},
+        {"the end address on the first byte", 6, 0x100, "/e106", {{0x106, 1}}},
+        {"the end address on the third byte", 6, 0x100, "/e108", {{0x106, 3}}},
+        {"the end address on the fourth byte", 6, 0x100, "/e109", {{0x106, 4}}},
+        {"the end address on the fifth byte", 9, 0x100, "/e10A", {{0x106, 4}, {0x10A, 1}}},
+        {"the end address in front of a label", 9, 0x10A, "/e108", {{0x106, 3}}},
+        {"a label in front of the end address", 9, 0x108, "/e10B", {{0x106, 2}, {0x108, 4}}},
+    };
+    for (const data_split_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t ret = 0x106 + c.gap;
+        Bytes input = {0x21, static_cast<uint8_t>(c.label), static_cast<uint8_t>(c.label >> 8),
+                       0xC3, static_cast<uint8_t>(ret), static_cast<uint8_t>(ret >> 8)};
+        for (int k = 0; k < c.gap; ++k) input.push_back(static_cast<uint8_t>(0x41 + k));
+        input.push_back(0xC9);
+        std::vector<std::string> args = {"/o100"};
+        if (c.end != nullptr) args.push_back(c.end);
+        args.push_back("GAME.COM");
+        run_result r = run_on(input, args);
+        EXPECT_EQ(r.process.exit_status, 0);
+        ASSERT_TRUE(r.listed);
+        EXPECT_EQ(data_lines(listing_lines(r.listing)), c.lines);
     }
 }
 

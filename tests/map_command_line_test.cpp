@@ -244,9 +244,11 @@ TEST(MapLimits, EachLimitIsAMessageAndTheDocumentedStatus) {
     const std::string map = std::string("'") + TAMARIND_MAP_EXE + "' ";
     const std::string tamarind = std::string("'") + TAMARIND_EXE + "' ";
     const std::vector<limit_case> cases = {
-        {"ulimit -n 5, the map", "(ulimit -n 5; exec " + map + "-o 100 game.com)", 2,
+        // Standard streams, the image and the console's sink of /dev/null
+        // take five descriptors: one fewer fails the sink.
+        {"ulimit -n 4, the map", "(ulimit -n 4; exec " + map + "-o 100 game.com)", 2,
          "tamarind-map: game.com: /dev/null could not be opened or written"},
-        {"ulimit -n 5, to a file", "(ulimit -n 5; exec " + map + "-o 100 --output new.json game.com)", 2,
+        {"ulimit -n 4, to a file", "(ulimit -n 4; exec " + map + "-o 100 --output new.json game.com)", 2,
          "tamarind-map: game.com: /dev/null could not be opened or written"},
         {"ulimit -n 5, the check", "(ulimit -n 5; exec " + map + "-o 100 --check game.lst game.com)", 0, ""},
         {"ulimit -n 4, the check", "(ulimit -n 4; exec " + map + "-o 100 --check game.lst game.com)", 2,

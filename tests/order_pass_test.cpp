@@ -274,7 +274,6 @@ protected:
         EXPECT_EQ(first_block_difference(block_table, ref_.api.block_table), "") << after;
         EXPECT_EQ(first_label_difference(label_table, ref_.api.label_table), "") << after;
         EXPECT_EQ(label_head, *ref_.api.label_head) << after;
-        EXPECT_EQ(equ_head, *ref_.api.equ_head) << after;
         EXPECT_EQ(escaped(take(false)), escaped(take(true))) << after;
     }
 };
@@ -294,7 +293,7 @@ TEST_F(RandomOrderTest, OrdersAndLookUpsAgreeWithThePlainForms) {
             block_table[i] = {start, start + pick(-1, 40), static_cast<block_status>(statuses[pick(0, 5)]), static_cast<int16_t>(pick(-1, 9))};
         }
         const int labels = round == 1 ? LABEL_ROWS : pick(0, 300);
-        const uint8_t kinds[] = {LK_MEM, LK_MEM, LK_MEM, LK_MEM_ORDERED, LK_PLACED};
+        const uint8_t kinds[] = {LK_MEM, LK_MEM, LK_MEM, LK_MEM_ORDERED, LK_MEM_ORDERED};
         for (int i = 0; i < labels; ++i) {
             label_table[i] = {static_cast<uint16_t>(starts[static_cast<size_t>(pick(0, static_cast<int>(starts.size()) - 1))]),
                               static_cast<label_kind>(kinds[pick(0, 4)]), static_cast<int16_t>(pick(-1, 9))};
@@ -331,6 +330,8 @@ TEST_F(RandomOrderTest, OrdersAndLookUpsAgreeWithThePlainForms) {
         expect_same_tables("order_pass");
 
         // The walk: ascending addresses, some asked twice in a row.
+        reset_walk_marks();
+        ref_.api.reset_walk_marks();
         start_label_lookups();
         ref_.api.start_label_lookups();
         for (int32_t address = -24; address < 410; address += pick(0, 3)) {
@@ -341,16 +342,22 @@ TEST_F(RandomOrderTest, OrdersAndLookUpsAgreeWithThePlainForms) {
             int plain_label = ref_.api.waiting_label_at(address);
             ASSERT_EQ(fast_label, plain_label) << "waiting_label_at(" << address << ")";
             if (fast_row >= 0 && pick(0, 1) == 0) {
-                block_table[fast_row].status = BS_LABELLED;
-                ref_.api.block_table[fast_row].status = BS_LABELLED;
+                mark_row_labelled(static_cast<int16_t>(fast_row));
+                ref_.api.mark_row_labelled(static_cast<int16_t>(fast_row));
             } else if (fast_label >= 0 && pick(0, 1) == 0) {
-                label_table[fast_label].kind = LK_PLACED;
-                ref_.api.label_table[fast_label].kind = LK_PLACED;
+                mark_label_placed(static_cast<int16_t>(fast_label));
+                ref_.api.mark_label_placed(static_cast<int16_t>(fast_label));
             }
         }
         order_equ_blocks();
         ref_.api.order_equ_blocks();
         expect_same_tables("order_equ_blocks");
+        const int16_t* fast_rows = nullptr;
+        const int16_t* plain_rows = nullptr;
+        int fast_count = equ_rows(&fast_rows);
+        ASSERT_EQ(fast_count, ref_.api.equ_rows(&plain_rows));
+        EXPECT_EQ(std::vector<int16_t>(fast_rows, fast_rows + fast_count),
+                  std::vector<int16_t>(plain_rows, plain_rows + fast_count)) << "the trailer's rows";
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(DriverTest, InputThatCannotBeSoughtStopsAtTheFirstSeek) {
              {"start above the offset: fails before pass 1", 0x180, 0, seek_error()}}) {
         SCOPED_TRACE(c.name);
         if (in_file != nullptr) io_close(in_file);
-        init_run_state();
+        reset_run_tables();
         take_console();
         std::strcpy(out_name, "PROG.lst");
         offset_addr = 0x100;

@@ -410,3 +410,20 @@ std::string escaped(const std::string& bytes) {
     }
     return out;
 }
+
+const std::string LISTING_RULE = ";" + std::string(70, '-');
+
+std::string write_error_line() { return to_cp932("ファイルライトエラー！") + "\n"; }
+
+std::string crlf_joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+void reset_run_tables() {
+    init_run_state();
+    forget_stretches();
+    reset_block_indexes();
+    reset_walk_marks();
+}

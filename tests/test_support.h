@@ -148,11 +148,24 @@ std::string to_cp932(const std::string& utf8);
 // Code page 932 bytes as UTF-8, by glibc's iconv.
 std::string from_cp932(const std::string& cp932);
 
+// The listing's rule line, without its CR LF.
+extern const std::string LISTING_RULE;
+// The console line of a failed listing write, in code page 932.
+std::string write_error_line();
+// The lines, each ended by CR LF, as the listing writes them.
+std::string crlf_joined(const std::vector<std::string>& lines);
+
 // Assembles Z80 source with pasmo; returns the binary, or fails the test.
 Bytes assemble_with_pasmo(const std::string& source, std::string* messages = nullptr);
 
 // Base fixture for in-process tests: resets the run state and captures the
 // console in memory.
+// The run state and the state every module keeps over the tables (the
+// block indexes, the stretch records, the walk's marks) to their start
+// values, the console and the streams left as they are: what a case that
+// begins again inside one test calls.
+void reset_run_tables();
+
 class RunStateTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -15,15 +15,6 @@
 
 namespace {
 
-const std::string RULE = ";" + std::string(70, '-');
-
-std::string write_error_line() { return to_cp932("ファイルライトエラー！") + "\n"; }
-
-std::string crlf_joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
 
 // What the title and preamble write is read back from the sink after a flush.
 class TitleBox : public RunStateTest {
@@ -40,18 +31,18 @@ TEST_F(TitleBox, RuleLineIsASemicolonAndSeventyHyphens) {
     EXPECT_EQ(write_rule(), 1);
     std::string text = flushed();
     EXPECT_EQ(text.size(), 71u + 2u);
-    EXPECT_EQ(escaped(text), escaped(RULE + "\r\n"));
+    EXPECT_EQ(escaped(text), escaped(LISTING_RULE + "\r\n"));
 }
 
 TEST_F(TitleBox, SixLinesNamingTheInputAsItStands) {
     const char* names[] = {"GAME.COM", "GAME.bin", "game.com", "ABCDEFGH.Z80", ".x", "A.B.C"};
     for (const char* name : names) {
-        init_run_state();
+        reset_run_tables();
         std::strcpy(in_name, name);
         open_sink();
         take_console();
         EXPECT_EQ(write_title(), 1) << name;
-        std::vector<std::string> expected = {RULE, ";", std::string(";\t\t\t**  ") + name + "  **", ";", RULE, ""};
+        std::vector<std::string> expected = {LISTING_RULE, ";", std::string(";\t\t\t**  ") + name + "  **", ";", LISTING_RULE, ""};
         EXPECT_EQ(escaped(flushed()), escaped(crlf_joined(expected))) << name;
         EXPECT_EQ(line_count, 6) << name;
         EXPECT_EQ(take_console(), "F[0001]\rF[0002]\rF[0003]\rF[0004]\rF[0005]\rF[0006]\r") << name;
@@ -76,7 +67,7 @@ TEST_F(TitleBox, PreamblePlacesTheCode) {
         {0, 0x10, {";start_addles\t\t0010H", ""}},
     };
     for (const auto& c : cases) {
-        init_run_state();
+        reset_run_tables();
         offset_addr = c.offset;
         start_addr = c.start;
         open_sink();
@@ -102,7 +93,7 @@ TEST_F(TitleBox, FailureOnTheOrgOrStartLineEndsThePreamble) {
         int32_t start;
     } cases[] = {{0x100, 0x100}, {0x100, 0x1A0}};
     for (const auto& c : cases) {
-        init_run_state();
+        reset_run_tables();
         offset_addr = c.offset;
         start_addr = c.start;
         open_sink(0);
@@ -128,7 +119,7 @@ TEST(TitleBoxRun, NameLineShowsTheDerivedInputName) {
         EXPECT_EQ(run.exit_status, 0) << c.typed;
         std::string text = read_file(dir.file(c.listing));
         std::string expected =
-            RULE + "\r\n;\r\n;\t\t\t**  " + c.file + "  **\r\n;\r\n" + RULE + "\r\n\r\n";
+            LISTING_RULE + "\r\n;\r\n;\t\t\t**  " + c.file + "  **\r\n;\r\n" + LISTING_RULE + "\r\n\r\n";
         EXPECT_EQ(escaped(text.substr(0, expected.size())), escaped(expected)) << c.typed;
     }
 }

@@ -17,23 +17,12 @@
 #include <vector>
 
 #include "test_support.h"
+#include "xorshift.h"
 
 namespace {
 
 constexpr int GROUPS = 64;
 constexpr int IMAGES_PER_GROUP = 8;
-
-struct xorshift {
-    uint32_t state;
-    uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    uint32_t below(uint32_t n) { return next() % n; }
-    uint8_t byte() { return static_cast<uint8_t>(next() >> 24); }
-};
 
 Bytes random_bytes(xorshift& r, size_t size) {
     Bytes out(size);

@@ -1,10 +1,12 @@
 // The glue between the tables and their indexes: start_index (which rows
 // start at an address), interval_index (whether another row contains an
 // address), label_index (whether a data label has an address) and the
-// stretch records. The indexes are built from the tables when a pass opens
-// its scope, or kept from the last scope when the tables still hold what
-// they were built from, and set_block_start and set_block_end, the only
-// writers of a row's start and end, keep them equal to the tables.
+// stretch records. The block indexes are built from the tables when a pass
+// opens its scope and they are not built, and kept from then on:
+// set_block_start and set_block_end, the only writers of a row's start and
+// end, keep them equal to the tables inside a scope, and a write outside
+// any scope, like reset_block_indexes (a new run, a test that wrote the
+// tables itself), has them built anew by the next scope.
 
 #include "analysis.h"
 #include "index_seed.h"
@@ -22,19 +24,13 @@ int32_t indexed_end[BLOCK_ROWS];
 int scopes_open;
 
 // The block indexes hold for the table as long as every start and end was
-// written through set_block_start and set_block_end since they were built
-// (with the same seed); the ordering and listing passes write neither. A
-// table written otherwise (a new run, a test) no longer matches.
+// written through set_block_start and set_block_end inside a scope since
+// they were built (with the same seed); the ordering and listing passes
+// write neither.
 bool block_indexes_built;
 uint32_t built_with_seed;
 
-bool block_indexes_current() {
-    if (!block_indexes_built || built_with_seed != index_seed()) return false;
-    for (int i = 0; i < BLOCK_ROWS; ++i) {
-        if (indexed_start[i] != block_table[i].start || indexed_end[i] != block_table[i].end) return false;
-    }
-    return true;
-}
+bool block_indexes_current() { return block_indexes_built && built_with_seed == index_seed(); }
 
 // Writes `value` where it differs: the rows of a table that is mostly free
 // leave most pages of the columns untouched, and a page never written costs
@@ -83,6 +79,8 @@ struct scope_for_question {
 
 }  // namespace
 
+void reset_block_indexes() { block_indexes_built = false; }
+
 analysis_index_scope::analysis_index_scope() {
     if (scopes_open++ == 0) build_indexes();
 }
@@ -91,7 +89,10 @@ analysis_index_scope::~analysis_index_scope() { --scopes_open; }
 
 void set_block_start(int16_t row, int32_t start) {
     block_table[row].start = start;
-    if (scopes_open == 0) return;
+    if (scopes_open == 0) {
+        block_indexes_built = false;
+        return;
+    }
     int32_t old = indexed_start[row];
     if (old == start) return;
     if (old != 0 || row < rows_checked_by_records()) forget_stretches();
@@ -104,7 +105,10 @@ void set_block_start(int16_t row, int32_t start) {
 
 void set_block_end(int16_t row, int32_t end) {
     block_table[row].end = end;
-    if (scopes_open == 0) return;
+    if (scopes_open == 0) {
+        block_indexes_built = false;
+        return;
+    }
     if (indexed_end[row] == end) return;
     unindex_interval(row);
     indexed_end[row] = end;
@@ -114,14 +118,14 @@ void set_block_end(int16_t row, int32_t end) {
 bool block_starts_at(int32_t address, int limit, int16_t except) {
     scope_for_question scope;
     int16_t row = lowest_row_starting_at(address);
-    if (row == except && row != NO_ROW) row = next_row_with_same_start(row);
-    return row != NO_ROW && row < limit;
+    if (row == except && row != NO_BLOCK_ROW) row = next_row_with_same_start(row);
+    return row != NO_BLOCK_ROW && row < limit;
 }
 
 int16_t first_row_starting_at(int32_t address, int limit) {
     scope_for_question scope;
     int16_t row = lowest_row_starting_at(address);
-    return row < limit ? row : NO_ROW;
+    return row < limit ? row : NO_BLOCK_ROW;
 }
 
 bool block_starts_inside(int32_t from, int32_t following, int limit, int16_t except) {

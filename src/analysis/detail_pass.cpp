@@ -145,15 +145,6 @@ void load_bounds(detail_walk& w) {
     w.bounds_loaded = true;
 }
 
-bool seek_to(int32_t address) {
-    file_pos = address - offset_addr;
-    if (seek_input(file_pos) != 0) {
-        console_line(MSG_SEEK_ERROR);
-        return false;
-    }
-    return true;
-}
-
 // Decodes the instruction at file_pos, showing its address. Bytes past
 // end_addr count as the end of the input.
 walk_insn decode_next() {
@@ -249,7 +240,7 @@ step_result reach_block_or_end(detail_walk& w, const walk_insn& in) {
     if (!eof_flag && in.following > w.next_start) {
         // The instruction runs across the next list block's start.
         if (w.scan_state == RS_SCAN && w.gap_ends >= 1 && ends_flow(in.row)) --w.gap_ends;
-        if (w.gap_ends == 0 && !seek_to(w.next_start)) return step_result::STOP;
+        if (w.gap_ends == 0 && !position_input_at(w.next_start)) return step_result::STOP;
     }
     if (w.gap_ends == 0) {
         w.bounds_loaded = false;
@@ -257,7 +248,7 @@ step_result reach_block_or_end(detail_walk& w, const walk_insn& in) {
     }
     w.scan_state = RS_START;
     eof_flag = 0;
-    if (!seek_to(w.gap_start)) return step_result::STOP;
+    if (!position_input_at(w.gap_start)) return step_result::STOP;
     return step_result::GO_ON;
 }
 

@@ -13,13 +13,13 @@ constexpr int SLOT_BITS = 13;
 constexpr uint32_t SLOTS = 1u << SLOT_BITS;
 static_assert(SLOTS > 2 * BLOCK_ROWS);
 
-// The hash: slot_row[s] is the lowest row of start slot_start[s], NO_ROW
+// The hash: slot_row[s] is the lowest row of start slot_start[s], NO_BLOCK_ROW
 // for a free slot.
 int32_t slot_start[SLOTS];
 int16_t slot_row[SLOTS];
 uint32_t seed;  // index_seed() when the index was last cleared
 
-// The rows that share a start, ascending: NO_ROW ends the list.
+// The rows that share a start, ascending: NO_BLOCK_ROW ends the list.
 int16_t next_same[BLOCK_ROWS];
 int16_t prev_same[BLOCK_ROWS];
 const int32_t* row_start;  // the column of the rows' starts
@@ -41,9 +41,9 @@ uint32_t last_slot;
 // The one probe loop: the slot that holds `start`, or the free slot at the
 // end of its cluster where it would go.
 uint32_t find_slot(int32_t start) {
-    if (slot_row[last_slot] != NO_ROW && slot_start[last_slot] == start) return last_slot;
+    if (slot_row[last_slot] != NO_BLOCK_ROW && slot_start[last_slot] == start) return last_slot;
     uint32_t slot = home_slot(start);
-    while (slot_row[slot] != NO_ROW && slot_start[slot] != start) slot = next_slot(slot);
+    while (slot_row[slot] != NO_BLOCK_ROW && slot_start[slot] != start) slot = next_slot(slot);
     last_slot = slot;
     return slot;
 }
@@ -51,7 +51,7 @@ uint32_t find_slot(int32_t start) {
 // Frees a slot, moving later slots of its cluster back so that no look-up
 // meets a gap before its key (no tombstones).
 void free_slot(uint32_t hole) {
-    for (uint32_t slot = next_slot(hole); slot_row[slot] != NO_ROW; slot = next_slot(slot)) {
+    for (uint32_t slot = next_slot(hole); slot_row[slot] != NO_BLOCK_ROW; slot = next_slot(slot)) {
         uint32_t home = home_slot(slot_start[slot]);
         // The key may move into the hole unless its home lies after the
         // hole, up to its own slot.
@@ -61,7 +61,7 @@ void free_slot(uint32_t hole) {
             hole = slot;
         }
     }
-    slot_row[hole] = NO_ROW;
+    slot_row[hole] = NO_BLOCK_ROW;
 }
 
 bool in_map(int32_t address) { return address >= 0 && address < START_MAP_LIMIT; }
@@ -111,7 +111,7 @@ int starts_by_map(int32_t after, int32_t through, int first_row, int limit, int1
         }
         address += __builtin_ctzll(word);
         if (address > through) break;
-        for (int16_t row = slot_row[find_slot(address)]; row != NO_ROW && row < limit; row = next_same[row]) {
+        for (int16_t row = slot_row[find_slot(address)]; row != NO_BLOCK_ROW && row < limit; row = next_same[row]) {
             if (row >= first_row && row != except) {
                 starts[found++] = address;
                 break;
@@ -127,7 +127,7 @@ int starts_by_map(int32_t after, int32_t through, int first_row, int limit, int1
 void build_start_index(const int32_t* starts) {
     seed = index_seed();
     row_start = starts;
-    std::fill(slot_row, slot_row + SLOTS, NO_ROW);
+    std::fill(slot_row, slot_row + SLOTS, NO_BLOCK_ROW);
     if (!start_map_clear) std::memset(start_map, 0, sizeof start_map);
     start_map_clear = true;
     // The top rows that share one start (the free rows: start 0) make one
@@ -140,8 +140,8 @@ void build_start_index(const int32_t* starts) {
         next_same[row] = static_cast<int16_t>(row + 1);
         prev_same[row] = static_cast<int16_t>(row - 1);
     }
-    next_same[BLOCK_ROWS - 1] = NO_ROW;
-    prev_same[run_from] = NO_ROW;
+    next_same[BLOCK_ROWS - 1] = NO_BLOCK_ROW;
+    prev_same[run_from] = NO_BLOCK_ROW;
     uint32_t slot = find_slot(starts[run_from]);
     slot_start[slot] = starts[run_from];
     slot_row[slot] = run_from;
@@ -152,32 +152,32 @@ void build_start_index(const int32_t* starts) {
 void index_start(int16_t row, int32_t start) {
     uint32_t slot = find_slot(start);
     int16_t head = slot_row[slot];
-    if (head == NO_ROW || row < head) {
+    if (head == NO_BLOCK_ROW || row < head) {
         slot_start[slot] = start;
         slot_row[slot] = row;
         next_same[row] = head;
-        prev_same[row] = NO_ROW;
-        if (head != NO_ROW) prev_same[head] = row;
+        prev_same[row] = NO_BLOCK_ROW;
+        if (head != NO_BLOCK_ROW) prev_same[head] = row;
         set_map_bit(start, true);
         return;
     }
     int16_t before = head;
-    while (next_same[before] != NO_ROW && next_same[before] < row) before = next_same[before];
+    while (next_same[before] != NO_BLOCK_ROW && next_same[before] < row) before = next_same[before];
     next_same[row] = next_same[before];
     prev_same[row] = before;
-    if (next_same[before] != NO_ROW) prev_same[next_same[before]] = row;
+    if (next_same[before] != NO_BLOCK_ROW) prev_same[next_same[before]] = row;
     next_same[before] = row;
 }
 
 void unindex_start(int16_t row, int32_t start) {
     int16_t after = next_same[row];
-    if (after != NO_ROW) prev_same[after] = prev_same[row];
-    if (prev_same[row] != NO_ROW) {
+    if (after != NO_BLOCK_ROW) prev_same[after] = prev_same[row];
+    if (prev_same[row] != NO_BLOCK_ROW) {
         next_same[prev_same[row]] = after;
         return;
     }
     uint32_t slot = find_slot(start);
-    if (after != NO_ROW) {
+    if (after != NO_BLOCK_ROW) {
         slot_row[slot] = after;
         return;
     }
@@ -186,7 +186,7 @@ void unindex_start(int16_t row, int32_t start) {
 }
 
 int16_t lowest_row_starting_at(int32_t start) {
-    if (in_map(start) && !((start_map[start / 64] >> (start % 64)) & 1)) return NO_ROW;
+    if (in_map(start) && !((start_map[start / 64] >> (start % 64)) & 1)) return NO_BLOCK_ROW;
     return slot_row[find_slot(start)];
 }
 

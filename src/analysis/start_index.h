@@ -22,7 +22,6 @@
 
 #include "records.h"
 
-constexpr int16_t NO_ROW = -1;
 constexpr int32_t START_MAP_LIMIT = 1 << 17;
 
 // Builds the index anew from the column of the starts of all BLOCK_ROWS
@@ -33,9 +32,9 @@ void build_start_index(const int32_t* starts);
 void index_start(int16_t row, int32_t start);
 void unindex_start(int16_t row, int32_t start);
 
-// The lowest row that starts at `start`, or NO_ROW.
+// The lowest row that starts at `start`, or NO_BLOCK_ROW.
 int16_t lowest_row_starting_at(int32_t start);
-// The next higher row with the same start as `row`, or NO_ROW.
+// The next higher row with the same start as `row`, or NO_BLOCK_ROW.
 int16_t next_row_with_same_start(int16_t row);
 // False when no row starts at any of the `count` addresses from `from` on
 // (count >= 1); true when one may.

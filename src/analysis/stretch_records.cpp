@@ -3,6 +3,7 @@
 #include "stretch_records.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "analysis.h"
@@ -13,7 +14,7 @@ namespace {
 struct stretch_record {
     int16_t checked_rows;  // -1: no record
     bool rejected;
-    int16_t joined;        // NO_ROW: the trace ended by itself
+    int16_t joined;        // NO_BLOCK_ROW: the trace ended by itself
     int32_t join_at;       // joined: the address where it ran into that stretch
     int32_t end;           // not rejected: the block's end
     int32_t reach;         // the last address whose bytes the path's decoding took
@@ -25,27 +26,31 @@ stretch_record records[BLOCK_ROWS];  // by the row whose trace made it
 int record_rows;
 int highest_checked;  // the highest checked_rows of a record
 
-// owner_plus_one[a - window_base]: one more than the row whose trace decoded
-// an instruction at a, 0 for none. The entries in [owned_low, owned_high)
-// and those of the trace in hand may be set; the rest are 0. Until the
-// window is placed, window_base lies so far off that no address is in it.
+// The owner map: for the address window_base + i, one more than the row
+// whose trace decoded an instruction there, 0 for none, at entry
+// i % OWNER_CHUNK of chunk i / OWNER_CHUNK. A chunk gets its zeroed memory
+// when first needed (the first one is static) and is kept for the
+// process's later runs. The entries in [owned_low, owned_high) and those of
+// the trace in hand may be set; the rest are 0. Until the map is placed,
+// window_base lies so far off that no address is in it.
 constexpr int32_t WINDOW_NOT_PLACED = INT32_MIN;
-int16_t owner_plus_one[STRETCH_WINDOW];
+constexpr int64_t OWNER_CHUNKS = (int64_t{1} << 32) / OWNER_CHUNK;  // any distance of two int32_t
+int16_t* owner_chunks[OWNER_CHUNKS];
 int32_t window_base = WINDOW_NOT_PLACED;
-int32_t owned_low = STRETCH_WINDOW;
-int32_t owned_high = 0;
+int64_t owned_low = INT64_MAX;
+int64_t owned_high = 0;
 
 // The trace in hand: the row asking, the first and last entries it owns
 // (first_owned -1 while it owns none), the record it took on, if any, and
 // the last address of a stretch it decodes again because its record could
 // not tell (INT32_MIN: none).
 struct trace_in_hand {
-    int16_t row = NO_ROW;
+    int16_t row = NO_BLOCK_ROW;
     int32_t decode_through = INT32_MIN;
-    int16_t joined = NO_ROW;
+    int16_t joined = NO_BLOCK_ROW;
     int32_t join_at = 0;
-    int32_t first_owned = -1;
-    int32_t last_owned = -1;
+    int64_t first_owned = -1;
+    int64_t last_owned = -1;
 };
 trace_in_hand in_hand;
 
@@ -63,19 +68,67 @@ void close_in_hand(int16_t row) {
     in_hand.row = row;
 }
 
-// The owner map's entry for address, or nullptr outside the window.
+// The first chunk is static: an image of up to OWNER_CHUNK addresses from
+// row 0's start allocates nothing, and its pages are touched only where a
+// trace stands.
+int16_t first_chunk[OWNER_CHUNK];
+
+// The chunk of entry `at`, allocated when first asked for; nullptr when no
+// memory could be had.
+int16_t* chunk_of(int64_t at) {
+    int16_t*& chunk = owner_chunks[at / OWNER_CHUNK];
+    if (chunk == nullptr) {
+        chunk = at < OWNER_CHUNK ? first_chunk : static_cast<int16_t*>(std::calloc(OWNER_CHUNK, sizeof(int16_t)));
+    }
+    return chunk;
+}
+
+// The chunk of the last entry asked for: a trace stands in one chunk for
+// many instructions in a row. NO_CHUNK: none.
+constexpr uint64_t NO_CHUNK = UINT64_MAX;
+uint64_t cached_chunk = NO_CHUNK;
+int16_t* cached_entries = nullptr;
+
+// The owner map's entry for address, or nullptr below the map's base (or
+// without memory for it). `at` is the entry's index. (An address below the
+// base gives an index far above any chunk, so one comparison tells the
+// cached chunk.)
+int16_t* owner_entry(int32_t address, int64_t& at) {
+    uint64_t index = static_cast<uint64_t>(static_cast<int64_t>(address) - window_base);
+    at = static_cast<int64_t>(index);
+    if (index / OWNER_CHUNK == cached_chunk) return cached_entries + index % OWNER_CHUNK;
+    if (window_base == WINDOW_NOT_PLACED) {
+        window_base = address;
+        at = 0;
+    }
+    if (at < 0) return nullptr;
+    int16_t* chunk = chunk_of(at);
+    if (chunk == nullptr) return nullptr;
+    cached_chunk = static_cast<uint64_t>(at) / OWNER_CHUNK;
+    cached_entries = chunk;
+    return chunk + at % OWNER_CHUNK;
+}
+
 int16_t* owner_entry(int32_t address) {
-    uint32_t at = static_cast<uint32_t>(address) - static_cast<uint32_t>(window_base);
-    if (at < static_cast<uint32_t>(STRETCH_WINDOW)) return &owner_plus_one[at];
-    if (window_base != WINDOW_NOT_PLACED) return nullptr;
-    window_base = address;
-    return owner_entry(address);
+    int64_t at = 0;
+    return owner_entry(address, at);
+}
+
+// Clears the entries in [low, high), chunk by chunk.
+void clear_owned(int64_t low, int64_t high) {
+    while (low < high) {
+        int64_t chunk_end = std::min(high, (low / OWNER_CHUNK + 1) * OWNER_CHUNK);
+        int16_t* chunk = owner_chunks[low / OWNER_CHUNK];
+        if (chunk != nullptr) {
+            std::memset(chunk + low % OWNER_CHUNK, 0, static_cast<size_t>(chunk_end - low) * sizeof(int16_t));
+        }
+        low = chunk_end;
+    }
 }
 
 bool has_record(int16_t row) { return row >= 0 && row < record_rows && records[row].checked_rows >= 0; }
 
-void own(int16_t* entry) {
-    int32_t at = static_cast<int32_t>(entry - owner_plus_one);
+void own(int16_t* entry, int64_t at) {
     if (in_hand.first_owned < 0) in_hand.first_owned = at;
     in_hand.last_owned = at;
     *entry = static_cast<int16_t>(in_hand.row + 1);
@@ -87,14 +140,14 @@ enum class path_check { ON_PATH, OFF_PATH, UNKNOWN };
 // `owner`, other than `except`, that starts in (address, reach] starts on an
 // instruction of the path from address: the owner's own instructions up to
 // where it joined another stretch, then that stretch's, and so on. UNKNOWN
-// when such a row starts outside the window, where no instruction is owned.
+// when such a row starts outside the owner map, where no instruction is owned.
 path_check late_rows_on_path(int16_t owner, int32_t address, int rows_in_use, int16_t except) {
     const stretch_record& record = records[owner];
     int count = collect_starts(address, record.reach, record.checked_rows, rows_in_use, except, starts_buffer);
     int16_t on = owner;
     for (int i = 0; i < count; ++i) {
         int32_t start = starts_buffer[i];
-        while (records[on].joined != NO_ROW && start >= records[on].join_at) on = records[on].joined;
+        while (records[on].joined != NO_BLOCK_ROW && start >= records[on].join_at) on = records[on].joined;
         const int16_t* entry = owner_entry(start);
         if (entry == nullptr) return path_check::UNKNOWN;
         if (*entry - 1 != on) return path_check::OFF_PATH;
@@ -129,11 +182,12 @@ stretch_answer answer_of(int16_t owner, int32_t address, int rows_in_use) {
 stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
     if (in_hand.row != row) close_in_hand(row);
     if (address <= in_hand.decode_through) return {recorded_outcome::NONE, 0};
-    int16_t* entry = owner_entry(address);
+    int64_t at = 0;
+    int16_t* entry = owner_entry(address, at);
     if (entry == nullptr) return {recorded_outcome::NONE, 0};
     int16_t owner = static_cast<int16_t>(*entry - 1);
     if (!has_record(owner)) {
-        if (row != 0) own(entry);
+        if (row != 0) own(entry, at);
         return {recorded_outcome::NONE, 0};
     }
     const stretch_record& record = records[owner];
@@ -152,10 +206,10 @@ stretch_answer records_at(int16_t row, int32_t address, int rows_in_use) {
 
 void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, int32_t reach) {
     trace_in_hand trace = in_hand;
-    close_in_hand(NO_ROW);
+    close_in_hand(NO_BLOCK_ROW);
     if (row == 0 || trace.row != row || trace.first_owned < 0) return;
     while (record_rows <= row) records[record_rows++].checked_rows = -1;
-    int32_t path_reach = trace.joined != NO_ROW ? records[trace.joined].reach : reach;
+    int32_t path_reach = trace.joined != NO_BLOCK_ROW ? records[trace.joined].reach : reach;
     records[row] = {static_cast<int16_t>(checked_rows), rejected, trace.joined, trace.join_at, end, path_reach};
     highest_checked = std::max(highest_checked, checked_rows);
 }
@@ -163,14 +217,13 @@ void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, i
 int rows_checked_by_records() { return highest_checked; }
 
 void forget_stretches() {
-    close_in_hand(NO_ROW);
+    close_in_hand(NO_BLOCK_ROW);
     for (int i = 0; i < record_rows; ++i) records[i].checked_rows = -1;
     record_rows = 0;
     highest_checked = 0;
-    if (owned_low < owned_high) {
-        std::memset(owner_plus_one + owned_low, 0, static_cast<size_t>(owned_high - owned_low) * sizeof owner_plus_one[0]);
-    }
-    owned_low = STRETCH_WINDOW;
+    clear_owned(owned_low, owned_high);
+    owned_low = INT64_MAX;
     owned_high = 0;
     window_base = WINDOW_NOT_PLACED;
+    cached_chunk = NO_CHUNK;
 }

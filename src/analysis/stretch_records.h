@@ -34,16 +34,18 @@
 //   - end: where the block closed, when it was not rejected;
 //   - reach: the last address whose bytes the decoding took;
 //   - joined, join_at: the row whose stretch this trace ran into, and
-//     where; NO_ROW when it ended by itself.
+//     where; NO_BLOCK_ROW when it ended by itself.
 // The instructions a trace decoded itself are its own in an owner map by
 // address. A trace that reaches an owned address whose owner has a record
 // ends there as the record says, provided every row from checked_rows on
 // that starts in (address, reach] starts on an instruction of the path
 // (the owner's own instructions from the address on, then those of the
 // stretch it joined, and so on); if one does not, the trace is rejected at
-// that instruction. Where a late row starts beyond the window the records
-// cannot tell, and the trace decodes the stretch again. Row 0 is never checked against other rows, so it only
-// takes records of traces that closed, and keeps none of its own.
+// that instruction. Where a late row starts outside the owner map (below
+// row 0's start, or where the map could get no memory) the records cannot
+// tell, and the trace decodes the stretch again. Row 0 is never checked
+// against other rows, so it only takes records of traces that closed, and
+// keeps none of its own.
 //
 // The records rest on starts that never move: a start written on a row that
 // held one, or on a row below some record's checked_rows, forgets them all
@@ -52,11 +54,14 @@
 
 #include <cstdint>
 
-// Addresses that the owner map covers: a window of this many addresses from
-// the first one asked about after forget_stretches, row 0's start (no trace
-// decodes below the start address). Beyond it a trace decodes as without
-// records.
-constexpr int32_t STRETCH_WINDOW = 1 << 17;
+// The owner map covers every address from the first one asked about after
+// forget_stretches, row 0's start (no trace decodes below the start
+// address), up to the top of the image, in chunks of this many addresses:
+// a chunk gets its memory when a trace first stands in it, so that a run
+// touches the map where its traces went and nowhere else, and an image of
+// any size is covered. (Each trace then decodes an instruction at most once
+// for every record it meets, whatever the image's size.)
+constexpr int32_t OWNER_CHUNK = 1 << 16;
 
 enum class recorded_outcome : uint8_t {
     NONE,      // no record applies: decode the instruction

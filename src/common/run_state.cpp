@@ -31,7 +31,6 @@ FILE* out_file;
 
 int8_t pass_no;
 int16_t label_head;
-int16_t equ_head;
 
 block_entry block_table[BLOCK_ROWS];
 label_entry label_table[LABEL_ROWS];
@@ -67,7 +66,6 @@ void init_run_state() {
     out_file = nullptr;
     pass_no = 0;
     label_head = 0;
-    equ_head = -1;
     // The tables start as zeros in a new process: only a later run has rows
     // to clear, and memory that is never written is never taken.
     static bool tables_zero = true;

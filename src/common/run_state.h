@@ -8,9 +8,6 @@
 
 #include "records.h"
 
-// Above every address: end_addr when no /e was given, and the start of the
-// block behind the last one of a list.
-constexpr int32_t NO_ADDRESS = 0x7FFFFFFF;
 constexpr int NAME_MAX_CHARS = 12;           // in_name / out_name, without terminator
 constexpr int LINE_BUF_SIZE = 200;           // line_buf: text, CR, LF, NUL
 constexpr int LINE_TEXT_MAX = 197;           // text characters a line can hold
@@ -25,8 +22,11 @@ extern int32_t cur_addr;     // address of the instruction or line in hand
 extern int32_t file_pos;         // file position of the next byte to be read
 extern uint8_t insn_bytes[4];    // bytes of the current instruction, input order
 extern uint8_t insn_len;         // bytes delivered since decode_insn began, 0..4
-extern uint8_t byte_operand;     // one-byte operand (kinds 2, 4, 6, 9)
-extern uint16_t word_operand;    // two-byte operand (kinds 3, 5, 7, 8)
+// One-byte operand: OPK_BYTE, OPK_REL, OPK_INDEX, OPK_PORT.
+extern uint8_t byte_operand;
+// Two-byte operand: OPK_WORD, OPK_JUMP, OPK_ADDR; for OPK_INDEX_BYTE the
+// displacement and the immediate value together.
+extern uint16_t word_operand;
 
 // ---- Flags, 0 or 1 ----
 extern uint8_t eof_flag;      // read_byte met the end of the input
@@ -47,7 +47,6 @@ extern FILE* out_file;                     // the listing file, binary mode
 // ---- Passes and lists ----
 extern int8_t pass_no;      // number of the pass being run, 1..6
 extern int16_t label_head;  // first row of the address-ordered label list
-extern int16_t equ_head;    // first row of the trailer list, -1 when empty
 
 // ---- Tables ----
 extern block_entry block_table[BLOCK_ROWS];

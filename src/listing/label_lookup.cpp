@@ -15,22 +15,22 @@ namespace {
 int16_t sorted_blocks[BLOCK_ROWS];  // rows in use by (start, row)
 int sorted_block_count;
 int block_cursor;
-// The start of the row at the block cursor (INT32_MAX behind the last).
+// The start of the row at the block cursor (NO_ADDRESS behind the last).
 int32_t cursor_start;
 
 void set_block_cursor(int i) {
     block_cursor = i;
-    cursor_start = i < sorted_block_count ? block_table[sorted_blocks[i]].start : INT32_MAX;
+    cursor_start = i < sorted_block_count ? block_table[sorted_blocks[i]].start : NO_ADDRESS;
 }
 int16_t label_cursor;
-// The address of the label at the cursor (INT32_MAX behind the last): any
+// The address of the label at the cursor (NO_ADDRESS behind the last): any
 // address in front of it has no label waiting, which answers most questions
 // of the walk at once.
 int32_t cursor_address;
 
 void set_label_cursor(int16_t i) {
     label_cursor = i;
-    cursor_address = i >= 0 ? label_table[i].address : INT32_MAX;
+    cursor_address = i >= 0 ? label_table[i].address : NO_ADDRESS;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ int waiting_label_at(int32_t address) {
         int32_t label_address = label.address;
         if (label_address > address) break;
         if (label_address < address) cursor = label.next;
-        if (label_address == address && label.kind == LK_MEM_ORDERED) {
+        if (label_address == address && label.kind == LK_MEM_ORDERED && !label_placed(i)) {
             found = i;
             break;
         }

@@ -1,6 +1,8 @@
 // The listing pass: opens the listing file, writes the title box and the
 // preamble, walks the input from the start address writing instruction lines
 // for the listed blocks and DB lines for the gaps, and ends with the trailer.
+// The walk is the one place that decides what the listing says: it writes
+// each line as text, or tells it to a walk_reader (read_listing), or both.
 
 #include <algorithm>
 #include <cstdio>
@@ -14,15 +16,17 @@
 
 namespace {
 
-constexpr int32_t NO_NEXT_START = 0x7FFFFFFF;
-
 // Where the walk stands in the program-order list, and the data line in hand.
+// The walk is compiled twice (TEXT below): once writing its lines as text,
+// once telling them to `reader`, so that the text writer's path keeps no
+// test of which it is.
 struct walk_state {
+    walk_reader* reader = nullptr;  // the reader of a walk that writes no text
     int16_t current = 0;     // row of the current block
     int32_t block_start = 0;
     int32_t block_end = 0;
     int16_t next = -1;       // next row of the list, -1 after the last
-    int32_t next_start = NO_NEXT_START;
+    int32_t next_start = NO_ADDRESS;
     bool gap_ruled = false;  // the rule line in front of the gap is written
     uint8_t db_bytes[DB_MAX_BYTES] = {};  // the bytes of the DB line in hand
     int db_count = 0;                     // how many, 0..DB_MAX_BYTES
@@ -33,33 +37,57 @@ void load_block(walk_state& w) {
     w.block_start = row.start;
     w.block_end = row.end;
     w.next = row.next;
-    w.next_start = w.next >= 0 ? block_table[w.next].start : NO_NEXT_START;
+    w.next_start = w.next >= 0 ? block_table[w.next].start : NO_ADDRESS;
 }
 
 // ---- Labels ----
 
-void place_data_label(line_cursor& line, int32_t address) {
+// The label's name shows the low 16 bits of its address; the reader gets the
+// whole address (a block can start above FFFFH).
+template <bool TEXT>
+void write_body_label(walk_state& w, line_cursor& line, char letter, int32_t address) {
+    if constexpr (TEXT) put_label(line, letter, static_cast<uint16_t>(address));
+    else w.reader->body_label(letter, address);
+}
+
+template <bool TEXT>
+void place_data_label(walk_state& w, line_cursor& line, int32_t address) {
     int label = waiting_label_at(address);
     if (label >= 0) {
-        put_label(line, 'M', label_table[label].address);
-        label_table[label].kind = LK_PLACED;
+        write_body_label<TEXT>(w, line, 'M', label_table[label].address);
+        mark_label_placed(static_cast<int16_t>(label));
     }
 }
 
-void place_label(line_cursor& line, int32_t address) {
+template <bool TEXT>
+void place_label(walk_state& w, line_cursor& line, int32_t address) {
     int row = block_starting_at(address);
     if (row >= 0) {
-        put_label(line, 'L', static_cast<uint16_t>(address));
-        block_table[row].status = BS_LABELLED;
+        write_body_label<TEXT>(w, line, 'L', address);
+        mark_row_labelled(static_cast<int16_t>(row));
         return;
     }
-    place_data_label(line, address);
+    place_data_label<TEXT>(w, line, address);
 }
 
 // Only a label (place_label) stands in front of the instruction.
-void write_instruction(line_cursor& line) {
-    int16_t r = decode_insn();
-    put_instruction(line, r, insn_bytes, insn_len);
+template <bool TEXT>
+void write_instruction(walk_state& w, line_cursor& line) {
+    if constexpr (TEXT) {
+        int16_t r = decode_insn();
+        put_instruction(line, r, insn_bytes, insn_len);
+    } else {
+        int32_t address = cur_addr;
+        decode_insn();
+        w.reader->code_line(w.current, address, insn_bytes, insn_len);
+    }
+}
+
+// The rule line in front of a gap and of the block behind it.
+template <bool TEXT>
+bool write_walk_rule() {
+    if constexpr (TEXT) return write_rule() != 0;
+    else return true;
 }
 
 // ---- Data lines ----
@@ -68,6 +96,7 @@ bool no_byte() { return eof_flag || read_error; }
 
 // Builds one DB line of up to four bytes, opening `line` behind the rule line
 // in front of the gap. Returns false when the rule line could not be written.
+template <bool TEXT>
 bool write_data_line(walk_state& w, line_cursor& line) {
     // A line takes at most DB_MAX_BYTES bytes: when that many are at hand in
     // memory, they are taken from there, as read_byte would give them.
@@ -78,11 +107,11 @@ bool write_data_line(walk_state& w, line_cursor& line) {
     auto next_byte = [&]() -> uint8_t { return at_hand != nullptr ? at_hand[taken++] : read_byte(); };
     uint8_t b = next_byte();
     if (!no_byte() && !w.gap_ruled) {
-        if (!write_rule()) return false;
+        if (!write_walk_rule<TEXT>()) return false;
         w.gap_ruled = true;
     }
-    line = open_line();
-    if (!no_byte()) place_data_label(line, cur_addr);
+    if constexpr (TEXT) line = open_line();
+    if (!no_byte()) place_data_label<TEXT>(w, line, cur_addr);
     // The line ends in front of the next block, behind the end address, after
     // DB_MAX_BYTES bytes, or in front of a data label, whichever comes first.
     // (The end address can be the largest int32_t: no byte stands behind it.)
@@ -96,7 +125,10 @@ bool write_data_line(walk_state& w, line_cursor& line) {
         b = next_byte();
     }
     count_bytes_read(taken);
-    if (w.db_count >= 1) put_data_line(line, w.db_bytes, w.db_count);
+    if (w.db_count >= 1) {
+        if constexpr (TEXT) put_data_line(line, w.db_bytes, w.db_count);
+        else w.reader->data_line(line_address, w.db_bytes, w.db_count);
+    }
     w.db_count = 0;
     return true;
 }
@@ -105,30 +137,45 @@ bool write_data_line(walk_state& w, line_cursor& line) {
 
 enum class walk_end { COMPLETE, WRITE_FAILED, INPUT_FAILED };
 
-walk_end walk_body() {
-    walk_state w;
+// The walk reaches the start of the next block of the list: the rule line
+// in front of it, and its bounds in hand. False when the rule line failed.
+template <bool TEXT>
+bool enter_next_block(walk_state& w) {
+    if (!write_walk_rule<TEXT>()) return false;
+    w.gap_ruled = false;
+    w.current = w.next;
+    load_block(w);
+    return true;
+}
+
+// The line at cur_addr: an instruction line inside the block, a DB line in
+// the gap behind it up to the end address, an empty line anywhere else.
+// False when a write failed.
+template <bool TEXT>
+bool write_line(walk_state& w) {
+    line_cursor line;
+    if (w.block_start <= cur_addr && cur_addr <= w.block_end) {
+        if constexpr (TEXT) line = open_line();
+        place_label<TEXT>(w, line, cur_addr);
+        write_instruction<TEXT>(w, line);
+    } else if (w.block_end < cur_addr && cur_addr < w.next_start && cur_addr <= end_addr) {
+        if (!write_data_line<TEXT>(w, line)) return false;
+    }
+    if constexpr (!TEXT) return true;
+    if (line.at == nullptr) line = open_line();
+    return close_line(line) != 0;
+}
+
+template <bool TEXT>
+walk_end walk_body(walk_state& w) {
     // The walk writes no start, end or link of a row: the bounds of the
     // current row change only when the walk moves to the next.
     load_block(w);
     for (;;) {
         cur_addr = file_pos + offset_addr;
         int32_t pos_before = file_pos;
-        if (cur_addr == w.next_start) {
-            if (!write_rule()) return walk_end::WRITE_FAILED;
-            w.gap_ruled = false;
-            w.current = w.next;
-            load_block(w);
-        }
-        line_cursor line;
-        if (w.block_start <= cur_addr && cur_addr <= w.block_end) {
-            line = open_line();
-            place_label(line, cur_addr);
-            write_instruction(line);
-        } else if (w.block_end < cur_addr && cur_addr < w.next_start && cur_addr <= end_addr) {
-            if (!write_data_line(w, line)) return walk_end::WRITE_FAILED;
-        }
-        if (line.at == nullptr) line = open_line();
-        if (!close_line(line)) return walk_end::WRITE_FAILED;
+        if (cur_addr == w.next_start && !enter_next_block<TEXT>(w)) return walk_end::WRITE_FAILED;
+        if (!write_line<TEXT>(w)) return walk_end::WRITE_FAILED;
         if (read_error) return walk_end::INPUT_FAILED;
         // (The input only moves forward in a cycle: the address behind the
         // line is past the end address whenever the line's own is.)
@@ -182,13 +229,15 @@ void write_listing() {
     if (!open_listing_file()) return;
     line_count = 0;
     reset_listing_output();
+    reset_walk_marks();
     if (!write_title()) return;
     // A preamble line that failed has reported itself; the body is begun
     // whatever the preamble's result, and each line after it reports again.
     static_cast<void>(write_preamble());
 
     start_label_lookups();
-    walk_end end = walk_body();
+    walk_state w;
+    walk_end end = walk_body<true>(w);
     if (end == walk_end::COMPLETE) {
         order_equ_blocks();
         write_trailer();
@@ -196,4 +245,17 @@ void write_listing() {
     bool flushed = flush_listing() != 0;
     listing_complete = end == walk_end::COMPLETE && flushed && !write_error;
     console_printf(FMT_FILE_OUT_LINE, line_count);
+}
+
+void read_listing(walk_reader& reader) {
+    reset_walk_marks();
+    start_label_lookups();
+    walk_state w;
+    w.reader = &reader;
+    walk_end end = walk_body<false>(w);
+    if (end == walk_end::COMPLETE) {
+        order_equ_blocks();
+        read_trailer(reader);
+    }
+    listing_complete = end == walk_end::COMPLETE;
 }

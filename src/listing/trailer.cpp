@@ -8,8 +8,17 @@
 
 namespace {
 
-bool is_equ_candidate(const block_entry& row) {
-    return row.status >= BS_PENDING && row.status <= BS_ORDERED;
+// A row's L label goes to the trailer when an operand named its start and
+// the body did not write the label: every row in use whatever its status,
+// but the ones the walk labelled. A rejected row is one of them: the jump
+// or call that named it writes its label, which the listing must define to
+// reassemble.
+bool is_equ_candidate(int16_t row) { return !row_labelled(row); }
+
+// A data label gets an EQU line when it is ordered and the body did not
+// write its M label.
+bool data_label_for_equ(int i) {
+    return label_table[i].kind == LK_MEM_ORDERED && !label_placed(static_cast<int16_t>(i));
 }
 
 int write_equ_line(char letter, uint16_t value) {
@@ -21,16 +30,18 @@ int write_equ_line(char letter, uint16_t value) {
 }
 
 void write_code_labels() {
-    if (equ_head < 0 || !write_rule()) return;
-    for (int row = equ_head, steps = 0; row >= 0 && steps < BLOCK_ROWS; row = block_table[row].next, ++steps) {
-        if (!write_equ_line('L', static_cast<uint16_t>(block_table[row].start))) return;
+    const int16_t* rows = nullptr;
+    int count = equ_rows(&rows);
+    if (count == 0 || !write_rule()) return;
+    for (int i = 0; i < count; ++i) {
+        if (!write_equ_line('L', static_cast<uint16_t>(block_table[rows[i]].start))) return;
     }
 }
 
 void write_data_labels() {
     bool ruled = false;
     for (int i = label_head, steps = 0; i >= 0 && steps < LABEL_ROWS; i = label_table[i].next, ++steps) {
-        if (label_table[i].kind != LK_MEM_ORDERED) continue;
+        if (!data_label_for_equ(i)) continue;
         if (!ruled) {
             if (!write_rule()) return;
             ruled = true;
@@ -42,26 +53,16 @@ void write_data_labels() {
 }  // namespace
 
 void order_equ_blocks() {
-    static int16_t sorted[BLOCK_ROWS];
+    int16_t* sorted = trailer_rows_to_fill();
     int rows = block_rows_in_use();
     int candidates = 0;
     for (int i = 0; i < rows; ++i) {
-        if (is_equ_candidate(block_table[i])) sorted[candidates++] = static_cast<int16_t>(i);
+        if (is_equ_candidate(static_cast<int16_t>(i))) sorted[candidates++] = static_cast<int16_t>(i);
     }
     sort_blocks_by_start(sorted, candidates);
-    equ_head = -1;
-    int last = -1;
-    int linked = 0;
-    while (linked < candidates) {
-        int found = sorted[linked];
-        if (linked == 0) equ_head = static_cast<int16_t>(found);
-        else block_table[last].next = static_cast<int16_t>(found);
-        console_count('P', linked);
-        ++linked;
-        block_table[found].status = BS_EQU;
-        last = found;
-    }
-    if (last >= 0) block_table[last].next = -1;
+    // One progress count for every row taken into the list, as it is taken.
+    for (int taken = 0; taken < candidates; ++taken) console_count('P', taken);
+    set_trailer_row_count(candidates);
 }
 
 void write_trailer() {
@@ -70,4 +71,13 @@ void write_trailer() {
     if (!end_line()) return;
     put_text("\tEND");
     end_line();
+}
+
+void read_trailer(walk_reader& reader) {
+    const int16_t* rows = nullptr;
+    int count = equ_rows(&rows);
+    for (int i = 0; i < count; ++i) reader.equ_line('L', block_table[rows[i]].start);
+    for (int i = label_head, steps = 0; i >= 0 && steps < LABEL_ROWS; i = label_table[i].next, ++steps) {
+        if (data_label_for_equ(i)) reader.equ_line('M', label_table[i].address);
+    }
 }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t NO_END = 0x7FFFFFFF;
 
 // Opens the regular file `path` for reading, with what the file system
 // says of it; false with the reason in `why` otherwise. The open does not
@@ -380,7 +379,7 @@ bool parse_at_start(const check_inputs& inputs, int32_t start, line_comparison& 
 // How far the listing must reach: to the end of the image, or past the end
 // address of the run.
 int64_t wanted_end(const check_inputs& inputs, int32_t end) {
-    return end == NO_END ? inputs.image_end : std::min(inputs.image_end, static_cast<int64_t>(end) + 1);
+    return end == NO_ADDRESS ? inputs.image_end : std::min(inputs.image_end, static_cast<int64_t>(end) + 1);
 }
 
 // Labels that stand where their names do not say: assembled from where

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "records.h"
+
 struct check_options {
     const char* listing_path = nullptr;  // the listing to check
     const char* image_path = nullptr;    // the image it was made from
     int32_t offset = 0;                  // as the run that wrote the listing
     int32_t start = 0;
-    int32_t end = 0x7FFFFFFF;            // 0x7FFFFFFF: no end address
+    int32_t end = NO_ADDRESS;            // NO_ADDRESS: no end address
     const char* assembler = nullptr;     // nullptr, "pasmo" or "z80asm"
     bool detail = false;                 // as the run that wrote the listing
     // Whether the tables of that run's trace filled up: sets filled[0] (the

@@ -18,31 +18,27 @@
 #include <cstring>
 #include <string>
 
+#include "hex_reader.h"
 #include "listing_check_lines.h"
 #include "listing_check_state.h"
 
 namespace {
 
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-int hex_value(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-
 // A label name L0100 or M0100 at the beginning of `line`: its slot, or -1.
 int32_t label_at_start(const std::string& line) {
     if (line.size() < 5 || (line[0] != 'L' && line[0] != 'M')) return -1;
-    int32_t digits = 0;
-    for (int i = 1; i <= 4; ++i) {
-        if (!is_hex_digit(line[static_cast<size_t>(i)])) return -1;
-        digits = digits * 16 + hex_value(line[static_cast<size_t>(i)]);
-    }
-    return symbol_slot(line[0], static_cast<uint16_t>(digits));
+    hex_run name = read_hex_digits(line.data() + 1, line.data() + 5, 4, 0xFFFF, hex_letters::UPPER_CASE);
+    if (name.digits != 4) return -1;
+    return symbol_slot(line[0], static_cast<uint16_t>(name.value));
 }
 
 // A number of `digits` hexadecimal digits and H at line[at], with a 0 in
 // front exactly when the first digit is a letter ("41H", "0C3H", "0100H",
 // "0F000H"): its value, with `at` moved behind it, or -1.
 int32_t scan_number(const std::string& line, size_t& at, size_t digits) {
-    size_t end = at;
-    while (end < line.size() && is_hex_digit(line[end])) ++end;
+    hex_run run = read_hex_digits(line.data() + at, line.data() + line.size(), INT32_MAX, INT32_MAX,
+                                  hex_letters::UPPER_CASE);
+    size_t end = at + static_cast<size_t>(run.digits);
     if (end >= line.size() || line[end] != 'H') return -1;
     size_t first = end - digits;
     if (end - at == digits + 1) {
@@ -50,10 +46,8 @@ int32_t scan_number(const std::string& line, size_t& at, size_t digits) {
     } else if (end - at != digits || line[first] >= 'A') {
         return -1;
     }
-    int32_t value = 0;
-    for (size_t i = first; i < end; ++i) value = value * 16 + hex_value(line[i]);
     at = end + 1;
-    return value;
+    return static_cast<int32_t>(run.value);
 }
 
 int32_t scan_word(const std::string& line, size_t& at) {

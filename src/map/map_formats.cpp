@@ -175,7 +175,7 @@ void write_json_header(text_out& t) {
     t.text(",\n  \"start\": ");
     t.decimal(the_map.start);
     t.text(",\n  \"end\": ");
-    if (the_map.end == 0x7FFFFFFF) t.text("null");
+    if (the_map.end == NO_ADDRESS) t.text("null");
     else t.decimal(the_map.end);
     t.text(",\n  \"detail\": ");
     t.boolean(the_map.detail);

@@ -1,13 +1,11 @@
-// The map of an image: runs the passes of the library, the listing walk
-// included, and reads the regions and labels from what they leave.
+// The map of an image: runs the passes of the library in process, and
+// reads the regions and labels from the listing walk as it decides them
+// (read_listing), the lines the listing would hold, without writing any.
 //
-// The regions come from the program-order list as the analysis passes leave
-// it (the trailer relinks rows that the walk did not place, so the list is
-// taken before the listing pass) and the gaps between its blocks, cut as the
-// walk cuts them: the walk ends behind the first line that reaches past the
-// end address, and at the end of the image. The labels come from what the
-// walk marked: block rows it labelled (BS_LABELLED) and data labels it placed
-// (LK_PLACED) stand in the body, the trailer's lists give the EQU lines.
+// Each run of instruction lines of one block row is a code region, each
+// run of DB lines between two blocks a data region; the labels are the
+// walk's body labels and the trailer's EQU lines. So the map says what the
+// listing says by construction: the walk is the one place that decides.
 
 #include "map_model.h"
 
@@ -17,6 +15,7 @@
 #include "analysis.h"
 #include "console.h"
 #include "decode.h"
+#include "listing.h"
 #include "run.h"
 #include "run_state.h"
 #include "stream_io.h"
@@ -25,110 +24,73 @@ map_model the_map;
 
 namespace {
 
-// The program-order list as the analysis passes left it.
-struct ordered_block {
-    int32_t start;
-    int32_t end;
-    bool by_detail;
-};
-ordered_block program_order[BLOCK_ROWS];
-int program_order_count;
-
-void take_program_order(int trace_rows) {
-    program_order_count = 0;
-    for (int row = 0, steps = 0; row >= 0 && steps < BLOCK_ROWS; row = block_table[row].next, ++steps) {
-        program_order[program_order_count++] = {block_table[row].start, block_table[row].end, row >= trace_rows};
-    }
-}
-
-// The last address of the instruction line of the block from `start` that
-// reaches past the end address: the walk decodes the block from its start,
-// one instruction a line.
-int32_t last_listed_address(int32_t start) {
-    file_pos = start - offset_addr;
-    eof_flag = 0;
-    if (seek_input(file_pos) != 0) return start - 1;
-    for (;;) {
-        cur_addr = file_pos + offset_addr;
-        int16_t r = decode_insn();
-        int32_t following = file_pos + offset_addr;
-        if (following > end_addr || r < 0 || following == cur_addr) return following - 1;
-    }
-}
-
-// The longest run of one byte value in the region, taken BYTES_AT_HAND at a
-// time from the reader's memory where it has them, else one by one.
-int64_t longest_run(int32_t start, int32_t last) {
-    file_pos = start - offset_addr;
-    eof_flag = 0;
-    if (seek_input(file_pos) != 0) return 0;
-    int64_t longest = 0;
-    int64_t run = 0;
-    int previous = -1;
-    for (int32_t left = last - start + 1; left > 0;) {
-        const uint8_t* held = left >= BYTES_AT_HAND ? input_bytes() : nullptr;
-        int n = held != nullptr ? BYTES_AT_HAND : 1;
-        for (int i = 0; i < n; ++i) {
-            int b = held != nullptr ? held[i] : read_byte();
-            if (held == nullptr && (eof_flag || read_error)) return longest;
-            run = b == previous ? run + 1 : 1;
-            previous = b;
-            longest = std::max(longest, run);
-        }
-        if (held != nullptr) count_bytes_read(n);
-        left -= n;
-    }
-    return longest;
-}
-
-bool is_fill(int32_t start, int32_t last) {
-    int64_t length = static_cast<int64_t>(last) - start + 1;
-    int64_t run = longest_run(start, last);
-    return run >= FILL_RUN_MIN && 2 * run >= length;
-}
-
-void add_region(int32_t start, int32_t last, region_kind kind, bool by_detail) {
-    map_region& r = the_map.regions[the_map.region_count++];
-    r = {start, last, kind, by_detail, false};
-    if (by_detail) r.fill_suspect = is_fill(start, last);
-}
-
-// The body's lines as the walk writes them: each block of the list as
-// instruction lines, each gap in front of the next block as DB lines.
-void take_regions(int32_t image_last) {
-    int32_t data_limit = std::min(end_addr, image_last);
-    for (int k = 0; k < program_order_count; ++k) {
-        const ordered_block& b = program_order[k];
-        if (b.start > end_addr || b.start > image_last) return;
-        int32_t code_last = b.end > end_addr ? last_listed_address(b.start) : b.end;
-        add_region(b.start, code_last, region_kind::CODE, b.by_detail);
-        if (code_last >= end_addr) return;
-        int32_t next_start = k + 1 < program_order_count ? program_order[k + 1].start : INT32_MAX;
-        int32_t gap_last = std::min(next_start - 1, data_limit);
-        if (code_last < gap_last) add_region(code_last + 1, gap_last, region_kind::DATA, false);
-    }
-}
-
 void add_label(int32_t address, char letter, label_place placed) {
     the_map.labels[the_map.label_count++] = {address, letter, placed};
 }
 
-void take_labels() {
-    for (int row = 0, rows = block_rows_in_use(); row < rows; ++row) {
-        if (block_table[row].status == BS_LABELLED) add_label(block_table[row].start, 'L', label_place::BODY);
+// Builds the regions and labels of the_map from the walk's lines. A code
+// region found by the detail passes is checked for a fill as its bytes go
+// by: the longest run of one byte value in it.
+class map_builder final : public walk_reader {
+public:
+    explicit map_builder(int trace_rows) : trace_rows_(trace_rows) {}
+
+    void code_line(int16_t row, int32_t address, const uint8_t* bytes, int count) override {
+        if (!continues(region_kind::CODE, row, address)) open(region_kind::CODE, row, address, row >= trace_rows_);
+        take(bytes, count);
     }
-    for (int row = equ_head, steps = 0; row >= 0 && steps < BLOCK_ROWS; row = block_table[row].next, ++steps) {
-        add_label(block_table[row].start, 'L', label_place::EQU);
+    void data_line(int32_t address, const uint8_t* bytes, int count) override {
+        if (!continues(region_kind::DATA, NO_BLOCK_ROW, address)) open(region_kind::DATA, NO_BLOCK_ROW, address, false);
+        take(bytes, count);
     }
-    for (int i = label_head, steps = 0; i >= 0 && steps < LABEL_ROWS; i = label_table[i].next, ++steps) {
-        const label_entry& label = label_table[i];
-        if (label.kind == LK_PLACED) add_label(label.address, 'M', label_place::BODY);
-        else if (label.kind == LK_MEM_ORDERED) add_label(label.address, 'M', label_place::EQU);
+    void body_label(char letter, int32_t address) override { add_label(address, letter, label_place::BODY); }
+    void equ_line(char letter, int32_t address) override { add_label(address, letter, label_place::EQU); }
+
+    // Closes the last region and puts the labels in address order, L in
+    // front of M.
+    void finish() {
+        close();
+        std::stable_sort(the_map.labels, the_map.labels + the_map.label_count,
+                         [](const map_label& a, const map_label& b) {
+                             return a.address != b.address ? a.address < b.address : a.letter < b.letter;
+                         });
     }
-    std::stable_sort(the_map.labels, the_map.labels + the_map.label_count, [](const map_label& a, const map_label& b) {
-        return a.address != b.address ? a.address < b.address : a.letter < b.letter;
-    });
-}
+
+private:
+    int trace_rows_;
+    map_region* region_ = nullptr;  // the region in hand
+    int16_t row_ = NO_BLOCK_ROW;    // its block row (code)
+    int previous_ = -1;             // the last byte taken, -1 before the first
+    int64_t run_ = 0;               // how many times it stands at the end
+    int64_t longest_ = 0;           // the longest run of one value so far
+
+    bool continues(region_kind kind, int16_t row, int32_t address) const {
+        return region_ != nullptr && region_->kind == kind && row_ == row && region_->last + 1 == address;
+    }
+    void open(region_kind kind, int16_t row, int32_t address, bool by_detail) {
+        close();
+        region_ = &the_map.regions[the_map.region_count++];
+        *region_ = {address, address - 1, kind, by_detail, false};
+        row_ = row;
+        previous_ = -1;
+        run_ = 0;
+        longest_ = 0;
+    }
+    void take(const uint8_t* bytes, int count) {
+        region_->last += count;
+        if (!region_->by_detail) return;
+        for (int i = 0; i < count; ++i) {
+            run_ = bytes[i] == previous_ ? run_ + 1 : 1;
+            previous_ = bytes[i];
+            longest_ = std::max(longest_, run_);
+        }
+    }
+    void close() {
+        if (region_ == nullptr || !region_->by_detail) return;
+        int64_t length = static_cast<int64_t>(region_->last) - region_->start + 1;
+        region_->fill_suspect = longest_ >= FILL_RUN_MIN && 2 * longest_ >= length;
+    }
+};
 
 void set_short_name(char* name, const char* path) {
     const char* base = std::strrchr(path, '/');
@@ -137,22 +99,16 @@ void set_short_name(char* name, const char* path) {
     std::strncpy(name, base, NAME_MAX_CHARS);
 }
 
-// Runs the passes, the listing pass last, and reads the map from what they
-// leave.
-map_failure run_analysis(int32_t image_last) {
+// Runs the passes, the listing walk last, and reads the map from the walk.
+map_failure run_analysis() {
     if (!run_trace_passes()) return empty_input ? map_failure::EMPTY_IMAGE : map_failure::READ_FAILED;
     int trace_rows = block_rows_in_use();
     if (!run_detail_passes_if_asked()) return map_failure::READ_FAILED;
     if (block_table[0].status == BS_REJECTED) return map_failure::NO_CODE;
-    take_program_order(trace_rows);
-    run_listing_pass();
-    // A listing that never opened (no descriptor left, a failed look of its
-    // guard) is no fault of the image.
-    if (out_file == nullptr && !read_error && !seek_failed) return map_failure::SINK_FAILED;
-    if (!listing_complete || read_error || seek_failed) return map_failure::READ_FAILED;
-    take_labels();
-    take_regions(image_last);
-    return read_error ? map_failure::READ_FAILED : map_failure::NONE;
+    map_builder builder(trace_rows);
+    if (!run_listing_walk(builder) || !listing_complete || read_error || seek_failed) return map_failure::READ_FAILED;
+    builder.finish();
+    return map_failure::NONE;
 }
 
 // The address of the image's last byte, cut to INT32_MAX, in `last`; the
@@ -168,8 +124,8 @@ map_failure image_last_address(FILE* image, int32_t offset, int64_t& last) {
 }
 
 // Sets the run state up as tamarind's own run would be for `image`, with the
-// console and the listing going to `sink` and /dev/null: the map needs the
-// analysis, not its texts. The map's run fields (the_map) are set already.
+// console going to `sink` (/dev/null): the map needs the analysis, not its
+// texts. The map's run fields (the_map) are set already.
 void point_run_at_image(FILE* image, const char* image_name, FILE* sink, bool detail) {
     console_out = sink;
     reset_for_run();
@@ -179,27 +135,20 @@ void point_run_at_image(FILE* image, const char* image_name, FILE* sink, bool de
     end_addr = the_map.end;
     detail_mode = detail ? 1 : 0;
     set_short_name(in_name, image_name);
-    std::strcpy(out_name, "/dev/null");
     in_file = image;
     forget_input();
 }
 
-// Undoes point_run_at_image: closes what the run opened, lets go of the
-// image (the caller opened it and is its one owner: nothing here closes
-// it) and gives the console its stream back. False when a write to the
-// sink or a close failed.
+// Undoes point_run_at_image: lets go of the image (the caller opened it and
+// is its one owner: nothing here closes it) and gives the console its
+// stream back. False when a write to the sink or its close failed.
 bool restore_after_run(FILE* sink, FILE* console_before) {
-    bool closed = true;
-    if (out_file != nullptr) {
-        closed = io_close(out_file) == 0;
-        out_file = nullptr;
-    }
     in_file = nullptr;
     forget_input();
     bool written = console_flush() != 0;
     reset_console();
     console_out = console_before;
-    return io_close(sink) == 0 && closed && written;
+    return io_close(sink) == 0 && written;
 }
 
 }  // namespace
@@ -217,7 +166,6 @@ void init_map_model() {
     the_map.label_count = 0;
     the_map.blocks_overflow = false;
     the_map.labels_overflow = false;
-    program_order_count = 0;
 }
 
 map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32_t start, int32_t end, bool detail) {
@@ -236,7 +184,7 @@ map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32
     FILE* console_before = console_out;
     point_run_at_image(image, image_name, sink, detail);
 
-    failure = run_analysis(static_cast<int32_t>(image_last));
+    failure = run_analysis();
     the_map.blocks_overflow = block_rows_in_use() == BLOCK_ROWS;
     the_map.labels_overflow = label_rows_in_use() == LABEL_ROWS;
 

@@ -1,9 +1,9 @@
 // The map: what the analysis of tamarind found in an image, as data. The
 // regions are the lines of the listing body (instruction lines: code; DB
 // lines: data) and the labels are the listing's labels and EQU lines. It is
-// filled by running the passes of the library in process, the listing walk
-// included, with the listing and the console sent to /dev/null, so that the
-// walk decides what it decides for the listing.
+// filled by running the passes of the library in process and reading the
+// listing walk's lines as the walk decides them (read_listing), with the
+// console sent to /dev/null and no listing written.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,7 @@ constexpr int FILL_RUN_MIN = 4;
 struct map_model {
     int32_t offset;
     int32_t start;
-    int32_t end;          // 0x7FFFFFFF: no end address
+    int32_t end;          // NO_ADDRESS: no end address
     int32_t image_last;   // the address of the image's last byte (offset + size - 1)
     bool detail;
     map_region regions[MAP_REGION_ROWS];  // in address order

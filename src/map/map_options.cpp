@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include "hex_reader.h"
+
 namespace {
 
 constexpr char PROGRAM[] = "tamarind-map";
@@ -75,13 +77,6 @@ constexpr format_name FORMAT_NAMES[] = {
     {"z80dasm", map_format::Z80DASM},
     {"sym", map_format::SYM},
 };
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool take_address(const char* name, const char* text, int32_t& value, FILE* err) {
     if (parse_map_address(text, value)) return true;
@@ -209,14 +204,9 @@ bool parse_map_address(const char* text, int32_t& value) {
         --length;
     }
     if (length == 0) return false;
-    int64_t result = 0;
-    for (size_t i = 0; i < length; ++i) {
-        int digit = hex_digit(digits[i]);
-        if (digit < 0) return false;
-        result = result * 16 + digit;
-        if (result > MAP_ADDRESS_MAX) return false;
-    }
-    value = static_cast<int32_t>(result);
+    hex_run run = read_hex_digits(digits, digits + length, INT32_MAX, MAP_ADDRESS_MAX, hex_letters::EITHER_CASE);
+    if (static_cast<size_t>(run.digits) != length) return false;
+    value = static_cast<int32_t>(run.value);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "records.h"
+
 // What the map is written as.
 enum class map_format { JSON, TSV, Z80DASM, SYM };
 
@@ -13,7 +15,7 @@ struct map_options {
     const char* image_path = nullptr;    // the memory image, any length and path
     int32_t offset = 0;                  // address of the image's first byte
     int32_t start = 0;                   // where tracing begins; the offset unless given
-    int32_t end = 0x7FFFFFFF;            // last address taken into account; 0x7FFFFFFF: none
+    int32_t end = NO_ADDRESS;            // last address taken into account; NO_ADDRESS: none
     bool start_given = false;
     bool end_given = false;
     bool detail = false;                 // -d: the detail passes too

@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "decode.h"
+#include "hex_reader.h"
 #include "listing.h"
 #include "platform.h"
 #include "run.h"
@@ -352,22 +353,13 @@ void keep_standard_streams_open() { platform_prepare_standard_streams(); }
 void ignore_ending_signals() { platform_ignore_ending_signals(); }
 
 int32_t parse_hex_option(const char* arg) {
-    int32_t value = 0;
-    int digits = 0;
-    for (const char* p = arg + 2; *p != '\0'; ++p) {
-        int digit;
-        if (*p >= '0' && *p <= '9') digit = *p - '0';
-        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-        else break;
-        value = value * 16 + digit;
-        if (++digits == 6) {
-            console_line(MSG_TOO_MANY_DIGITS);
-            option_error = 1;
-            break;
-        }
+    const char* digits = arg + 2;
+    hex_run run = read_hex_digits(digits, digits + std::strlen(digits), 6, INT32_MAX, hex_letters::EITHER_CASE);
+    if (run.digits == 6) {
+        console_line(MSG_TOO_MANY_DIGITS);
+        option_error = 1;
     }
-    return value;
+    return static_cast<int32_t>(run.value);
 }
 
 int tamarind_main(int argc, char** argv) {

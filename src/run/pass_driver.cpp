@@ -15,15 +15,7 @@ namespace {
 
 void announce_pass() { console_printf(FMT_PASS, pass_no); }
 
-// Sets file_pos to the file position of the start address and seeks there.
-bool position_input() {
-    file_pos = start_addr - offset_addr;
-    if (seek_input(file_pos) != 0) {
-        console_line(MSG_SEEK_ERROR);
-        return false;
-    }
-    return true;
-}
+bool position_input() { return position_input_at(start_addr); }
 
 // Gives the second ordering the starting point of the first: every linked
 // row traced again, every link cleared, every ordered label unordered.
@@ -32,12 +24,11 @@ void reset_for_second_ordering() {
         if (block_table[i].status == BS_ORDERED) block_table[i].status = BS_TRACED;
         block_table[i].next = 0;
     }
-    // A label kind steps back one stage: ordered to unordered (and placed
-    // to ordered, which no label is before the listing).
+    // Every ordered label steps back one stage. (No label is placed before
+    // the listing pass, so no other kind needs a step.)
     for (int i = 0, rows = label_rows_in_use(); i < rows; ++i) {
         label_entry& label = label_table[i];
         if (label.kind == LK_MEM_ORDERED) label.kind = LK_MEM;
-        else if (label.kind == LK_PLACED) label.kind = LK_MEM_ORDERED;
     }
 }
 
@@ -97,6 +88,15 @@ void run_listing_pass() {
     ++pass_no;
     announce_pass();
     write_listing();
+}
+
+bool run_listing_walk(walk_reader& reader) {
+    eof_flag = 0;
+    if (!position_input()) return false;
+    ++pass_no;
+    announce_pass();
+    read_listing(reader);
+    return true;
 }
 
 void run_passes() {

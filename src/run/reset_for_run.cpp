@@ -2,7 +2,8 @@
 // between calls has a reset of its own; this one calls them all, and it
 // lives here in src/run/ because it is the folder that may call every
 // other: the run state and the console below everything, the input window
-// in decode, the stretch records in analysis, the output buffer in listing.
+// in decode, the stretch records in analysis, the output buffer and the
+// walk's marks in listing.
 
 #include "analysis.h"
 #include "console.h"
@@ -16,5 +17,7 @@ void reset_for_run() {
     reset_console();
     forget_input();
     forget_stretches();
+    reset_block_indexes();
     reset_listing_output();
+    reset_walk_marks();
 }

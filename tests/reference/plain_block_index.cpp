@@ -32,6 +32,8 @@ void remember_trace(int16_t row, int checked_rows, bool rejected, int32_t end, i
 
 void set_block_start(int16_t row, int32_t start) { block_table[row].start = start; }
 
+void reset_block_indexes() {}
+
 void set_block_end(int16_t row, int32_t end) { block_table[row].end = end; }
 
 bool block_starts_at(int32_t address, int limit, int16_t except) {

@@ -21,7 +21,7 @@ int waiting_label_at(int32_t address) {
         const label_entry& label = label_table[i];
         int32_t label_address = label.address;
         if (label_address > address) break;
-        if (label_address == address && label.kind == LK_MEM_ORDERED) return i;
+        if (label_address == address && label.kind == LK_MEM_ORDERED && !label_placed(i)) return i;
         i = label.next;
     }
     return -1;

@@ -31,7 +31,6 @@ struct reference_api {
     FILE** in_file;
     FILE** out_file;
     int16_t* label_head;
-    int16_t* equ_head;
     block_entry* block_table;  // BLOCK_ROWS rows
     label_entry* label_table;  // LABEL_ROWS rows
     FILE** console_out;
@@ -71,6 +70,10 @@ struct reference_api {
     void (*sort_blocks_by_start)(int16_t* rows, int count);
     void (*sort_labels_by_address)(int16_t* rows, int count);
     void (*order_equ_blocks)();
+    int (*equ_rows)(const int16_t** rows);
+    void (*reset_walk_marks)();
+    void (*mark_row_labelled)(int16_t row);
+    void (*mark_label_placed)(int16_t label);
     void (*start_label_lookups)();
     int (*block_starting_at)(int32_t address);
     int (*waiting_label_at)(int32_t address);
