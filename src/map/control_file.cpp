@@ -358,8 +358,7 @@ bool read_control_file(const char* path, const control_bounds& bounds, deep_cont
         return false;
     }
     if (facts.st_size > CONTROL_FILE_MAX) {
-        error = prefix + "is larger than " + std::to_string(CONTROL_FILE_MAX / (1024 * 1024)) +
-                " MiB; a control file is text of a few lines a region";
+        error = prefix + "is larger than " + std::to_string(CONTROL_FILE_MAX / (1024 * 1024)) + " MiB";
         return false;
     }
     std::FILE* in = std::fopen(path, "rb");
