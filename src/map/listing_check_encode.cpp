@@ -228,7 +228,7 @@ namespace {
 // The value of the label `line` names (0 when it names none); an undefined
 // one counts by the digits of its name and is reported.
 encode_issue label_value(const listed_line& line, uint16_t& value) {
-    value = 0;
+    value = line.word;
     if (line.symbol < 0) return ENCODE_OK;
     const symbol_entry& symbol = check_symbols[line.symbol];
     if (symbol.defined_line != 0) {
