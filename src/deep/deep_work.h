@@ -14,6 +14,7 @@
 //   work per byte of the image.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -127,8 +128,11 @@ struct trace_result {
     int score = 0;  // gap_score.cpp's sum over the trial's instructions
 };
 // What a trial's score must reach to be kept (a firm trace has none).
+// By default a trial needs no score: a candidate with evidence of its own
+// (a table's entry, a pushed address) is kept unless evidence speaks
+// against it.
 struct trial_bar {
-    int min_score = 0;
+    int min_score = INT_MIN;
     double min_share = 0.0;  // of its instruction count
 };
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,

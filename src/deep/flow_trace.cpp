@@ -356,8 +356,9 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
         result.accepted = true;
         return result;
     }
-    result.accepted = !failed_ && !insns_.empty() && score_ >= bar.min_score &&
-                      score_ >= bar.min_share * static_cast<double>(insns_.size());
+    bool scores = score_ >= bar.min_score &&
+                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size()));
+    result.accepted = !failed_ && !insns_.empty() && scores;
     if (result.accepted) keep();
     else refute();
     return result;
