@@ -332,6 +332,16 @@ PROGRAMS = [
             "a CP/M word count: '$' strings loaded with LD DE and printed through BDOS"),
     Program("prog/forth.asm", "pasmo", 0, 0, "rom",
             "threaded code: CALL docolon and address lists, headers with counted names"),
+    Program("prog/msxrom.asm", "pasmo", 0x4000, 0x4010, "msx",
+            "a cartridge: the AB header, INIT and STATEMENT, a timer hook, tiles and sprites"),
+    Program("prog/tables.asm", "pasmo", 0, 0, "rom",
+            "a vending machine: routines listed in data, state handlers, records, texts, fill"),
+    Program("prog/smc.asm", "pasmo", 0x8000, 0x8000, "none",
+            "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0"),
+    Program("prog/ixhalf.asm", "pasmo", 0x8000, 0x8000, "none",
+            "a beeper player whose channels count in IXH, IYH; SLL, OUT (C),0"),
+    Program("prog/bytecode.c", "sdcc", 0, 0, "rom",
+            "a byte-code machine: a dense switch that sdcc makes a table of JP, built-ins by pointer"),
 ]
 
 TOOLS = ["tamarind", "tamarind /d", "/d, fill as data", "--deep", "dz80 -t"]
