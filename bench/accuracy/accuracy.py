@@ -1,37 +1,44 @@
 #!/usr/bin/env python3
 """Accuracy of the code/data split, measured against ground truth.
 
-    accuracy.py TAMARIND TAMARIND_MAP WORK_DIR [RESULTS.md]
+    accuracy.py [--quiet] TAMARIND TAMARIND_MAP WORK_DIR [RESULTS.md]
 
 Builds the programs of this folder, whose code and data are known from how
 they were built, runs the disassemblers on their images and scores, byte by
 byte, what each takes for code:
 
-  programs   prog/inline.asm, prog/level.asm       pasmo; truth: pasmo -d, whose
+  programs   prog/*.asm                            pasmo; truth: pasmo -d, whose
                                                    listing marks DEFB/DEFW/DEFS
+                                                   (a DEFB behind a label op_...
+                                                   is an instruction written as
+                                                   bytes: code)
              bench/prog/monitor.c (the monitor     sdcc -mz80, makebin (32 KiB,
              ROM of the speed benchmark),          unused bytes FF); truth: the
-             prog/dispatch.c                       relocated listing (.rst) of the
+             prog/*.c                              relocated listing (.rst) of the
                                                    program's own module: instruction
                                                    lines are code, .db/.dw/.ascii
                                                    lines data
-  tools      tamarind /o0 and tamarind /o0 /d      code: the bytes of the listing's
+  tools      tamarind /oL /sS, and with /d         code: the bytes of the listing's
                                                    instruction lines
-             tamarind /o0 /d, fill as data         the same less the code regions
+             tamarind /d, fill as data             the same less the code regions
                                                    that tamarind-map -d marks
                                                    "suspect: fill"
-             dz80 -t -b (package d52)              code: the c ranges of the control
-                                                   file it writes
+             tamarind-map --deep --platform P      code: the regions of kind "code"
+                                                   of the JSON map; n/a when the
+                                                   tamarind-map has no --deep
+             dz80 -t -b -xL (package d52),         code: the c ranges of the control
+             dz80 -t -c for a CP/M program         file it writes
 
-Every image is loaded at 0 and started at 0. Bytes that no listing accounts
+PROGRAMS below gives each program's load address L, start S and platform P,
+as a user would give them. Bytes that no listing accounts
 for are scored as not code when no section of the program lies there (the
 fill between and behind the sections), and left out when a section without
 a listing lies there (sdcc's start-up code crt0 and its library routines).
 
 Precision: of the bytes a tool takes for code, the share that is code.
 Recall: of the bytes that are code, the share the tool takes for code.
-Writes RESULTS.md (the table and the regions each tool gets wrong) and
-prints it.
+Writes RESULTS.md (the table and the regions each tool gets wrong), only
+when its text changes, and prints it unless --quiet.
 """
 import collections
 import json
@@ -367,6 +374,8 @@ def cell(counts):
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
+    quiet = "--quiet" in argv
+    argv = [a for a in argv if a != "--quiet"]
     tamarind, tamarind_map, work = (os.path.abspath(a) for a in argv[:3])
     results = argv[3] if len(argv) > 3 else os.path.join(HERE, "RESULTS.md")
     if os.path.isdir(work):
@@ -465,9 +474,14 @@ def main(argv):
         if len(regions) > 10:
             out.append("- and %d smaller regions" % (len(regions) - 10))
     text = "\n".join(out) + "\n"
-    with open(results, "w") as f:
-        f.write(text)
-    print(text)
+    # Written only when it changes, so that a run with the same results
+    # leaves the checkout as it was.
+    previous = open(results).read() if os.path.exists(results) else None
+    if text != previous:
+        with open(results, "w") as f:
+            f.write(text)
+    if not quiet:
+        print(text)
 
 
 if __name__ == "__main__":
