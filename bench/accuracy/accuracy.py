@@ -41,6 +41,7 @@ Writes RESULTS.md (the table and the regions each tool gets wrong), only
 when its text changes, and prints it unless --quiet.
 """
 import collections
+import concurrent.futures
 import json
 import os
 import re
@@ -104,13 +105,15 @@ def sdcc_truth(source, work):
     # second build with -Wl-u has the linker write the relocated listing
     # (.rst) of the module; it lays the program out the same way, but ends
     # with an error because the library's crt0 comes without a listing.
+    # The two builds run side by side.
+    listed = os.path.join(build, "listed")
+    os.makedirs(listed, exist_ok=True)
+    listing_build = subprocess.Popen(["sdcc", "-mz80", "-Wl-u", "-o", os.path.join(listed, name.lower() + ".ihx"),
+                                      source], cwd=listed, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["sdcc", "-mz80", "-o", base + ".ihx", source], cwd=build, capture_output=True, check=True)
     image_path = os.path.join(work, name + ".bin")
     subprocess.run(["makebin", base + ".ihx", image_path], check=True)
-    listed = os.path.join(build, "listed")
-    os.makedirs(listed, exist_ok=True)
-    subprocess.run(["sdcc", "-mz80", "-Wl-u", "-o", os.path.join(listed, name.lower() + ".ihx"), source],
-                   cwd=listed, capture_output=True)
+    listing_build.wait()
     base = os.path.join(listed, name.lower())
     if not os.path.exists(base + ".rst"):
         sys.exit("sdcc wrote no relocated listing for " + source)
@@ -387,8 +390,11 @@ def main(argv):
     details = []
     fill_notes = []
     totals = {t: [0, 0, 0] for t in TOOLS}
-    for prog in PROGRAMS:
-        prog, image, truth, symbols = build(prog, work)
+    # The programs are built side by side (sdcc takes most of the time),
+    # and measured in their order.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        built = list(pool.map(lambda prog: build(prog, work), PROGRAMS))
+    for prog, image, truth, symbols in built:
         scored = sum(1 for t in truth if t != UNKNOWN)
         code_bytes = sum(1 for t in truth if t == CODE)
         detail = tamarind_code(tamarind, prog, image, True)
