@@ -241,8 +241,10 @@ def deep_code(tamarind_map, prog, image):
     """The code of the deep map: its regions of kind "code"."""
     with with_image(prog, image) as d:
         path = os.path.join(d, prog.name + ".bin")
-        run = subprocess.run([tamarind_map, "--deep", "--platform", prog.platform, "-f", "json"] + map_args(prog)
-                             + [path], capture_output=True, text=True, check=True)
+        command = [tamarind_map, "--deep", "--platform", prog.platform, "-f", "json"] + map_args(prog) + [path]
+        run = subprocess.run(command, capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("%s on %s: exit %d: %s" % (" ".join(command[1:-1]), prog.name, run.returncode, run.stderr.strip()))
     document = json.loads(run.stdout)
     code = [False] * len(image)
     for region in document["regions"]:

@@ -317,7 +317,9 @@ hexval: SUB  '0'
         ADD  A,10
         RET
 
-; lstout: writes A to the printer; lststat: A = FFH when it is ready.
+; lstout: writes A to the printer; lststat: NZ and A not 0 when it is
+; ready. The busy path jumps onto the operand of the ready path's LD A,n,
+; which is XOR A.
 lstout: PUSH AF
 lo1:    CALL lststat
         JR   Z,lo1
@@ -327,8 +329,10 @@ lo1:    CALL lststat
 lststat:
         IN   A,(lpt_status)
         AND  80H
-        RET  Z
-        LD   A,0FFH
+        JR   Z,lst_busy
+        LD   A,0AFH
+lst_busy EQU $ - 1              ; XOR A
+        OR   A
         RET
 
 ; delay: waits A ticks of the timer.
