@@ -1,4 +1,4 @@
-; A small threaded-code interpreter in ROM. Every word has a header (the
+; A small threaded-code interpreter in ROM, with its outer interpreter. Every word has a header (the
 ; link to the word before, then its name as a count byte and the
 ; characters) and behind it its code. A primitive's code is machine code
 ; that ends by jumping to NEXT through IY. A colon word's code is
@@ -12,7 +12,10 @@ uart_status EQU 11H
 ram         EQU 8000H
 rstack      EQU 0FF00H          ; grows down
 dstack      EQU 0FE00H
-var_area    EQU ram
+tib         EQU ram             ; the line typed, 64 bytes
+in_ptr      EQU ram + 64        ; where WORD goes on in it
+in_end      EQU ram + 66        ; its end
+wbuf        EQU ram + 68        ; the word WORD found, counted, 32 bytes
 
         ORG  0
         DI
@@ -255,12 +258,18 @@ cfetch: POP  HL
 h_emit: DW   h_cfetch
         DB   4, 'EMIT'
 emit:   POP  HL
-em1:    IN   A,(uart_status)
-        AND  2
-        JR   Z,em1
         LD   A,L
-        OUT  (uart_data),A
+        CALL putc
         JP   (IY)
+
+; putc: A to the terminal (a subroutine of the primitives).
+putc:   PUSH AF
+pc1:    IN   A,(uart_status)
+        AND  2
+        JR   Z,pc1
+        POP  AF
+        OUT  (uart_data),A
+        RET
 
 h_key:  DW   h_emit
         DB   3, 'KEY'
@@ -282,7 +291,234 @@ onep:   POP  HL
 
 ; ---- Colon words, variables and constants --------------------------------
 
-h_bl:   DW   h_onep
+h_rot:  DW   h_onep
+        DB   3, 'ROT'
+rot:    POP  DE
+        POP  HL
+        EX   (SP),HL
+        PUSH DE
+        PUSH HL
+        JP   (IY)
+
+h_execute:
+        DW   h_rot
+        DB   7, 'EXECUTE'
+execute:
+        POP  HL
+        JP   (HL)
+
+; ACCEPT ( addr max -- n ): a line from the terminal, up to max characters.
+h_accept:
+        DW   h_execute
+        DB   6, 'ACCEPT'
+accept: POP  DE
+        POP  HL
+        PUSH BC
+        LD   B,0
+ac1:    IN   A,(uart_status)
+        RRA
+        JR   NC,ac1
+        IN   A,(uart_data)
+        CP   13
+        JR   Z,ac2
+        LD   (HL),A
+        CALL putc
+        INC  HL
+        INC  B
+        LD   A,B
+        CP   E
+        JR   C,ac1
+ac2:    LD   L,B
+        LD   H,0
+        POP  BC
+        PUSH HL
+        JP   (IY)
+
+; WORD ( -- addr ): the next word of the line, upper case, as a counted
+; string at wbuf.
+h_word: DW   h_accept
+        DB   4, 'WORD'
+word:   PUSH BC
+        LD   HL,(in_ptr)
+        LD   DE,wbuf + 1
+        LD   C,0
+wd1:    CALL at_end
+        JR   Z,wd3
+        LD   A,(HL)
+        CP   ' '
+        JR   NZ,wd2
+        INC  HL
+        JR   wd1
+wd2:    CALL at_end
+        JR   Z,wd3
+        LD   A,(HL)
+        CP   ' '
+        JR   Z,wd3
+        CP   'a'
+        JR   C,wd2a
+        SUB  20H
+wd2a:   LD   (DE),A
+        INC  DE
+        INC  HL
+        INC  C
+        JR   wd2
+wd3:    LD   (in_ptr),HL
+        LD   A,C
+        LD   (wbuf),A
+        POP  BC
+        LD   HL,wbuf
+        PUSH HL
+        JP   (IY)
+
+; at_end: Z when HL is the end of the line.
+at_end: PUSH DE
+        LD   DE,(in_end)
+        LD   A,H
+        CP   D
+        JR   NZ,ae1
+        LD   A,L
+        CP   E
+ae1:    POP  DE
+        RET
+
+; FIND ( addr -- xt 1 | addr 0 ): the word named by the counted string,
+; from the newest header back along the links.
+h_find: DW   h_word
+        DB   4, 'FIND'
+find:   POP  DE
+        PUSH BC
+        LD   HL,(latest)
+fd1:    LD   A,H
+        OR   L
+        JR   Z,fd_none
+        PUSH HL
+        INC  HL
+        INC  HL
+        PUSH DE
+        LD   A,(DE)
+        CP   (HL)
+        JR   NZ,fd_next
+        LD   B,A
+fd2:    INC  HL
+        INC  DE
+        LD   A,(DE)
+        CP   (HL)
+        JR   NZ,fd_next
+        DJNZ fd2
+        INC  HL
+        POP  DE
+        POP  AF
+        POP  BC
+        PUSH HL
+        LD   HL,1
+        PUSH HL
+        JP   (IY)
+fd_next:
+        POP  DE
+        POP  HL
+        LD   A,(HL)
+        INC  HL
+        LD   H,(HL)
+        LD   L,A
+        JR   fd1
+fd_none:
+        POP  BC
+        PUSH DE
+        LD   HL,0
+        PUSH HL
+        JP   (IY)
+
+; NUMBER ( addr -- n 1 | addr 0 ): the counted string as a decimal number.
+h_number:
+        DW   h_find
+        DB   6, 'NUMBER'
+number: POP  HL
+        PUSH BC
+        PUSH HL
+        LD   B,(HL)
+        INC  HL
+        LD   DE,0
+        LD   A,B
+        OR   A
+        JR   Z,nb_bad
+        LD   C,0
+        LD   A,(HL)
+        CP   '-'
+        JR   NZ,nb1
+        INC  C
+        INC  HL
+        DEC  B
+        JR   Z,nb_bad
+nb1:    LD   A,(HL)
+        SUB  '0'
+        JR   C,nb_bad
+        CP   10
+        JR   NC,nb_bad
+        PUSH HL
+        LD   H,D
+        LD   L,E
+        ADD  HL,HL
+        ADD  HL,HL
+        ADD  HL,DE
+        ADD  HL,HL
+        LD   E,A
+        LD   D,0
+        ADD  HL,DE
+        EX   DE,HL
+        POP  HL
+        INC  HL
+        DJNZ nb1
+        LD   A,C
+        OR   A
+        JR   Z,nb2
+        XOR  A
+        SUB  E
+        LD   E,A
+        SBC  A,A
+        SUB  D
+        LD   D,A
+nb2:    POP  HL
+        POP  BC
+        PUSH DE
+        LD   HL,1
+        PUSH HL
+        JP   (IY)
+nb_bad: POP  HL
+        POP  BC
+        PUSH HL
+        LD   HL,0
+        PUSH HL
+        JP   (IY)
+
+; WORDS ( -- ): the names of the dictionary, newest first.
+h_words:
+        DW   h_number
+        DB   5, 'WORDS'
+words:  PUSH BC
+        LD   HL,(latest)
+ws1:    LD   A,H
+        OR   L
+        JR   Z,ws3
+        PUSH HL
+        INC  HL
+        INC  HL
+        LD   B,(HL)
+ws2:    INC  HL
+        LD   A,(HL)
+        CALL putc
+        DJNZ ws2
+        LD   A,' '
+        CALL putc
+        POP  HL
+        LD   A,(HL)
+        INC  HL
+        LD   H,(HL)
+        LD   L,A
+        JR   ws1
+ws3:    POP  BC
+        JP   (IY)
+
+h_bl:   DW   h_words
         DB   2, 'BL'
 bl:     CALL docon
         DW   32
@@ -356,13 +592,59 @@ h_greet:
 greet:  CALL docolon
         DW   lit, t_hello, count, type, cr, exit
 
-; COLD: the banner, the squares, then echo every key in hexadecimal.
-cold:   DW   greet, squares
-        DW   lit, 16, base, store
-cd1:    DW   key, dup, emit, space, dot, cr, branch, cd1
+h_negate:
+        DW   h_greet
+        DB   6, 'NEGATE'
+negate: CALL docolon
+        DW   lit, 0, swap, minus, exit
 
-latest: DW   h_greet
+h_abs:  DW   h_negate
+        DB   3, 'ABS'
+abs:    CALL docolon
+        DW   dup, lit, 0, less, zbranch, ab1, negate
+ab1:    DW   exit
+
+h_max:  DW   h_abs
+        DB   3, 'MAX'
+max:    CALL docolon
+        DW   over, over, less, zbranch, mx1, swap
+mx1:    DW   drop, exit
+
+h_hex:  DW   h_max
+        DB   3, 'HEX'
+hex:    CALL docolon
+        DW   lit, 16, base, store, exit
+
+h_decimal:
+        DW   h_hex
+        DB   7, 'DECIMAL'
+decimal:
+        CALL docolon
+        DW   lit, 10, base, store, exit
+
+; QUIT ( -- ): the interpreter: reads a line, runs its words, pushes its
+; numbers, says OK; a word it does not know ends the line with a ?.
+h_quit: DW   h_decimal
+        DB   4, 'QUIT'
+quit:   CALL docolon
+qt1:    DW   lit, tib, lit, 64, accept
+        DW   lit, tib, plus, lit, in_end, store
+        DW   lit, tib, lit, in_ptr, store
+qt2:    DW   word, dup, cfetch, zbranch, qt4
+        DW   find, zbranch, qt3
+        DW   execute, branch, qt2
+qt3:    DW   number, zbranch, qt5
+        DW   branch, qt2
+qt4:    DW   drop, lit, t_ok, count, type, cr, branch, qt1
+qt5:    DW   space, count, type, lit, t_what, count, type, cr, branch, qt1
+
+; COLD: the banner and the squares, then the interpreter.
+cold:   DW   greet, squares, decimal, quit
+
+latest: DW   h_quit
 
 t_hello:
-        DB   19, 'THREADED WORDS V0.3'
+        DB   19, 'THREADED WORDS V0.4'
+t_ok:   DB   3, ' OK'
+t_what: DB   2, ' ?'
         DS   800H - $, 0FFH
