@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "deep_map.h"
 
 // What the map is written as.
 enum class map_format { JSON, TSV, Z80DASM, SYM };
@@ -22,6 +25,10 @@ struct map_options {
     const char* symbols_path = nullptr;  // --symbols: the z80dasm symbol file
     const char* check_path = nullptr;    // --check: the listing to check against the image, instead of a map
     const char* assembler = nullptr;     // --assembler: pasmo or z80asm, run on the listing too
+    bool deep = false;                   // -D, --deep: the deep analysis instead of tamarind's
+    std::vector<int32_t> entries;        // --entry, in the order given (with --deep)
+    deep_platform platform = deep_platform::AUTO;  // --platform (with --deep)
+    bool platform_given = false;
     bool help = false;                   // --help: the usage text, nothing else
     bool version = false;                // --version: the version line, nothing else
 };
