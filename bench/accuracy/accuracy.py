@@ -352,8 +352,12 @@ PROGRAMS = [
             "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0"),
     Program("prog/ixhalf.asm", "pasmo", 0x8000, 0x8000, "none",
             "a beeper player whose channels count in IXH, IYH; SLL, OUT (C),0"),
+    Program("prog/bios.asm", "pasmo", 0xF200, 0xF200, "none",
+            "a CP/M BIOS: its table of 17 JP, mode 2 handlers by address, disk headers of data addresses"),
     Program("prog/bytecode.c", "sdcc", 0, 0, "rom",
             "a byte-code machine: a dense switch that sdcc makes a table of JP, built-ins by pointer"),
+    Program("prog/tasks.c", "sdcc", 0, 0, "rom",
+            "a data logger: tasks, menu items and protocol states as records with routine pointers"),
 ]
 
 TOOLS = ["tamarind", "tamarind /d", "/d, fill as data", "--deep", "dz80 -t"]
