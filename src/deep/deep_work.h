@@ -38,6 +38,11 @@ struct inline_use {
     int count = 0;          // COUNT: how many bytes
 };
 
+// The trials' budget. Measured: the test programs and the random images
+// of the benchmark use at most a few decodes per byte in trials; 64 leaves
+// room for images of many small gaps while bounding the worst shape.
+constexpr long TRIAL_WORK_PER_BYTE = 64;
+
 struct deep_work {
     const std::vector<uint8_t>& bytes;
     int32_t offset;
@@ -60,6 +65,9 @@ struct deep_work {
     std::vector<int32_t> entries;
     std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
     long decodes = 0;
+    // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
+    // each byte of the image.
+    long trial_budget = 0;
 
     deep_work(const std::vector<uint8_t>& image, int32_t image_offset);
 
