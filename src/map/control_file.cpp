@@ -395,3 +395,14 @@ bool read_control_file(const char* path, const control_bounds& bounds, deep_cont
     }
     return parse_control_text(text, path, bounds, controls, error);
 }
+
+void apply_control_titles(const deep_controls& controls, deep_map& map) {
+    for (const user_region& user : controls.regions) {
+        if (user.title.empty()) continue;
+        auto region = std::lower_bound(map.regions.begin(), map.regions.end(), user.start,
+                                       [](const deep_region& r, int32_t start) { return r.start < start; });
+        if (region != map.regions.end() && region->start == user.start && region->title.empty()) {
+            region->title = user.title;
+        }
+    }
+}

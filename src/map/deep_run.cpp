@@ -87,6 +87,7 @@ bool analyse_deep_image(FILE* image, const map_options& options, FILE* err) {
     }
     std::vector<deep_disagreement> disagreements;
     the_deep_map = analyse_deep(bytes, request, disagreements);
+    apply_control_titles(request.controls, the_deep_map);
     // The user's word stands; where the analysis found otherwise, it says so.
     for (const deep_disagreement& disagreement : disagreements) {
         std::fprintf(err, "%s: %s:%d: %s\n", PROGRAM, options.control_path, disagreement.line, disagreement.text.c_str());
