@@ -99,7 +99,11 @@ std::vector<edit_case> edit_table() {
         {"another number", replace_one(game, "A,41H", "A,66"), false},
         {"another character", replace_one(game, "DB   48H,49H", "DB   'HJ'"), false},
         {"another expression", replace_one(game, "HL,M0106", "HL,M0106+1"), false},
+        // pasmo takes a sign in front over the whole sum: -(1+42H), not 41H.
+        {"a sign over the sum behind it", replace_one(game, "A,41H", "A,-1+42H"), false},
+        {"a sign over a parenthesis", replace_one(game, "HL,M0106", "HL,-(-M0106)"), true},
         // Edits that pasmo refuses: the check never says 0.
+        {"a sign behind an operator", replace_one(game, "A,41H", "A,42H+-1"), false},
         {"a name in another case", replace_one(game, "CALL L0108", "CALL l0108"), false},
         {"a name defined twice", replace_one(game, "L0108:", "M0106:"), false},
         {"an undefined EQU", at_end("bad\tEQU  nowhere+1\r\n"), false},

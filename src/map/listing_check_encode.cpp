@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "decode.h"
+#include "memory_decoder.h"
 #include "listing_check_state.h"
 
 namespace {
@@ -298,7 +299,7 @@ encode_issue encode_line(const listed_line& line, uint8_t* out) {
         std::memcpy(out, check_state.db_bytes.data() + line.db_first, line.length);
         return ENCODE_OK;
     }
-    const opcode_entry& entry = opcode_table[line.row];
+    const opcode_entry& entry = decoded_row(line.row);  // the undocumented rows too
     uint16_t value = 0;
     encode_issue issue = label_value(line, value);
     int at = 0;

@@ -104,15 +104,11 @@ struct expr_reader {
         return fail("a number, a name or $");
     }
 
+    // A sign stands only at the start of an expression or behind '(', as
+    // pasmo reads it; behind an operator pasmo refuses it.
     bool unary(int64_t& value) {
         skip_blanks();
-        if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-            bool negative = text[at] == '-';
-            ++at;
-            if (!unary(value)) return false;
-            if (negative) value = -value;
-            return true;
-        }
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) return fail("no sign behind an operator");
         return primary(value);
     }
 
@@ -136,7 +132,17 @@ struct expr_reader {
         }
     }
 
+    // A sign in front negates the whole sum behind it, as pasmo has it:
+    // -9+9 is -(9+9).
     bool sum(int64_t& value) {
+        skip_blanks();
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+            bool negative = text[at] == '-';
+            ++at;
+            if (!sum(value)) return false;
+            if (negative) value = -value;
+            return true;
+        }
         if (!product(value)) return false;
         for (;;) {
             skip_blanks();

@@ -6,8 +6,10 @@
 //   the place    $ alone: the address of the line's first byte
 //   names        labels and EQU names, case kept (both assemblers tell
 //                Main from MAIN)
-//   operators    + - * / and parentheses, unary + and -, in the usual
-//                order: * and / before + and -, left to right
+//   operators    + - * / and parentheses: * and / before + and -, left to
+//                right; a sign only at the start of an expression or behind
+//                '(', and then over the whole sum behind it, as pasmo reads
+//                it (-9+9 is -18 there; z80asm makes it 0)
 // Values are worked out in 64 bits; the caller cuts them to the width of
 // the place they fill.
 #pragma once

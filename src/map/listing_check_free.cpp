@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "decode.h"
+#include "insn_text.h"
+#include "memory_decoder.h"
 #include "listing_check_expr.h"
 
 namespace {
@@ -320,14 +322,21 @@ std::vector<operand_reading> readings_of(const std::string& operand, int64_t her
     return out;
 }
 
+// The row of a shape: a documented instruction, or an undocumented one in
+// the text that either assembler takes for it (SLL in pasmo's, SLI in
+// z80asm's).
+int16_t row_of(const std::string& shape) {
+    auto found = shapes().find(shape);
+    if (found != shapes().end()) return found->second;
+    int16_t row = row_of_shape(shape, asm_dialect::PASMO, true);
+    return row >= 0 ? row : row_of_shape(shape, asm_dialect::Z80ASM, true);
+}
+
 // Finds the row of `mnemonic` with `operands`; the expressions of its '*'
 // in order go to `exprs`. -1 when no template has that shape.
 int16_t find_row(const std::string& mnemonic, const std::vector<std::string>& operands, int64_t here,
                  std::vector<std::string>& exprs) {
-    if (operands.empty()) {
-        auto found = shapes().find(mnemonic);
-        return found == shapes().end() ? -1 : found->second;
-    }
+    if (operands.empty()) return row_of(mnemonic);
     if (operands.size() > 3) return -1;
     std::vector<std::vector<operand_reading>> readings;
     for (const std::string& operand : operands) readings.push_back(readings_of(operand, here));
@@ -338,13 +347,13 @@ int16_t find_row(const std::string& mnemonic, const std::vector<std::string>& op
             if (k != 0) shape += ',';
             shape += readings[k][pick[k]].piece;
         }
-        auto found = shapes().find(shape);
-        if (found != shapes().end()) {
+        int16_t row = row_of(shape);
+        if (row >= 0) {
             exprs.clear();
             for (size_t k = 0; k < readings.size(); ++k) {
                 if (readings[k][pick[k]].piece.find('*') != std::string::npos) exprs.push_back(readings[k][pick[k]].expr);
             }
-            return found->second;
+            return row;
         }
         size_t k = 0;
         while (k < pick.size() && ++pick[k] == readings[k].size()) pick[k++] = 0;
@@ -381,7 +390,7 @@ std::string instruction(const std::string& mnemonic, const std::string& rest, in
     }
     listed_line record = new_record(line_no, address, LISTED_INSN);
     record.row = row;
-    record.length = opcode_table[row].length;
+    record.length = decoded_row(row).length;
     check_state.lines.push_back(record);
     if (!exprs.empty()) add_pending(pending_kind::INSN, line_no, address & 0xFFFF, std::move(exprs));
     address += record.length;
@@ -512,7 +521,7 @@ bool work_out(const std::string& expr, int64_t here, int32_t line_no, int64_t& v
 }
 
 bool resolve_insn(const pending_operand& item, listed_line& record, parse_failure& failure) {
-    const opcode_entry& row = opcode_table[record.row];
+    const opcode_entry& row = decoded_row(record.row);
     int64_t values[2] = {0, 0};
     for (size_t k = 0; k < item.exprs.size() && k < 2; ++k) {
         if (!work_out(item.exprs[k], item.here, item.line_no, values[k], failure)) return false;
