@@ -430,14 +430,12 @@ struct listing_builder {
         return insn_text(insn, syntax, write, text);
     }
 
-    // The instruction in plain numbers, for a comment.
-    static std::string reading_of(const decoded_insn& insn) {
+    // The instruction in plain numbers, for a comment: in the chosen
+    // syntax, or the row's own text where that syntax has none.
+    std::string reading_of(const decoded_insn& insn) const {
         std::string text;
-        if (insn_text(insn, asm_dialect::PASMO, plain_operand, text) ||
-            insn_text(insn, asm_dialect::Z80ASM, plain_operand, text)) {
-            return text;
-        }
-        return "an undocumented instruction";
+        insn_text(insn, syntax, plain_operand, text);
+        return text.empty() ? "an undocumented instruction" : text;
     }
 
     // The instruction at `address` as the map reads it, checked against the
