@@ -11,8 +11,9 @@
 // (5) the candidates that tracing put aside (addresses pushed as return
 //     addresses, the word lists of threaded code): trials;
 // (6) rounds of the guessing steps, until one finds nothing: pointer
-//     tables into the code found, named text, fill, text, gap decoding,
-//     and the candidates these put aside;
+//     tables into the code found, named text, fill, gap decoding (whose
+//     score counts text against code), text in what is left, and the
+//     candidates these put aside;
 // (7) the map: regions, cross-references, labels.
 
 #include <algorithm>
@@ -73,8 +74,8 @@ int guess_round(deep_work& work) {
     found += find_pointer_tables(work, table_targets);
     found += find_named_text(work);
     found += find_fill(work);
-    found += find_text(work);
     found += decode_gaps(work, later);
+    found += find_text(work);
     found += try_candidates(work, later);
     return found;
 }

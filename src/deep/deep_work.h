@@ -183,6 +183,9 @@ int32_t inline_length(const deep_work& work, const inline_use& use, int32_t behi
 int find_fill(deep_work& work);
 int find_named_text(deep_work& work);
 int find_text(deep_work& work);
+// The length of a counted string at address (count byte included), or 0:
+// gap decoding starts no trial on one.
+int32_t counted_text_length(const deep_work& work, int32_t address);
 // The length of a string at address (terminator included) when it reads
 // as text; 0 otherwise. `named`: an instruction names it, which lowers the
 // bar.
@@ -191,6 +194,13 @@ int32_t text_length(const deep_work& work, int32_t address, bool named);
 // gap_score.cpp: how much an instruction looks like compiled or written
 // code, and the gap decoding that uses it.
 int insn_score(const deep_work& work, const decoded_insn& insn);
+// The stack along one path of a trial: what the path pushed and did not
+// pop yet, and the pops that found nothing of the path's.
+struct path_stack {
+    int depth = 0;
+    int unbalanced = 0;
+};
+int stack_score(const decoded_insn& insn, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
 
 // region_resolve.cpp, cross_references.cpp, labels.cpp: the map.
