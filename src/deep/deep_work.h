@@ -31,6 +31,20 @@ struct deep_claim {
     int user_line = 0;          // > 0: a control file's region
 };
 
+// Where a trace begins, and what put it there.
+struct trace_seed {
+    int32_t address = 0;
+    deep_evidence evidence = deep_evidence::TRACE;
+    int32_t evidence_at = DEEP_NO_ADDRESS;
+    double confidence = 1.0;
+};
+
+// A table behind a dispatch whose end is not known yet (code_tables.cpp).
+struct open_table {
+    int32_t base = 0;
+    int32_t dispatch_at = 0;  // the JP (rr)
+};
+
 // What a routine does with the bytes behind its callers (inline_data.cpp).
 struct inline_use {
     bool consumes = false;  // false: an ordinary routine
@@ -64,6 +78,8 @@ struct deep_work {
     std::vector<deep_conflict> conflicts;
     std::vector<int32_t> entries;
     std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
+    std::vector<open_table> open_tables;  // dispatch tables without an index check
+    std::vector<trace_seed> later;        // candidates that closing tables put aside
     long decodes = 0;
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
     // each byte of the image.
@@ -111,12 +127,6 @@ struct deep_work {
 // ---- The steps, in the order analyse_deep runs them ------------------------
 
 // entries.cpp: what the image is, and the entries that it declares.
-struct trace_seed {
-    int32_t address = 0;
-    deep_evidence evidence = deep_evidence::TRACE;
-    int32_t evidence_at = DEEP_NO_ADDRESS;
-    double confidence = 1.0;
-};
 deep_platform guess_platform(const deep_work& work, deep_platform asked);
 const char* platform_name(deep_platform platform);
 // The start, the --entry addresses and the control file's entries, then
@@ -156,6 +166,9 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
                          std::vector<trace_seed>& seeds);
 // Whether address is a plausible start of code for a table's entry.
 bool plausible_code_start(deep_work& work, int32_t address);
+// The tables of open_tables, each ended at the first entry whose target
+// does not trace as code; the number of entries taken.
+int close_open_tables(deep_work& work);
 // Pointer tables in what is still unclaimed, whose entries point at code
 // that the flow found.
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds);

@@ -90,6 +90,9 @@ private:
     // The address behind a call, or -1 when the flow does not come back.
     int32_t after_call(const decoded_insn& insn, int32_t claim);
     void take_dispatch(const decoded_insn& insn, int32_t claim);
+    // A call of a routine that is only JP (HL) (a compiler's way to call
+    // through a pointer): the dispatch is the caller's.
+    void take_called_dispatch(const decoded_insn& call, int32_t claim);
     void take_thread(int32_t list, int32_t call_at);
     void keep();
     // A trial fails at the end of the path under way: refutes what leads there.
@@ -257,6 +260,12 @@ void tracer::take_thread(int32_t list, int32_t call_at) {
     for (int32_t b = list; b < end; ++b) w_.pending_data[w_.index(b)] = stamp_;
 }
 
+void tracer::take_called_dispatch(const decoded_insn& call, int32_t claim) {
+    decoded_insn jump;
+    if (!w_.contains(call.target) || !w_.decode(call.target, jump) || jump.flow != insn_flow::JUMP_INDIRECT) return;
+    take_dispatch(jump, claim);
+}
+
 void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
     dispatch_guess guess = track_dispatch(block_, insn);
     double confidence = w_.claims[static_cast<size_t>(claim)].confidence;
@@ -324,6 +333,7 @@ void tracer::follow_path(path_start start) {
         case insn_flow::CALL_IF:
         case insn_flow::RESTART:
             queue_target(insn, claim);
+            take_called_dispatch(insn, claim);
             next = after_call(insn, claim);
             if (next < 0) return;
             break;
