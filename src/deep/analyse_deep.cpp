@@ -50,6 +50,7 @@ void apply_user_regions(deep_work& work, const deep_controls& controls, std::vec
         use.consumes = true;
         use.rule = u.rule;
         use.count = u.count;
+        use.threaded = u.rule == inline_rule::NO_RETURN;
         work.routines[u.routine] = use;
     }
 }

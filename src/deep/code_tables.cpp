@@ -36,7 +36,7 @@ constexpr int POINTER_RUN_MIN = 3;
 
 bool one_byte_prefix(deep_work& work, int32_t a) {
     decoded_insn insn;
-    return work.decode(a, insn) && insn.length == 1 && insn.flow == insn_flow::NEXT && !insn.undocumented;
+    return work.decode(a, insn) && insn.length == 1 && insn.flow == insn_flow::NEXT && !unused_encoding(insn);
 }
 
 // How many entries of step `step` stand from p on: the same prefix byte
@@ -71,7 +71,7 @@ bool plausible_code_start(deep_work& work, int32_t address) {
     if (work.claimed(address) || work.refuted[work.index(address)]) return false;
     if (work.one_value(address, 4)) return false;
     decoded_insn insn;
-    if (!work.decode(address, insn) || insn.undocumented) return false;
+    if (!work.decode(address, insn) || unused_encoding(insn)) return false;
     return work.unclaimed(address, address + insn.length - 1);
 }
 

@@ -50,6 +50,7 @@ struct inline_use {
     bool consumes = false;  // false: an ordinary routine
     inline_rule rule = inline_rule::COUNT;
     int count = 0;          // COUNT: how many bytes
+    bool threaded = false;  // NO_RETURN, the address kept: a list of code addresses follows
 };
 
 // The trials' budget. Measured: the test programs and the random images
@@ -123,6 +124,12 @@ struct deep_work {
     void add_xref(int32_t from, int32_t to, deep_xref_kind kind);
     void add_conflict(int32_t start, int32_t last_address, const deep_claim& loser);
 };
+
+// An undocumented encoding that no program is written with (a duplicate,
+// a prefix that changes nothing): no reading starts on one by guess.
+inline bool unused_encoding(const decoded_insn& insn) {
+    return insn.undocumented && undocumented_kind_of(insn.row) != undocumented_kind::IN_USE;
+}
 
 // ---- The steps, in the order analyse_deep runs them ------------------------
 

@@ -204,7 +204,7 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
     const inline_use& use = routine_inline_use(w_, insn.target);
     if (!use.consumes) return behind;
     if (use.rule == inline_rule::NO_RETURN) {
-        take_thread(behind, insn.address);
+        if (use.threaded) take_thread(behind, insn.address);
         return -1;
     }
     int32_t length = inline_length(w_, use, behind);

@@ -13,8 +13,10 @@
 // - -1 for NOP (a gap of zeros decodes as a run of them);
 // - -3 for HALT, RST 38H (erased memory, FF) and loads of a register into
 //   itself (LD B,B ...), which compiled or written code hardly ever holds;
-// - -4 for an undocumented instruction: a run of them, or of prefixes that
-//   change nothing, is a sign of data when nothing else leads there;
+// - -4 for an undocumented instruction that no program is written with (a
+//   duplicate encoding of a documented one, a prefix that changes
+//   nothing): a run of them is a sign of data when nothing else leads
+//   there; -1 for one that programs use (LD A,IXH, SLL, OUT (C),0);
 // - -3 for an instruction whose bytes, with the TEXT_WINDOW bytes in front
 //   of it, are all letters, digits, spaces or punctuation: text decodes as
 //   runs of LD r,r' that code hardly ever has.
@@ -54,6 +56,7 @@ constexpr int32_t TEXT_WINDOW = 4;
 constexpr int NOP_SCORE = -1;
 constexpr int RARE_SCORE = -3;
 constexpr int UNDOCUMENTED_SCORE = -4;
+constexpr int IN_USE_SCORE = -1;
 
 bool loads_itself(uint8_t opcode) {
     return opcode == 0x40 || opcode == 0x49 || opcode == 0x52 || opcode == 0x5B || opcode == 0x64 ||
@@ -79,7 +82,9 @@ bool has_target(const decoded_insn& insn) {
 }  // namespace
 
 int insn_score(const deep_work& work, const decoded_insn& insn) {
-    if (insn.undocumented) return UNDOCUMENTED_SCORE;
+    if (insn.undocumented) {
+        return undocumented_kind_of(insn.row) == undocumented_kind::IN_USE ? IN_USE_SCORE : UNDOCUMENTED_SCORE;
+    }
     if (reads_as_text(work, insn)) return TEXT_SCORE;
     if (counted_text_length(work, insn.address) > COUNTED_NAME_MIN) return -GAP_SCORE_MIN;
     uint8_t opcode = work.at(insn.address);
