@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "deep_map.h"
@@ -29,6 +30,7 @@ struct deep_claim {
     double confidence = 0.0;
     bool undocumented = false;  // code whose reading needs an undocumented instruction
     int user_line = 0;          // > 0: a control file's region
+    int32_t trial = -1;         // the gap trial that kept it (index into gap_trials), or -1
 };
 
 // Where a trace begins, and what put it there.
@@ -37,6 +39,17 @@ struct trace_seed {
     deep_evidence evidence = deep_evidence::TRACE;
     int32_t evidence_at = DEEP_NO_ADDRESS;
     double confidence = 1.0;
+};
+
+// A reading kept by gap decoding, which a better reading may take back
+// (retract_gap_trial): its claims are claims[first_claim .. end_claim).
+struct gap_trial {
+    int32_t first_claim = 0;
+    int32_t end_claim = 0;
+    std::vector<size_t> insns;   // indexes into deep_work::insns
+    std::vector<std::pair<int32_t, int32_t>> data;  // first and last byte of its data
+    trace_seed seed;
+    bool settled = false;        // taken back once, or took another back: stays
 };
 
 // A table behind a dispatch whose end is not known yet (code_tables.cpp).
@@ -75,6 +88,8 @@ struct deep_work {
     std::vector<uint32_t> pending_data;   // inline data that it found
     uint32_t trace_stamp = 0;
     std::vector<decoded_insn> insns;   // in the order found
+    std::vector<uint8_t> insn_removed;  // per instruction: taken back with its gap trial
+    std::vector<gap_trial> gap_trials;
     std::vector<deep_xref> xrefs;      // in the order found
     std::vector<deep_conflict> conflicts;
     std::vector<int32_t> entries;
@@ -152,6 +167,10 @@ struct trace_result {
     int insns = 0;
     int score = 0;  // gap_score.cpp's sum over the trial's instructions
 };
+// Takes back the gap trial `trial`: its bytes are unclaimed again and its
+// instructions leave the map.
+void retract_gap_trial(deep_work& work, int32_t trial);
+
 // What a trial's score must reach to be kept (a firm trace has none).
 // By default a trial needs no score: a candidate with evidence of its own
 // (a table's entry, a pushed address) is kept unless evidence speaks
@@ -159,6 +178,7 @@ struct trace_result {
 struct trial_bar {
     int min_score = INT_MIN;
     double min_share = 0.0;  // of its instruction count
+    bool dry_run = false;    // tells whether it would be kept, keeps nothing
 };
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
                         std::vector<trace_seed>& later, trial_bar bar = {});
@@ -176,6 +196,12 @@ bool plausible_code_start(deep_work& work, int32_t address);
 // The tables of open_tables, each ended at the first entry whose target
 // does not trace as code; the number of entries taken.
 int close_open_tables(deep_work& work);
+// How many words from `p` on point, each, at a plausible start of code
+// outside them, in bytes that nothing claims: a table of code addresses
+// that nothing found yet, when gap decoding cannot read the bytes as code.
+int unanchored_table_length(deep_work& work, int32_t p);
+// Claims the n words from p as such a table and tries their targets.
+void take_unanchored_table(deep_work& work, int32_t p, int n, std::vector<trace_seed>& later);
 // Pointer tables in what is still unclaimed, whose entries point at code
 // that the flow found.
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds);
