@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "deep_map.h"
@@ -29,6 +30,32 @@ struct deep_claim {
     double confidence = 0.0;
     bool undocumented = false;  // code whose reading needs an undocumented instruction
     int user_line = 0;          // > 0: a control file's region
+    int32_t trial = -1;         // the gap trial that kept it (index into gap_trials), or -1
+};
+
+// Where a trace begins, and what put it there.
+struct trace_seed {
+    int32_t address = 0;
+    deep_evidence evidence = deep_evidence::TRACE;
+    int32_t evidence_at = DEEP_NO_ADDRESS;
+    double confidence = 1.0;
+};
+
+// A reading kept by gap decoding, which a better reading may take back
+// (retract_gap_trial): its claims are claims[first_claim .. end_claim).
+struct gap_trial {
+    int32_t first_claim = 0;
+    int32_t end_claim = 0;
+    std::vector<size_t> insns;   // indexes into deep_work::insns
+    std::vector<std::pair<int32_t, int32_t>> data;  // first and last byte of its data
+    trace_seed seed;
+    bool settled = false;        // taken back once, or took another back: stays
+};
+
+// A table behind a dispatch whose end is not known yet (code_tables.cpp).
+struct open_table {
+    int32_t base = 0;
+    int32_t dispatch_at = 0;  // the JP (rr)
 };
 
 // What a routine does with the bytes behind its callers (inline_data.cpp).
@@ -36,6 +63,7 @@ struct inline_use {
     bool consumes = false;  // false: an ordinary routine
     inline_rule rule = inline_rule::COUNT;
     int count = 0;          // COUNT: how many bytes
+    bool threaded = false;  // NO_RETURN, the address kept: a list of code addresses follows
 };
 
 // The trials' budget. Measured: the test programs and the random images
@@ -60,10 +88,14 @@ struct deep_work {
     std::vector<uint32_t> pending_data;   // inline data that it found
     uint32_t trace_stamp = 0;
     std::vector<decoded_insn> insns;   // in the order found
+    std::vector<uint8_t> insn_removed;  // per instruction: taken back with its gap trial
+    std::vector<gap_trial> gap_trials;
     std::vector<deep_xref> xrefs;      // in the order found
     std::vector<deep_conflict> conflicts;
     std::vector<int32_t> entries;
     std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
+    std::vector<open_table> open_tables;  // dispatch tables without an index check
+    std::vector<trace_seed> later;        // candidates that closing tables put aside
     long decodes = 0;
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
     // each byte of the image.
@@ -108,15 +140,15 @@ struct deep_work {
     void add_conflict(int32_t start, int32_t last_address, const deep_claim& loser);
 };
 
+// An undocumented encoding that no program is written with (a duplicate,
+// a prefix that changes nothing): no reading starts on one by guess.
+inline bool unused_encoding(const decoded_insn& insn) {
+    return insn.undocumented && undocumented_kind_of(insn.row) != undocumented_kind::IN_USE;
+}
+
 // ---- The steps, in the order analyse_deep runs them ------------------------
 
 // entries.cpp: what the image is, and the entries that it declares.
-struct trace_seed {
-    int32_t address = 0;
-    deep_evidence evidence = deep_evidence::TRACE;
-    int32_t evidence_at = DEEP_NO_ADDRESS;
-    double confidence = 1.0;
-};
 deep_platform guess_platform(const deep_work& work, deep_platform asked);
 const char* platform_name(deep_platform platform);
 // The start, the --entry addresses and the control file's entries, then
@@ -135,6 +167,10 @@ struct trace_result {
     int insns = 0;
     int score = 0;  // gap_score.cpp's sum over the trial's instructions
 };
+// Takes back the gap trial `trial`: its bytes are unclaimed again and its
+// instructions leave the map.
+void retract_gap_trial(deep_work& work, int32_t trial);
+
 // What a trial's score must reach to be kept (a firm trace has none).
 // By default a trial needs no score: a candidate with evidence of its own
 // (a table's entry, a pushed address) is kept unless evidence speaks
@@ -142,6 +178,7 @@ struct trace_result {
 struct trial_bar {
     int min_score = INT_MIN;
     double min_share = 0.0;  // of its instruction count
+    bool dry_run = false;    // tells whether it would be kept, keeps nothing
 };
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
                         std::vector<trace_seed>& later, trial_bar bar = {});
@@ -156,6 +193,15 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
                          std::vector<trace_seed>& seeds);
 // Whether address is a plausible start of code for a table's entry.
 bool plausible_code_start(deep_work& work, int32_t address);
+// The tables of open_tables, each ended at the first entry whose target
+// does not trace as code; the number of entries taken.
+int close_open_tables(deep_work& work);
+// How many words from `p` on point, each, at a plausible start of code
+// outside them, in bytes that nothing claims: a table of code addresses
+// that nothing found yet, when gap decoding cannot read the bytes as code.
+int unanchored_table_length(deep_work& work, int32_t p);
+// Claims the n words from p as such a table and tries their targets.
+void take_unanchored_table(deep_work& work, int32_t p, int n, std::vector<trace_seed>& later);
 // Pointer tables in what is still unclaimed, whose entries point at code
 // that the flow found.
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds);
@@ -183,6 +229,9 @@ int32_t inline_length(const deep_work& work, const inline_use& use, int32_t behi
 int find_fill(deep_work& work);
 int find_named_text(deep_work& work);
 int find_text(deep_work& work);
+// The length of a counted string at address (count byte included), or 0:
+// gap decoding starts no trial on one.
+int32_t counted_text_length(const deep_work& work, int32_t address);
 // The length of a string at address (terminator included) when it reads
 // as text; 0 otherwise. `named`: an instruction names it, which lowers the
 // bar.
@@ -191,6 +240,13 @@ int32_t text_length(const deep_work& work, int32_t address, bool named);
 // gap_score.cpp: how much an instruction looks like compiled or written
 // code, and the gap decoding that uses it.
 int insn_score(const deep_work& work, const decoded_insn& insn);
+// The stack along one path of a trial: what the path pushed and did not
+// pop yet, and the pops that found nothing of the path's.
+struct path_stack {
+    int depth = 0;
+    int unbalanced = 0;
+};
+int stack_score(const decoded_insn& insn, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
 
 // region_resolve.cpp, cross_references.cpp, labels.cpp: the map.
