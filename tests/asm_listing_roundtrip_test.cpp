@@ -38,7 +38,8 @@ std::vector<std::string> deep_args(const subject& s, const std::vector<std::stri
 }
 
 // The regions (start, last, kind) of the TSV map and the labels (name and
-// value) of the sym file: what "the same map" is held to.
+// value) of the sym file: what "the same map" is held to. The evidence and
+// confidence differ by nature: read back, every region is the user's.
 struct map_facts {
     std::vector<std::string> regions;
     std::set<std::string> labels;
@@ -77,7 +78,10 @@ map_facts facts_of(const TempDir& dir, const subject& s, const std::vector<std::
     ProcessResult labels = run_tamarind_map(dir.path(), deep_args(s, sym));
     EXPECT_EQ(labels.exit_status, 0) << labels.errors;
     std::istringstream names(labels.console);
-    for (std::string line; std::getline(names, line);) facts.labels.insert(line);
+    // A name and its value; the class that the sym file adds in a comment
+    // is the analysis's reading of the references, which the control file
+    // does not carry.
+    for (std::string line; std::getline(names, line);) facts.labels.insert(line.substr(0, line.find(';')));
     return facts;
 }
 
