@@ -139,6 +139,25 @@ TEST(AsmListingRoundTrip, BenchmarkPrograms) {
     }
 }
 
+// The sdcc programs of the benchmark, built as it builds them: sdcc -mz80,
+// then makebin, a 32 KiB ROM from 0000.
+TEST(AsmListingRoundTrip, BenchmarkSdccPrograms) {
+    if (run_shell("command -v sdcc >/dev/null && command -v makebin >/dev/null").exit_status != 0) {
+        GTEST_SKIP() << "sdcc is not installed (scripts/packages.txt)";
+    }
+    const char* const SOURCES[] = {"bench/prog/monitor.c", "bench/accuracy/prog/dispatch.c",
+                                   "bench/accuracy/prog/bytecode.c", "bench/accuracy/prog/tasks.c"};
+    for (const char* source : SOURCES) {
+        TempDir build;
+        ProcessResult made = run_shell("cd '" + build.path() + "' && sdcc -mz80 -o prog.ihx '" +
+                                       std::string(TAMARIND_SOURCE_DIR) + "/" + source +
+                                       "' >/dev/null 2>&1 && makebin prog.ihx prog.bin");
+        ASSERT_EQ(made.exit_status, 0) << source;
+        std::string bin = read_file(build.file("prog.bin"));
+        round_trips({source, Bytes(bin.begin(), bin.end()), 0, 0, "rom"});
+    }
+}
+
 TEST(AsmListingRoundTrip, GoldenImagesOfTheTests) {
     struct golden {
         const char* name;

@@ -149,4 +149,21 @@ TEST(ControlFileRun, BadControlFilesAreRefusedAndLeaveTheOutput) {
     EXPECT_TRUE(contains(shallow.errors, "--format=ctl, --format=asm and --control go with --deep")) << shallow.errors;
 }
 
+// An image that runs past FFFF has no listing that an assembler can place.
+TEST(ControlFileRun, AnImagePastFFFFHasNoListing) {
+    TempDir dir;
+    write_file(dir.file("HIGH.BIN"), Bytes(0x2000, 0xC9));
+    write_file(dir.file("OUT.asm"), std::string("kept\n"));
+    ProcessResult run =
+        run_tamarind_map(dir.path(), {"--deep", "-o", "F000", "-f", "asm", "--output", "OUT.asm", "HIGH.BIN"});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.errors,
+              "tamarind-map: the image reaches 10FFF; an assembler listing holds addresses up to FFFF only\n");
+    EXPECT_EQ(read_file(dir.file("OUT.asm")), "kept\n");
+    // The control file of the same image can be written.
+    ProcessResult ctl = run_tamarind_map(dir.path(), {"--deep", "-o", "F000", "-f", "ctl", "HIGH.BIN"});
+    EXPECT_EQ(ctl.exit_status, 0) << ctl.errors;
+    EXPECT_TRUE(contains(ctl.console, "\nc F000-")) << ctl.console;
+}
+
 }  // namespace
