@@ -178,7 +178,6 @@ void retract_gap_trial(deep_work& work, int32_t trial);
 struct trial_bar {
     int min_score = INT_MIN;
     double min_share = 0.0;  // of its instruction count
-    bool dry_run = false;    // tells whether it would be kept, keeps nothing
 };
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
                         std::vector<trace_seed>& later, trial_bar bar = {});
@@ -196,12 +195,6 @@ bool plausible_code_start(deep_work& work, int32_t address);
 // The tables of open_tables, each ended at the first entry whose target
 // does not trace as code; the number of entries taken.
 int close_open_tables(deep_work& work);
-// How many words from `p` on point, each, at a plausible start of code
-// outside them, in bytes that nothing claims: a table of code addresses
-// that nothing found yet, when gap decoding cannot read the bytes as code.
-int unanchored_table_length(deep_work& work, int32_t p);
-// Claims the n words from p as such a table and tries their targets.
-void take_unanchored_table(deep_work& work, int32_t p, int n, std::vector<trace_seed>& later);
 // Pointer tables in what is still unclaimed, whose entries point at code
 // that the flow found.
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds);

@@ -451,7 +451,7 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
     bool scores = score_ >= bar.min_score &&
                   (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size()));
     result.accepted = !failed_ && !insns_.empty() && scores;
-    if (result.accepted && !bar.dry_run) keep();
+    if (result.accepted) keep();
     return result;
 }
 
@@ -461,7 +461,7 @@ trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, b
                         std::vector<trace_seed>& later, trial_bar bar) {
     tracer t(work, tentative, later);
     trace_result result = t.run(seeds, bar);
-    if (result.accepted || t.contested() < 0 || bar.dry_run) return result;
+    if (result.accepted || t.contested() < 0) return result;
     gap_trial& taken_back = work.gap_trials[static_cast<size_t>(t.contested())];
     taken_back.settled = true;
     trace_seed again = taken_back.seed;

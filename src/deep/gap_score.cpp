@@ -57,9 +57,6 @@ constexpr int NOP_SCORE = -1;
 constexpr int RARE_SCORE = -3;
 constexpr int UNDOCUMENTED_SCORE = -4;
 constexpr int IN_USE_SCORE = -1;
-// A table of code addresses that nothing found has at least four entries:
-// shorter runs of words that point at plausible code occur in code itself.
-constexpr int UNANCHORED_TABLE_MIN = 5;
 
 bool loads_itself(uint8_t opcode) {
     return opcode == 0x40 || opcode == 0x49 || opcode == 0x52 || opcode == 0x5B || opcode == 0x64 ||
@@ -117,23 +114,6 @@ int stack_score(const decoded_insn& insn, path_stack& stack) {
     return 0;
 }
 
-// Both readings of a gap that starts with words pointing at code: the
-// table wins when its every target traces as code and the bytes
-// themselves do not.
-bool table_wins(deep_work& work, int32_t p, int words, trial_bar code_bar, std::vector<trace_seed>& later) {
-    code_bar.dry_run = true;
-    if (trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar).accepted) return false;
-    for (int i = 0; i < words; ++i) {
-        int32_t target = work.word_at(p + 2 * i);
-        if (work.starts_insn(target)) continue;
-        trial_bar target_bar{0, 0.0, true};
-        if (!trace_code(work, {{target, deep_evidence::POINTER_TABLE, p, 0.7}}, true, later, target_bar).accepted) {
-            return false;
-        }
-    }
-    return true;
-}
-
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
     int kept = 0;
     for (int32_t p = work.offset; p <= work.last; ++p) {
@@ -146,13 +126,6 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
             continue;
         }
         trial_bar code_bar{GAP_SCORE_MIN, GAP_SCORE_SHARE, false};
-        int words = unanchored_table_length(work, p);
-        if (words >= UNANCHORED_TABLE_MIN && table_wins(work, p, words, code_bar, later)) {
-            take_unanchored_table(work, p, words, later);
-            p += 2 * words - 1;
-            ++kept;
-            continue;
-        }
         trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
         if (r.accepted) ++kept;
     }
