@@ -125,7 +125,7 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
             p += counted - 1;
             continue;
         }
-        trial_bar code_bar{GAP_SCORE_MIN, GAP_SCORE_SHARE, false};
+        trial_bar code_bar{GAP_SCORE_MIN, GAP_SCORE_SHARE};
         trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
         if (r.accepted) ++kept;
     }
