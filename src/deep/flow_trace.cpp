@@ -72,6 +72,7 @@ private:
     int32_t contested_ = -1;  // the gap trial whose instruction this trial ran into
     int32_t first_claim_;     // the first claim this trace made
     int score_ = 0;
+    int anchors_ = 0;
     std::vector<path_start> queue_;
     std::vector<decoded_insn> insns_;
     std::vector<int32_t> insn_claims_;
@@ -341,7 +342,10 @@ void tracer::follow_path(path_start start) {
         tail_ = static_cast<int32_t>(insns_.size() - 1);
         w_.pending_start[w_.index(a)] = stamp_;
         for (int32_t b = a; b < a + insn.length && w_.contains(b); ++b) w_.pending_code[w_.index(b)] = stamp_;
-        if (tentative_) score_ += insn_score(w_, insn) + stack_score(insn, stack_);
+        if (tentative_) {
+            score_ += insn_score(w_, insn) + stack_score(insn, stack_);
+            if (is_anchor(w_, insn)) ++anchors_;
+        }
         note_references(insn);
         if (block_.size() == BLOCK_KEEP) block_.erase(block_.begin());
         block_.push_back(insn);
@@ -448,8 +452,10 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
         result.accepted = true;
         return result;
     }
+    result.anchors = anchors_;
     bool scores = score_ >= bar.min_score &&
-                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size()));
+                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size())) &&
+                  (anchors_ > 0 || score_ >= bar.unanchored_min_score);
     result.accepted = !failed_ && !insns_.empty() && scores;
     if (result.accepted) keep();
     return result;
