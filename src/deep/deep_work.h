@@ -64,6 +64,10 @@ struct inline_use {
     inline_rule rule = inline_rule::COUNT;
     int count = 0;          // COUNT: how many bytes
     bool threaded = false;  // NO_RETURN, the address kept: a list of code addresses follows
+    // COUNT: the routine may also return to behind + branch_base + the
+    // byte at behind + branch_byte (-1: it does not).
+    int branch_byte = -1;
+    int branch_base = 0;
 };
 
 // The trials' budget. Measured: the test programs and the random images

@@ -239,6 +239,13 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
         return -1;
     }
     int32_t last = behind + length - 1;
+    if (use.branch_byte >= 0 && use.branch_byte < length) {
+        int32_t target = behind + use.branch_base + w_.at(behind + use.branch_byte);
+        if (w_.contains(target)) {
+            xrefs_.push_back({insn.address, target, deep_xref_kind::BRANCH});
+            queue_.push_back({target, claim, tail_});
+        }
+    }
     for (int32_t a = behind; a <= last; ++a) {
         if (w_.claimed(a) || pending_code(a)) return behind + length;  // read already: leave it
     }
