@@ -172,35 +172,6 @@ int close_open_tables(deep_work& work) {
     return entries;
 }
 
-int unanchored_table_length(deep_work& work, int32_t p) {
-    int n = 0;
-    for (int32_t e = p; work.contains(e + 1) && work.unclaimed(e, e + 1) && n < DISPATCH_TABLE_MAX; e += 2) {
-        if (n > 0 && work.referenced[work.index(e)]) break;
-        int32_t target = work.word_at(e);
-        bool inside = target >= p && target <= e + 1;
-        if (inside || !plausible_code_start(work, target)) break;
-        ++n;
-    }
-    return n;
-}
-
-void take_unanchored_table(deep_work& work, int32_t p, int n, std::vector<trace_seed>& later) {
-    deep_claim table;
-    table.kind = deep_kind::POINTERS;
-    table.evidence = deep_evidence::POINTER_TABLE;
-    table.evidence_at = p;
-    table.confidence = 0.7;
-    work.claim_bytes(p, p + 2 * n - 1, work.add_claim(table));
-    for (int i = 0; i < n; ++i) {
-        int32_t e = p + 2 * i;
-        int32_t target = work.word_at(e);
-        work.add_xref(e, target, deep_xref_kind::TABLE);
-        if (!work.starts_insn(target)) {
-            trace_code(work, {{target, deep_evidence::POINTER_TABLE, p, table.confidence}}, true, later);
-        }
-    }
-}
-
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds) {
     int tables = 0;
     for (int32_t p = work.offset; p + 1 <= work.last;) {

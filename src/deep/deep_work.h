@@ -64,6 +64,10 @@ struct inline_use {
     inline_rule rule = inline_rule::COUNT;
     int count = 0;          // COUNT: how many bytes
     bool threaded = false;  // NO_RETURN, the address kept: a list of code addresses follows
+    // COUNT: the routine may also return to behind + branch_base + the
+    // byte at behind + branch_byte (-1: it does not).
+    int branch_byte = -1;
+    int branch_base = 0;
 };
 
 // The trials' budget. Measured: the test programs and the random images
@@ -166,6 +170,7 @@ struct trace_result {
     bool accepted = false;
     int insns = 0;
     int score = 0;  // gap_score.cpp's sum over the trial's instructions
+    int anchors = 0;  // its jumps and calls onto code found before it
 };
 // Takes back the gap trial `trial`: its bytes are unclaimed again and its
 // instructions leave the map.
@@ -178,7 +183,9 @@ void retract_gap_trial(deep_work& work, int32_t trial);
 struct trial_bar {
     int min_score = INT_MIN;
     double min_share = 0.0;  // of its instruction count
-    bool dry_run = false;    // tells whether it would be kept, keeps nothing
+    // Without a jump or call onto code already found, the score must reach
+    // this instead.
+    int unanchored_min_score = INT_MIN;
 };
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
                         std::vector<trace_seed>& later, trial_bar bar = {});
@@ -196,12 +203,6 @@ bool plausible_code_start(deep_work& work, int32_t address);
 // The tables of open_tables, each ended at the first entry whose target
 // does not trace as code; the number of entries taken.
 int close_open_tables(deep_work& work);
-// How many words from `p` on point, each, at a plausible start of code
-// outside them, in bytes that nothing claims: a table of code addresses
-// that nothing found yet, when gap decoding cannot read the bytes as code.
-int unanchored_table_length(deep_work& work, int32_t p);
-// Claims the n words from p as such a table and tries their targets.
-void take_unanchored_table(deep_work& work, int32_t p, int n, std::vector<trace_seed>& later);
 // Pointer tables in what is still unclaimed, whose entries point at code
 // that the flow found.
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds);
@@ -240,13 +241,17 @@ int32_t text_length(const deep_work& work, int32_t address, bool named);
 // gap_score.cpp: how much an instruction looks like compiled or written
 // code, and the gap decoding that uses it.
 int insn_score(const deep_work& work, const decoded_insn& insn);
+// Whether the instruction jumps or calls onto the start of code found before.
+bool is_anchor(const deep_work& work, const decoded_insn& insn);
 // The stack along one path of a trial: what the path pushed and did not
 // pop yet, and the pops that found nothing of the path's.
 struct path_stack {
     int depth = 0;
     int unbalanced = 0;
+    int unread = 0;  // 8-bit registers (A B C D E H L, bit 0 up) loaded and not read since
 };
 int stack_score(const decoded_insn& insn, path_stack& stack);
+int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
 
 // region_resolve.cpp, cross_references.cpp, labels.cpp: the map.

@@ -72,6 +72,7 @@ private:
     int32_t contested_ = -1;  // the gap trial whose instruction this trial ran into
     int32_t first_claim_;     // the first claim this trace made
     int score_ = 0;
+    int anchors_ = 0;
     std::vector<path_start> queue_;
     std::vector<decoded_insn> insns_;
     std::vector<int32_t> insn_claims_;
@@ -238,6 +239,13 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
         return -1;
     }
     int32_t last = behind + length - 1;
+    if (use.branch_byte >= 0 && use.branch_byte < length) {
+        int32_t target = behind + use.branch_base + w_.at(behind + use.branch_byte);
+        if (w_.contains(target)) {
+            xrefs_.push_back({insn.address, target, deep_xref_kind::BRANCH});
+            queue_.push_back({target, claim, tail_});
+        }
+    }
     for (int32_t a = behind; a <= last; ++a) {
         if (w_.claimed(a) || pending_code(a)) return behind + length;  // read already: leave it
     }
@@ -341,7 +349,10 @@ void tracer::follow_path(path_start start) {
         tail_ = static_cast<int32_t>(insns_.size() - 1);
         w_.pending_start[w_.index(a)] = stamp_;
         for (int32_t b = a; b < a + insn.length && w_.contains(b); ++b) w_.pending_code[w_.index(b)] = stamp_;
-        if (tentative_) score_ += insn_score(w_, insn) + stack_score(insn, stack_);
+        if (tentative_) {
+            score_ += insn_score(w_, insn) + stack_score(insn, stack_);
+            if (is_anchor(w_, insn)) ++anchors_;
+        }
         note_references(insn);
         if (block_.size() == BLOCK_KEEP) block_.erase(block_.begin());
         block_.push_back(insn);
@@ -448,10 +459,12 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
         result.accepted = true;
         return result;
     }
+    result.anchors = anchors_;
     bool scores = score_ >= bar.min_score &&
-                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size()));
+                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size())) &&
+                  (anchors_ > 0 || score_ >= bar.unanchored_min_score);
     result.accepted = !failed_ && !insns_.empty() && scores;
-    if (result.accepted && !bar.dry_run) keep();
+    if (result.accepted) keep();
     return result;
 }
 
@@ -461,7 +474,7 @@ trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, b
                         std::vector<trace_seed>& later, trial_bar bar) {
     tracer t(work, tentative, later);
     trace_result result = t.run(seeds, bar);
-    if (result.accepted || t.contested() < 0 || bar.dry_run) return result;
+    if (result.accepted || t.contested() < 0) return result;
     gap_trial& taken_back = work.gap_trials[static_cast<size_t>(t.contested())];
     taken_back.settled = true;
     trace_seed again = taken_back.seed;

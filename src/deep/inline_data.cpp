@@ -3,7 +3,9 @@
 // through it consumes the bytes behind each call of it. What it does with
 // the address afterwards says where the flow goes on:
 // - it gives the address back (PUSH rr then RET, JP (rr), EX (SP),HL then
-//   RET): the code goes on behind the data; the data's length is the
+//   RET): the code goes on behind the data (and, when it adds a byte of the
+//   data to the address first, also that far on: a branch whose distance
+//   the caller gives); the data's length is the
 //   count of steps the routine takes over it, or, when it reads in a
 //   loop, the string convention that the loop tests (a 0 byte, a '$',
 //   bit 7, or a count byte read first);
@@ -45,6 +47,9 @@ struct reader_facts {
     bool count_byte = false;
     bool pushed_back = false;
     bool stored = false;  // copied to memory or to another pair: kept alive
+    int relative_byte = -1;  // the data byte read into C or E and added to the address
+    bool added = false;      // on this path, that byte was added
+    int relative_steps = -1; // steps over the data on the path that added it, when it gave the address back
     ending end = ending::OPEN;
 };
 
@@ -98,6 +103,8 @@ struct walk_point {
     bool taken = false;
     bool via_exchange = false;
     bool pushed_back = false;
+    int steps = 0;
+    bool added = false;
     char reg[3] = {};
 };
 
@@ -142,6 +149,8 @@ walk_point routine_walker::here(int32_t a) const {
     p.taken = f_.taken;
     p.via_exchange = f_.via_exchange;
     p.pushed_back = f_.pushed_back;
+    p.steps = f_.steps;
+    p.added = f_.added;
     std::memcpy(p.reg, f_.reg, sizeof p.reg);
     return p;
 }
@@ -151,11 +160,14 @@ void routine_walker::resume(const walk_point& p) {
     f_.taken = p.taken;
     f_.via_exchange = p.via_exchange;
     f_.pushed_back = p.pushed_back;
+    f_.steps = p.steps;
+    f_.added = p.added;
     std::memcpy(f_.reg, p.reg, sizeof f_.reg);
 }
 
 void routine_walker::give_back(bool given) {
     if (given && !given_back_) steps_at_give_back_ = f_.steps;
+    if (given && f_.added && f_.relative_steps < 0) f_.relative_steps = f_.steps;
     if (given) given_back_ = true;
     else kept_ = true;
 }
@@ -185,8 +197,16 @@ void routine_walker::after_taking(const parsed_row& p, const decoded_insn& insn,
     if (reads_through(p.ops, f_.reg) || one_operand_read) {
         ++f_.reads;
         if (f_.reads == 1 && f_.steps == 0 && begins(p.ops, "B,")) f_.count_byte = true;
+        if (is(m, "LD") && (begins(p.ops, "C,") || begins(p.ops, "E,")) && f_.relative_byte < 0) {
+            f_.relative_byte = f_.steps;
+        }
     }
     if (is(m, "INC") && is(p.ops, f_.reg)) ++f_.steps;
+    // ADD HL,BC after LD C,(HL): the address moves on by the byte read (a
+    // branch whose distance stands behind the call).
+    if (is(m, "ADD") && f_.relative_byte >= 0 && is(f_.reg, "HL") && (is(p.ops, "HL,BC") || is(p.ops, "HL,DE"))) {
+        f_.added = true;
+    }
     if (is(m, "EX") && is(p.ops, "DE,HL")) {
         if (is(f_.reg, "HL")) std::memcpy(f_.reg, "DE", 2);
         else if (is(f_.reg, "DE")) std::memcpy(f_.reg, "HL", 2);
@@ -336,6 +356,10 @@ inline_use decide(const reader_facts& f) {
         }
         use.rule = inline_rule::COUNT;
         use.count = f.steps;
+        if (f.relative_steps >= 0) {
+            use.branch_byte = f.relative_byte;
+            use.branch_base = f.relative_steps;
+        }
     } else if (f.count_byte) {
         use.rule = inline_rule::COUNT_BYTE;
     } else if (f.dollar_test) {

@@ -65,6 +65,12 @@ int32_t counted_length(const deep_work& work, int32_t address) {
 int32_t terminated_length(const deep_work& work, int32_t address, bool named, int32_t& run) {
     run = 0;
     while (work.contains(address + run) && (named ? in_text(work.at(address + run)) : in_unnamed_text(work.at(address + run)))) {
+        // A string that an instruction names ends at its first '$' (the
+        // strings of a CP/M program's print call end so).
+        if (named && work.at(address + run) == '$') {
+            ++run;
+            break;
+        }
         ++run;
     }
     int32_t min_run = named ? NAMED_TEXT_MIN_RUN : TEXT_MIN_RUN;
