@@ -9,6 +9,7 @@
 #include <set>
 
 #include "asm_listing_fixture.h"
+#include "listing_check_runner.h"
 
 namespace {
 
@@ -144,6 +145,29 @@ TEST(AsmListing, OverlappingReadingsAreDataWithBothInTheComment) {
     for (const syntax_case& c : SYNTAXES) {
         EXPECT_EQ(assemble_with(c.assembler, listing_text(map, c.syntax)).bytes, image) << c.assembler;
     }
+}
+
+// A label on an operand that the program writes to, which no reading of the
+// code enters: the instruction stays, and the label is an EQU on $ above it.
+TEST(AsmListing, ALabelOnAWrittenOperandIsAnEquAboveItsInstruction) {
+    // 8000 LD A,00H (its operand written by 8002), 8002 LD (8001H),A, RET.
+    Bytes image = {0x3E, 0x00, 0x32, 0x01, 0x80, 0xC9};
+    deep_map map = deep_map_builder(0x8000, image)
+                       .code(0x8000, 0x8005)
+                       .xref(0x8002, 0x8001, deep_xref_kind::WRITE)
+                       .entry(0x8000)
+                       .build();
+    std::string listing = listing_text(map, asm_syntax::PASMO);
+    EXPECT_TRUE(contains(listing, "M8001:\tEQU  $+1\nR8000:\tLD   A,00H")) << listing;
+    EXPECT_TRUE(contains(listing, "\tLD   (M8001),A")) << listing;
+    for (const syntax_case& c : SYNTAXES) {
+        EXPECT_EQ(assemble_with(c.assembler, listing_text(map, c.syntax)).bytes, image) << c.assembler;
+    }
+    TempDir dir;
+    write_file(dir.file("S.asm"), listing);
+    write_file(dir.file("S.bin"), image);
+    check_result check = check_files(dir.file("S.asm"), dir.file("S.bin"), 0x8000, 0x8000);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
 // A label given by the user that looks like a default name of another

@@ -54,6 +54,9 @@ deep_label_class class_of_reference(deep_xref_kind kind, deep_kind target_kind) 
         return deep_label_class::CODE;
     case deep_xref_kind::READ:
     case deep_xref_kind::WRITE:
+        // Bytes read or written are data to the program, in code too.
+        if (target_kind == deep_kind::CODE) return deep_label_class::DATA;
+        break;
     case deep_xref_kind::ADDRESS_LOAD:
         break;
     }
@@ -172,6 +175,7 @@ struct listing_builder {
     std::vector<deep_xref> by_from;            // the cross-references by from, then to
     std::vector<deep_xref> by_to;              // by to, then from
     size_t next_comment = 0;                   // the first of map.comments not yet placed
+    std::vector<asm_line> inner_labels;        // EQU lines of labels inside the next instruction
 
     listing_builder(const deep_map& m, asm_syntax s) : map(m), syntax(s), namer(m) {}
 
@@ -331,6 +335,8 @@ struct listing_builder {
     void push_line(asm_line_kind kind, int32_t address, int32_t count, std::string text, const std::string& extra,
                    const std::vector<std::pair<int32_t, std::string>>& names, const deep_region* region) {
         open_line(address, address + count, region);
+        for (asm_line& inner : inner_labels) listing.lines.push_back(std::move(inner));
+        inner_labels.clear();
         asm_line line;
         line.kind = kind;
         line.address = address;
@@ -506,9 +512,25 @@ struct listing_builder {
                 address += count;
                 continue;
             }
-            int32_t inner = 0;
-            for (int32_t k = 1; k < insn.length && inner == 0; ++k) {
-                if (is_cut(address + k)) inner = k;
+            // A label inside the instruction: where another reading of the
+            // code starts there, the instruction is cut (below); where none
+            // does (an operand that the program writes to), the label is an
+            // EQU on $ above the instruction, which stays as it is.
+            int32_t inner = 0;  // the first label inside
+            bool entered = false;
+            for (int32_t k = 1; k < insn.length; ++k) {
+                if (!is_cut(address + k)) continue;
+                if (inner == 0) inner = k;
+                if (insn_at[static_cast<size_t>(address + k - first)] >= 0) entered = true;
+            }
+            if (inner != 0 && !entered) {
+                for (int32_t k = inner; k < insn.length; ++k) {
+                    if (!is_cut(address + k)) continue;
+                    asm_line equ = simple_line(asm_line_kind::EQU, address + k, "EQU  $+" + std::to_string(k));
+                    equ.label = label_name(address + k);
+                    inner_labels.push_back(std::move(equ));
+                }
+                inner = 0;
             }
             if (inner != 0) {
                 // Another reading enters the instruction at a label: the
@@ -516,9 +538,9 @@ struct listing_builder {
                 std::string extra = "read from here as " + reading_of(insn);
                 decoded_insn other{};
                 if (instruction_at(address + inner, other)) {
-                    std::string entered;
-                    put_address(entered, address + inner);
-                    extra += "; from " + entered + " as " + reading_of(other);
+                    std::string from;
+                    put_address(from, address + inner);
+                    extra += "; from " + from + " as " + reading_of(other);
                 }
                 push_bytes(address, inner, extra, region);
                 address += inner;
