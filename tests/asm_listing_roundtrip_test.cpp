@@ -107,10 +107,18 @@ void round_trips(const subject& s) {
     map_facts controlled = facts_of(dir, s, {"--control", "MAP.ctl"});
     EXPECT_EQ(plain.regions, controlled.regions);
     EXPECT_EQ(plain.labels, controlled.labels);
-    // With the control file, the listing still rebuilds the image.
-    ProcessResult listing = run_tamarind_map(dir.path(), deep_args(s, {"--control", "MAP.ctl", "-f", "asm"}));
-    ASSERT_EQ(listing.exit_status, 0) << listing.errors;
-    EXPECT_TRUE(assemble_with("pasmo", listing.console).bytes == s.image) << "with the control file";
+    // With the control file, the listing still rebuilds the image and
+    // passes the check.
+    for (const syntax_case& c : SYNTAXES) {
+        ProcessResult listing = run_tamarind_map(
+            dir.path(), deep_args(s, {"--control", "MAP.ctl", "-f", "asm", "--assembler-syntax", c.assembler,
+                                      "--output", "CTL.asm"}));
+        ASSERT_EQ(listing.exit_status, 0) << listing.errors;
+        EXPECT_TRUE(assemble_with(c.assembler, read_file(dir.file("CTL.asm"))).bytes == s.image)
+            << c.assembler << " with the control file";
+        ProcessResult check = run_tamarind_map(dir.path(), {"-o", hex(s.load), "--check", "CTL.asm", "IMAGE.BIN"});
+        EXPECT_EQ(check.exit_status, 0) << c.assembler << " with the control file: " << check.console << check.errors;
+    }
 }
 
 struct benchmark_program {
