@@ -391,4 +391,50 @@ TEST(AsmListingCheck, AnnotatedListingsPassTheCheck) {
     }
 }
 
+// Lines of random tokens: every one gets a verdict (0, 1 or 2) and none
+// takes the check down; run under the sanitizers, this is where a reader
+// that steps past its text shows.
+TEST(AsmListingCheck, RandomLinesGetAVerdict) {
+    static const char* const TOKENS[] = {
+        "LD", "ld", "A", "(", ")", "IX", "+", "-", "*", "/", ",", "'", "\"", "$", "0x", "41H", "h", "EQU", "DB",
+        "DW", "DS", "ORG", "END", ":", ";", " ", "\t", "name", "L0100", "M0106", "JR", "RST", "38H", "BIT", "7",
+        "AF'", "EX", "AF", "0", "99999999999", "(IX+", "'a'", "DEFS", "SLL", "IN", "F", "(C)", "%", "\\",
+    };
+    const Bytes image = golden_bin("game");
+    std::mt19937 random(99);
+    int verdicts[3] = {0, 0, 0};
+    for (int k = 0; k < 400; ++k) {
+        std::string listing = "\tORG  0100H\n";
+        for (int line = 0; line < 4; ++line) {
+            size_t count = random() % 9;
+            for (size_t t = 0; t < count; ++t) listing += TOKENS[random() % std::size(TOKENS)];
+            listing += "\n";
+        }
+        check_result check = check_text(listing, image, 0x100);
+        ASSERT_GE(check.status, 0) << listing;
+        ASSERT_LE(check.status, 2) << listing;
+        ++verdicts[check.status];
+    }
+    std::printf("random lines: %d said 0, %d said 1, %d said 2\n", verdicts[0], verdicts[1], verdicts[2]);
+    EXPECT_GT(verdicts[2], 0);
+}
+
+// A chain of 50000 EQUs, each on the one above, and operands nested or
+// signed far deeper than anyone writes: verdicts, in bounded stack.
+TEST(AsmListingCheck, LongChainsAndDeepNestingGetAVerdict) {
+    const Bytes image = golden_bin("game");
+    std::string chain = "e0\tEQU  41H\n";
+    for (int k = 1; k < 50000; ++k) chain += "e" + std::to_string(k) + "\tEQU  e" + std::to_string(k - 1) + "\n";
+    std::string listing = replace_one(golden_lst("game"), "\tORG  0100H", chain + "\tORG  0100H");
+    check_result chained = check_text(replace_one(listing, "A,41H", "A,e49999"), image, 0x100);
+    EXPECT_EQ(chained.status, 0) << chained.out << chained.err.substr(0, 400);
+    std::string deep = std::string(100000, '(') + "41H" + std::string(100000, ')');
+    check_result nested = check_text(replace_one(golden_lst("game"), "A,41H", "A," + deep), image, 0x100);
+    EXPECT_EQ(nested.status, 2);
+    EXPECT_NE(nested.err.find("EDIT.lst:9: expected an operand"), std::string::npos) << nested.err.substr(0, 400);
+    check_result signed_far = check_text(replace_one(golden_lst("game"), "A,41H", "A," + std::string(100000, '-') + "41H"),
+                                         image, 0x100);
+    EXPECT_EQ(signed_far.status, 0) << signed_far.err.substr(0, 400);  // an even count of signs
+}
+
 }  // namespace

@@ -20,6 +20,8 @@ struct expr_reader {
     size_t at = 0;
     std::string expected;
     std::string unknown;
+    int depth = 0;  // parentheses open around `at`
+    static constexpr int DEPTH_MAX = 64;
 
     void skip_blanks() {
         while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
@@ -64,8 +66,11 @@ struct expr_reader {
         if (at >= text.size()) return fail("a number, a name or $");
         char c = text[at];
         if (c == '(') {
+            // Deeper nesting than any expression needs would only cost stack.
+            if (++depth > DEPTH_MAX) return fail("at most 64 parentheses one inside the other");
             ++at;
             if (!sum(value)) return false;
+            --depth;
             skip_blanks();
             if (at >= text.size() || text[at] != ')') return fail("a closing parenthesis");
             ++at;
@@ -135,14 +140,16 @@ struct expr_reader {
     // A sign in front negates the whole sum behind it, as pasmo has it:
     // -9+9 is -(9+9).
     bool sum(int64_t& value) {
-        skip_blanks();
-        if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-            bool negative = text[at] == '-';
-            ++at;
-            if (!sum(value)) return false;
-            if (negative) value = -value;
-            return true;
+        bool negative = false;
+        for (skip_blanks(); at < text.size() && (text[at] == '-' || text[at] == '+'); skip_blanks()) {
+            if (text[at++] == '-') negative = !negative;
         }
+        if (!terms(value)) return false;
+        if (negative) value = -value;
+        return true;
+    }
+
+    bool terms(int64_t& value) {
         if (!product(value)) return false;
         for (;;) {
             skip_blanks();
@@ -158,7 +165,7 @@ struct expr_reader {
 }  // namespace
 
 expr_result evaluate_expression(std::string_view text, int64_t here, const name_value& names) {
-    expr_reader reader{text, here, names, 0, {}, {}};
+    expr_reader reader{text, here, names, 0, {}, {}, 0};
     expr_result result;
     int64_t value = 0;
     bool read = reader.sum(value);

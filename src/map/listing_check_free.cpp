@@ -8,6 +8,7 @@
 
 #include "listing_check_free.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 #include <vector>
@@ -673,14 +674,24 @@ free_outcome parse_free_line(const std::string& whole, int32_t line_no, int32_t&
 parse_failure resolve_free_lines() {
     parse_failure failure{0, "", ""};
     // Every EQU has a value in the second pass, used or not; the first that
-    // has none is named.
+    // has none is named. They are worked out in the order of their lines, as
+    // pasmo's second pass goes, so that each finds the names above it known
+    // already and a long chain of EQUs costs no deep recursion.
+    std::vector<std::pair<int32_t, free_name*>> equs;
     for (auto& [name, entry] : free_names) {
-        int64_t value = 0;
-        parse_failure unknown{0, "", ""};
-        if (!entry.is_equ || work_out(entry.expr, entry.here, entry.line_no, value, unknown)) continue;
-        if (failure.line_no == 0 || unknown.line_no < failure.line_no) failure = unknown;
+        if (entry.is_equ) equs.emplace_back(entry.line_no, &entry);
     }
-    if (failure.line_no != 0) return failure;
+    std::sort(equs.begin(), equs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [line_no, entry] : equs) {
+        int64_t value = 0;
+        if (!second_pass_value(*entry, value)) {
+            expr_result why = evaluate_expression(entry->expr, entry->here, names_at(line_no));
+            return parse_failure{line_no,
+                                 why.unknown_name.empty() ? "a value that stands for itself nowhere"
+                                                          : "a name that the listing defines, not '" + why.unknown_name + "'",
+                                 entry->expr};
+        }
+    }
     for (const pending_operand& item : pending) {
         if (item.kind == pending_kind::FIXED_EQU) {
             int64_t value = 0;
