@@ -14,7 +14,7 @@
 // that nothing uses as an address stays a number.
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 #include "asm_lines.h"
 #include "stream_io.h"
@@ -83,24 +83,6 @@ int class_rank(deep_label_class label_class) {
     return 0;
 }
 
-const char* reference_verb(deep_xref_kind kind) {
-    switch (kind) {
-    case deep_xref_kind::CALL:
-    case deep_xref_kind::RESTART:
-        return "called from";
-    case deep_xref_kind::JUMP:
-    case deep_xref_kind::BRANCH:
-        return "jumped to from";
-    case deep_xref_kind::TABLE:
-        return "listed in";
-    case deep_xref_kind::READ:
-    case deep_xref_kind::WRITE:
-    case deep_xref_kind::ADDRESS_LOAD:
-        break;
-    }
-    return "used by";
-}
-
 asm_line simple_line(asm_line_kind kind, int32_t address, std::string text) {
     asm_line line;
     line.kind = kind;
@@ -109,7 +91,28 @@ asm_line simple_line(asm_line_kind kind, int32_t address, std::string text) {
     return line;
 }
 
-// The verbs in the order a comment gives them.
+// The verbs of the "called from" comment, in the order it gives them.
+constexpr const char* VERBS[] = {"called from", "jumped to from", "listed in", "used by"};
+
+// The index into VERBS of a reference's kind.
+size_t reference_verb(deep_xref_kind kind) {
+    switch (kind) {
+    case deep_xref_kind::CALL:
+    case deep_xref_kind::RESTART:
+        return 0;
+    case deep_xref_kind::JUMP:
+    case deep_xref_kind::BRANCH:
+        return 1;
+    case deep_xref_kind::TABLE:
+        return 2;
+    case deep_xref_kind::READ:
+    case deep_xref_kind::WRITE:
+    case deep_xref_kind::ADDRESS_LOAD:
+        break;
+    }
+    return 3;
+}
+
 constexpr const char* VERB_ORDER[] = {"called from", "jumped to from", "listed in", "used by"};
 
 // The labels of the listing by address: a class per byte of the image, and
@@ -262,16 +265,16 @@ struct listing_builder {
         auto begin = std::lower_bound(by_to.begin(), by_to.end(), address,
                                       [](const deep_xref& x, int32_t a) { return x.to < a; });
         std::string out;
-        for (const char* verb : VERB_ORDER) {
+        for (size_t verb = 0; verb < std::size(VERBS); ++verb) {
             std::vector<std::string> names;
             for (auto it = begin; it != by_to.end() && it->to == address; ++it) {
-                if (std::strcmp(reference_verb(it->kind), verb) != 0) continue;
+                if (reference_verb(it->kind) != verb) continue;
                 std::string name = referrer_name(it->from);
                 if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
             }
             if (names.empty()) continue;
             if (!out.empty()) out += "; ";
-            out += verb;
+            out += VERBS[verb];
             for (size_t k = 0; k < names.size() && k < REFERRERS_SHOWN; ++k) {
                 out += k == 0 ? " " : ", ";
                 out += names[k];
@@ -464,14 +467,21 @@ struct listing_builder {
     // the syntax has no form for it.
     bool instruction_text(const decoded_insn& insn, std::string& text,
                           std::vector<std::pair<int32_t, std::string>>& names) {
-        operand_writer write = [&](operand_role role, int32_t value) -> std::string {
+        // One pointer captured: the writer fits std::function's own room,
+        // with no allocation for each instruction.
+        struct operand_context {
+            listing_builder* builder;
+            const decoded_insn* insn;
+            std::vector<std::pair<int32_t, std::string>>* names;
+        } context{this, &insn, &names};
+        operand_writer write = [c = &context](operand_role role, int32_t value) -> std::string {
             bool address_role = role == operand_role::CODE_ADDRESS || role == operand_role::DATA_ADDRESS ||
                                 role == operand_role::WORD;
-            bool named = address_role && labels.has(value) &&
-                         (role == operand_role::CODE_ADDRESS || has_reference(insn.address, value));
+            bool named = address_role && c->builder->labels.has(value) &&
+                         (role == operand_role::CODE_ADDRESS || c->builder->has_reference(c->insn->address, value));
             if (!named) return plain_operand(role, value);
-            names.emplace_back(value, label_name(value));
-            return names.back().second;
+            c->names->emplace_back(value, c->builder->label_name(value));
+            return c->names->back().second;
         };
         return insn_text(insn, syntax, write, text);
     }
@@ -612,6 +622,7 @@ struct listing_builder {
             }
         }
         choose_labels();
+        listing.lines.reserve(map.insns.size() + map.image.size() / 8 + 64);
 
         std::string title = "Listing of the image from ";
         put_address(title, first);
