@@ -519,7 +519,9 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
         case ASSEMBLED:
             break;
     }
-    return compare_assembled(inputs, options, assembled, wanted, status, out);
+    // Behind a line the check could not read (status 2), the assembler's
+    // agreement is the verdict.
+    return compare_assembled(inputs, options, assembled, wanted, status == 2 ? 0 : status, out);
 }
 
 
@@ -527,7 +529,12 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
 int check_opened(const check_options& options, check_inputs& inputs, FILE* out, FILE* err) {
     if (!read_inputs(options, inputs, out, err)) return 2;
     line_comparison comparison{&inputs, options.offset, options.start, {}};
-    if (!parse_at_start(inputs, options.start, comparison, err)) return 2;
+    if (!parse_at_start(inputs, options.start, comparison, err)) {
+        // A line the check cannot read may be one the assembler takes: its
+        // verdict is then the one the user gets.
+        if (options.assembler == nullptr) return 2;
+        return check_with_assembler(inputs, options, wanted_end(inputs, options.end), 2, out, err);
+    }
 
     compare_kept_lines(comparison, out);
     const check_findings& found = comparison.found;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "hex_reader.h"
+#include "listing_check_free.h"
 #include "listing_check_lines.h"
 #include "listing_check_state.h"
 
@@ -205,8 +206,8 @@ line_outcome parse_body(const std::string& line, size_t at, int32_t label, int32
     return outcome_of(parse_code_line(field, line_no, address), expected);
 }
 
-// One line of the listing, by what it begins with.
-line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& address, std::string& expected) {
+// One line of the listing in the exact form, by what it begins with.
+line_outcome parse_exact_line(const std::string& line, int32_t line_no, int32_t& address, std::string& expected) {
     if (line.empty()) return LINE_READ;
     if (line[0] == ';') return outcome_of(parse_comment_line(line, line_no), expected);
     size_t at = 0;
@@ -216,6 +217,17 @@ line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& addre
         at = 6;
     }
     return parse_body(line, at, label, line_no, address, expected);
+}
+
+// One line: in tamarind's exact form, or else as people write it
+// (listing_check_free.h), with what the exact reading did undone.
+line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& address, std::string& expected) {
+    exact_attempt attempt = before_exact_line(line, address);
+    line_outcome outcome = parse_exact_line(line, line_no, address, expected);
+    if (outcome != LINE_FAILED) return outcome;
+    undo_exact_line(attempt, address);
+    free_outcome free = parse_free_line(line, line_no, address, expected);
+    return free == free_outcome::READ ? LINE_READ : free == free_outcome::END ? LINE_END : LINE_FAILED;
 }
 
 }  // namespace
@@ -229,6 +241,7 @@ line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& addre
 parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_until, const line_sink& sink) {
     int32_t address = start;
     int32_t line_no = 0;
+    reset_free_lines();
     bool past_image = false;
     std::string line;
     while (source.next(line)) {
@@ -259,5 +272,5 @@ parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_u
         }
         if (outcome == LINE_END) break;
     }
-    return parse_failure{0, "", ""};
+    return resolve_free_lines();
 }

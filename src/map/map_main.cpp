@@ -19,6 +19,7 @@
 #include <cstring>
 #include <new>
 
+#include "deep_formats.h"
 #include "listing_check.h"
 #include "map_formats.h"
 #include "map_model.h"
@@ -139,6 +140,7 @@ bool finish_stream(FILE* stream, FILE* target, const char* name) {
 // ---- The map ----
 
 bool write_map(const map_options& options, FILE* out, FILE* symbols) {
+    if (options.deep) return write_deep_map(options, out, symbols, stderr);
     switch (options.format) {
     case map_format::JSON:
         return write_json_map(out, stderr);
@@ -148,6 +150,9 @@ bool write_map(const map_options& options, FILE* out, FILE* symbols) {
         return write_z80dasm_blocks(out, stderr) && (symbols == nullptr || write_z80dasm_symbols(symbols, stderr));
     case map_format::SYM:
         return write_sym_map(out, stderr);
+    case map_format::CTL:  // formats of the deep analysis
+    case map_format::ASM:
+        break;
     }
     return false;
 }
@@ -156,6 +161,7 @@ bool write_map(const map_options& options, FILE* out, FILE* symbols) {
 // built, or when the format cannot hold it. The refusal comes before any
 // output is opened, so that no output is emptied for nothing.
 bool analyse_image(FILE* image, const map_options& options) {
+    if (options.deep) return analyse_deep_image(image, options, stderr);
     map_failure failure =
         build_map(image, options.image_path, options.offset, options.start, options.end, options.detail);
     if (failure != map_failure::NONE) {

@@ -22,11 +22,15 @@ enum long_only : int {
     OPT_SYMBOLS,
     OPT_CHECK,
     OPT_ASSEMBLER,
+    OPT_CONTROL,
+    OPT_ASSEMBLER_SYNTAX,
+    OPT_ENTRY,
+    OPT_PLATFORM,
 };
 
 // The leading colon: a missing value comes back as ':', so that the
 // message is this program's own, on the stream it was given.
-constexpr char SHORT_OPTIONS[] = ":o:s:e:df:hV";
+constexpr char SHORT_OPTIONS[] = ":o:s:e:dDf:hV";
 
 const option LONG_OPTIONS[] = {
     {"offset", required_argument, nullptr, 'o'},
@@ -38,6 +42,11 @@ const option LONG_OPTIONS[] = {
     {"symbols", required_argument, nullptr, OPT_SYMBOLS},
     {"check", required_argument, nullptr, OPT_CHECK},
     {"assembler", required_argument, nullptr, OPT_ASSEMBLER},
+    {"control", required_argument, nullptr, OPT_CONTROL},
+    {"assembler-syntax", required_argument, nullptr, OPT_ASSEMBLER_SYNTAX},
+    {"deep", no_argument, nullptr, 'D'},
+    {"entry", required_argument, nullptr, OPT_ENTRY},
+    {"platform", required_argument, nullptr, OPT_PLATFORM},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -52,7 +61,14 @@ constexpr char USAGE_TEXT[] =
     "  -s, --start=ADDR     where tracing begins (default: the offset)\n"
     "  -e, --end=ADDR       last address taken into account (default: none)\n"
     "  -d, --detail         also decode the gaps between the traced blocks\n"
-    "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym\n"
+    "  -D, --deep           the deep analysis instead: code reached from every entry,\n"
+    "                       vector and table, inline data, text, fill, with the\n"
+    "                       evidence and confidence of each region\n"
+    "      --entry=ADDR     with --deep: one more entry point (repeatable)\n"
+    "      --platform=NAME  with --deep: auto (default), none, cpm, msx or rom\n"
+    "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym;\n"
+    "                       of the deep analysis also ctl (a control file) and\n"
+    "                       asm (an annotated listing that reassembles)\n"
     "      --output=FILE    write the map to FILE instead of standard output\n"
     "      --symbols=FILE   also write a z80dasm symbol file of the labels\n"
     "      --check=LISTING  instead of a map: encode LISTING, which tamarind wrote\n"
@@ -60,6 +76,10 @@ constexpr char USAGE_TEXT[] =
     "                       and compare it with IMAGE\n"
     "      --assembler=NAME with --check: also assemble LISTING with NAME (pasmo\n"
     "                       or z80asm) and compare its bytes\n"
+    "      --control=FILE   the deep analysis takes FILE's regions, entries, names\n"
+    "                       and comments as the user's word (see the manual)\n"
+    "      --assembler-syntax=NAME  with --format=asm: write for pasmo (default) or\n"
+    "                       z80asm where the two differ\n"
     "  -h, --help           show this text and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -76,6 +96,8 @@ constexpr format_name FORMAT_NAMES[] = {
     {"tsv", map_format::TSV},
     {"z80dasm", map_format::Z80DASM},
     {"sym", map_format::SYM},
+    {"ctl", map_format::CTL},
+    {"asm", map_format::ASM},
 };
 
 bool take_address(const char* name, const char* text, int32_t& value, FILE* err) {
@@ -85,6 +107,34 @@ bool take_address(const char* name, const char* text, int32_t& value, FILE* err)
     return false;
 }
 
+struct platform_name {
+    const char* name;
+    deep_platform platform;
+};
+constexpr platform_name PLATFORM_NAMES[] = {
+    {"auto", deep_platform::AUTO}, {"none", deep_platform::NONE}, {"cpm", deep_platform::CPM},
+    {"msx", deep_platform::MSX},   {"rom", deep_platform::ROM},
+};
+
+bool take_platform(const char* text, map_options& options, FILE* err) {
+    options.platform_given = true;
+    for (const platform_name& p : PLATFORM_NAMES) {
+        if (std::strcmp(text, p.name) == 0) {
+            options.platform = p.platform;
+            return true;
+        }
+    }
+    std::fprintf(err, "%s: unknown platform '%s' (auto, none, cpm, msx or rom)\n", PROGRAM, text);
+    return false;
+}
+
+bool take_entry(const char* text, map_options& options, FILE* err) {
+    int32_t entry = 0;
+    if (!take_address("entry", text, entry, err)) return false;
+    options.entries.push_back(entry);
+    return true;
+}
+
 bool take_format(const char* text, map_format& format, FILE* err) {
     for (const format_name& f : FORMAT_NAMES) {
         if (std::strcmp(text, f.name) == 0) {
@@ -92,7 +142,7 @@ bool take_format(const char* text, map_format& format, FILE* err) {
             return true;
         }
     }
-    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm or sym)\n", PROGRAM, text);
+    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm, sym, ctl or asm)\n", PROGRAM, text);
     return false;
 }
 
@@ -133,6 +183,13 @@ bool take_option(int letter, const char* value, map_options& options, FILE* err)
     case 'd':
         options.detail = true;
         return true;
+    case 'D':
+        options.deep = true;
+        return true;
+    case OPT_ENTRY:
+        return take_entry(value, options, err);
+    case OPT_PLATFORM:
+        return take_platform(value, options, err);
     case 'f':
         return take_format(value, options.format, err);
     case OPT_OUTPUT:
@@ -150,6 +207,17 @@ bool take_option(int letter, const char* value, map_options& options, FILE* err)
             return false;
         }
         options.assembler = value;
+        return true;
+    case OPT_CONTROL:
+        options.control_path = value;
+        return true;
+    case OPT_ASSEMBLER_SYNTAX:
+        if (std::strcmp(value, "pasmo") != 0 && std::strcmp(value, "z80asm") != 0) {
+            std::fprintf(err, "%s: unknown assembler syntax '%s' (pasmo or z80asm)\n", PROGRAM, value);
+            return false;
+        }
+        options.assembler_syntax = std::strcmp(value, "z80asm") == 0 ? asm_dialect::Z80ASM : asm_dialect::PASMO;
+        options.syntax_given = true;
         return true;
     case 'h':
         options.help = true;
@@ -183,6 +251,23 @@ bool options_are_consistent(map_options& options, FILE* err) {
     }
     if (options.check_path != nullptr && (options.output_path != nullptr || options.symbols_path != nullptr)) {
         std::fprintf(err, "%s: --check writes no map; --output and --symbols do not go with it\n", PROGRAM);
+        good = false;
+    }
+    if (!options.deep && (!options.entries.empty() || options.platform_given)) {
+        std::fprintf(err, "%s: --entry and --platform go with --deep\n", PROGRAM);
+        good = false;
+    }
+    bool deep_format = options.format == map_format::CTL || options.format == map_format::ASM;
+    if (!options.deep && (deep_format || options.control_path != nullptr)) {
+        std::fprintf(err, "%s: --format=ctl, --format=asm and --control go with --deep\n", PROGRAM);
+        good = false;
+    }
+    if (options.syntax_given && options.format != map_format::ASM) {
+        std::fprintf(err, "%s: --assembler-syntax goes with --format=asm\n", PROGRAM);
+        good = false;
+    }
+    if (options.deep && (options.detail || options.check_path != nullptr)) {
+        std::fprintf(err, "%s: --deep is an analysis of its own; --detail and --check do not go with it\n", PROGRAM);
         good = false;
     }
     if (options.symbols_path != nullptr && options.format != map_format::Z80DASM) {

@@ -5,11 +5,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "deep_map.h"
+
+#include "insn_text.h"
 
 #include "records.h"
 
 // What the map is written as.
-enum class map_format { JSON, TSV, Z80DASM, SYM };
+// CTL and ASM are formats of the deep analysis: the control file and the
+// annotated listing.
+enum class map_format { JSON, TSV, Z80DASM, SYM, CTL, ASM };
 
 struct map_options {
     const char* image_path = nullptr;    // the memory image, any length and path
@@ -24,6 +31,13 @@ struct map_options {
     const char* symbols_path = nullptr;  // --symbols: the z80dasm symbol file
     const char* check_path = nullptr;    // --check: the listing to check against the image, instead of a map
     const char* assembler = nullptr;     // --assembler: pasmo or z80asm, run on the listing too
+    const char* control_path = nullptr;  // --control: the user's control file for the deep analysis
+    asm_dialect assembler_syntax = asm_dialect::PASMO;  // --assembler-syntax, for --format asm
+    bool syntax_given = false;
+    bool deep = false;                   // -D, --deep: the deep analysis instead of tamarind's
+    std::vector<int32_t> entries;        // --entry, in the order given (with --deep)
+    deep_platform platform = deep_platform::AUTO;  // --platform (with --deep)
+    bool platform_given = false;
     bool help = false;                   // --help: the usage text, nothing else
     bool version = false;                // --version: the version line, nothing else
 };
