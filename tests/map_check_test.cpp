@@ -314,7 +314,7 @@ TEST(MapCheck, LineEndsAndLongLinesAreNamed) {
     // them would be lost with the cut, and the line must not pass as the
     // instruction in front of them.
     std::string long_code = folder.listing;
-    long_code.insert(long_code.find("\tLD"), "\tNOP" + std::string(5000, ' ') + "X\r\n");
+    long_code.insert(long_code.find("\tLD"), "\tNOP" + std::string(1100000, ' ') + "X\r\n");
     std::string long_comment = folder.listing;
     long_comment.insert(0, ";" + std::string(100000, 'x') + "\r\n");
     struct line_case {
@@ -324,7 +324,7 @@ TEST(MapCheck, LineEndsAndLongLinesAreNamed) {
         const char* words;
     };
     for (const line_case& c : {line_case{"CR alone", cr_only, 2, "GAME.lst:1: expected lines that end in CR LF or LF, not in CR alone"},
-                               line_case{"a long line", long_code, 2, "expected a line of at most 4096 characters"},
+                               line_case{"a long line", long_code, 2, "expected a line of at most 1048576 characters"},
                                line_case{"a long comment", long_comment, 0, "the listing encodes to the image"}}) {
         SCOPED_TRACE(c.name);
         write_file(folder.dir.file("GAME.lst"), c.text);

@@ -351,20 +351,27 @@ int64_t listing_end(const line_comparison& c, int32_t start) { return c.records 
 // Parses the listing into check_state, comparing on the way the lines that
 // need no other, and makes sure it begins at the start address; false after
 // the message.
-bool parse_at_start(const check_inputs& inputs, int32_t start, line_comparison& comparison, FILE* err) {
+// What parse_at_start made of the listing.
+enum class parse_result {
+    PARSED,       // every line read, from the start address on
+    LINE_UNREAD,  // a line the check cannot read: an assembler may still take it
+    FAILED,       // the listing could not be read, or begins elsewhere
+};
+
+parse_result parse_at_start(const check_inputs& inputs, int32_t start, line_comparison& comparison, FILE* err) {
     init_check_state();
     listing_lines source(inputs.listing);
     parse_failure failure = parse_listing(source, start, inputs.image_end, line_sink{compare_handed_line, &comparison});
     if (source.failed()) {
         std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", inputs.listing_name, std::strerror(errno));
-        return false;
+        return parse_result::FAILED;
     }
     if (failure.line_no != 0) {
         std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", inputs.listing_name, failure.line_no,
                      failure.expected.c_str(), quoted_line(failure.found).c_str());
-        return false;
+        return parse_result::LINE_UNREAD;
     }
-    if (check_state.origin == (start & 0xFFFF)) return true;
+    if (check_state.origin == (start & 0xFFFF)) return parse_result::PARSED;
     if (check_state.origin_line != 0) {
         std::fprintf(err, "%s:%d: the listing begins at %s, not at the start address %s: ", inputs.listing_name,
                      check_state.origin_line, hex_address(check_state.origin).c_str(), hex_address(start).c_str());
@@ -373,7 +380,7 @@ bool parse_at_start(const check_inputs& inputs, int32_t start, line_comparison& 
                      inputs.listing_name, hex_address(start).c_str());
     }
     std::fprintf(err, "give the offset, start and end of the run that wrote it\n");
-    return false;
+    return parse_result::FAILED;
 }
 
 // How far the listing must reach: to the end of the image, or past the end
@@ -529,10 +536,12 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
 int check_opened(const check_options& options, check_inputs& inputs, FILE* out, FILE* err) {
     if (!read_inputs(options, inputs, out, err)) return 2;
     line_comparison comparison{&inputs, options.offset, options.start, {}};
-    if (!parse_at_start(inputs, options.start, comparison, err)) {
+    parse_result parsed = parse_at_start(inputs, options.start, comparison, err);
+    if (parsed != parse_result::PARSED) {
         // A line the check cannot read may be one the assembler takes: its
-        // verdict is then the one the user gets.
-        if (options.assembler == nullptr) return 2;
+        // verdict is then the one the user gets. A listing that could not be
+        // read is no verdict of anyone's.
+        if (parsed == parse_result::FAILED || options.assembler == nullptr) return 2;
         return check_with_assembler(inputs, options, wanted_end(inputs, options.end), 2, out, err);
     }
 

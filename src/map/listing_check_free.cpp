@@ -619,6 +619,8 @@ void undo_exact_line(const exact_attempt& attempt, int32_t& address) {
     if (attempt.slot >= 0) check_symbols[attempt.slot] = attempt.symbol;
 }
 
+size_t free_operands_pending() { return pending.size(); }
+
 void reset_free_lines() {
     free_names.clear();
     pending.clear();

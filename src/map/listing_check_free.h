@@ -19,6 +19,8 @@
 // every label is known, as an assembler's second pass does.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <string>
 
@@ -48,6 +50,10 @@ void reset_free_lines();
 // Reads one line standing at `address` (moved behind its bytes) into
 // check_state; `expected` says what was expected where it fails.
 free_outcome parse_free_line(const std::string& line, int32_t line_no, int32_t& address, std::string& expected);
+
+// How many operands wait for resolve_free_lines: a record whose line added
+// one is not whole until then, so the reader keeps it to compare at the end.
+size_t free_operands_pending();
 
 // Works out the operands of the lines read so far and puts them into
 // their records; the first line that cannot be, with what was expected

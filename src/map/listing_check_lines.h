@@ -14,8 +14,11 @@
 
 class listing_lines {
 public:
-    // Longer than any line tamarind writes, by far.
-    static constexpr size_t LINE_KEPT = 4096;
+    // Longer than any line tamarind writes, by far, and than the lines of
+    // deeply nested or signed operands that the assemblers still take (the
+    // tests give them 100,000 characters); still a bound that keeps the
+    // check's memory from growing with a line.
+    static constexpr size_t LINE_KEPT = 1 << 20;
 
     explicit listing_lines(FILE* stream) : stream_(stream) {}
     // A source over text in memory (the tests' listings).

@@ -250,6 +250,7 @@ parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_u
         if (source.lone_cr()) return parse_failure{line_no, "lines that end in CR LF or LF, not in CR alone", line};
         size_t kept = check_state.lines.size();
         size_t kept_bytes = check_state.db_bytes.size();
+        size_t pending_before = free_operands_pending();
         std::string expected;
         line_outcome outcome = parse_line(line, line_no, address, expected);
         if (outcome == LINE_FAILED) return parse_failure{line_no, expected, line};
@@ -262,8 +263,11 @@ parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_u
         if (check_state.lines.size() > kept) {
             const listed_line& record = check_state.lines.back();
             const bool beyond = record.address >= keep_until;
-            bool let_go = kept > 0 && (record.symbol < 0 || (beyond && past_image));
-            if (kept > 0 && record.symbol < 0) sink.take(sink.self, record);
+            // A free-form line whose operands are worked out behind the last
+            // line is compared then, as one that names a label is.
+            const bool whole = record.symbol < 0 && free_operands_pending() == pending_before;
+            bool let_go = kept > 0 && (whole || (beyond && past_image));
+            if (kept > 0 && whole) sink.take(sink.self, record);
             past_image = past_image || beyond;
             if (let_go) {
                 check_state.lines.pop_back();
