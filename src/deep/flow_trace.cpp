@@ -11,13 +11,13 @@
 // - for a trial only, flow onto a byte inside an instruction already kept
 //   (a firm trace keeps both readings: a jump onto an operand byte is the
 //   skip-byte idiom), or through an address that an earlier trial refuted.
-// Where a trial meets evidence against it, the instruction that met it is
-// refuted, and so is every instruction that leads there without a choice:
+// Where a trial meets evidence against it in the bytes as they are claimed
+// (or in themselves), the instruction that met it is refuted, and so is every instruction that leads there without a choice:
 // those before it on its path, and the jump or call that started the path,
 // back to the seed. Claims only grow, so a refuted instruction stays wrong,
 // and a later trial that reaches it fails at once. A trial that fails by
-// its score alone refutes nothing (its instructions may belong to a
-// better trial). The trials of one analysis share a budget of decodes
+// its score alone, or where two of its own paths overlap, refutes nothing
+// (its instructions may belong to a better trial). The trials of one analysis share a budget of decodes
 // (deep_work::trial_budget), so that no shape of image makes them
 // quadratic.
 //
@@ -140,12 +140,23 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
     }
     if (w_.starts_insn(a) || pending_start(a)) return false;  // joins code already read
     const deep_claim* held = w_.claim_at(a);
-    if ((held != nullptr && held->kind != deep_kind::CODE) || pending_data(a)) {
+    if (held != nullptr && held->kind != deep_kind::CODE) {
         against(a, a, claim);
         return false;
     }
-    if (tentative_ && (held != nullptr || pending_code(a) || w_.refuted[w_.index(a)])) {
+    if (pending_data(a)) {
+        if (tentative_) failed_ = true;  // this trial's own data: nothing refuted
+        else against(a, a, claim);
+        return false;
+    }
+    if (tentative_ && (held != nullptr || w_.refuted[w_.index(a)])) {
         if (!contest(held)) fail();
+        return false;
+    }
+    if (tentative_ && pending_code(a)) {
+        // Against another path of this trial only: which of the two is
+        // wrong is not known, so nothing is refuted.
+        failed_ = true;
         return false;
     }
     return true;
@@ -163,11 +174,16 @@ bool tracer::bytes_are_free(const decoded_insn& insn, int32_t claim) {
     int32_t last = insn.address + insn.length - 1;
     for (int32_t a = insn.address + 1; a <= last; ++a) {
         const deep_claim* held = w_.claim_at(a);
-        bool data = (held != nullptr && held->kind != deep_kind::CODE) || pending_data(a);
-        bool inside_code = held != nullptr || pending_start(a) || w_.starts_insn(a);
+        bool data = held != nullptr && held->kind != deep_kind::CODE;
+        bool inside_code = held != nullptr || w_.starts_insn(a);
         if (data || (tentative_ && inside_code)) {
             if (!data && contest(held)) return false;
             against(insn.address, last, claim);
+            return false;
+        }
+        if (pending_data(a) || (tentative_ && pending_start(a))) {
+            if (tentative_) failed_ = true;  // against this trial's own reading: nothing refuted
+            else against(insn.address, last, claim);
             return false;
         }
     }
