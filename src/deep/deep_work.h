@@ -85,6 +85,7 @@ struct deep_work {
     std::vector<uint8_t> insn_start;   // per byte: 1 where a code instruction starts
     std::vector<uint8_t> referenced;   // per byte: 1 where some reference points
     std::vector<uint8_t> refuted;      // per byte: a trial reading through here failed
+    std::vector<uint8_t> named_data;   // per byte: an instruction loads, reads or writes this address
     // The bytes of the trace under way (flow_trace.cpp), not yet claimed:
     // a byte belongs to it when its mark equals trace_stamp.
     std::vector<uint32_t> pending_start;  // an instruction of it starts here
@@ -229,6 +230,9 @@ int32_t inline_length(const deep_work& work, const inline_use& use, int32_t behi
 // text_fill.cpp: text and fill in the unclaimed bytes.
 int find_fill(deep_work& work);
 int find_named_text(deep_work& work);
+// Claims the text at address, which an instruction names, when it reads as
+// text; whether it did.
+bool take_named_text(deep_work& work, int32_t address);
 int find_text(deep_work& work);
 // The length of a counted string at address (count byte included), or 0:
 // gap decoding starts no trial on one.

@@ -97,9 +97,10 @@ bool has_target(const decoded_insn& insn) {
 
 }  // namespace
 
+// A restart is one byte, and one byte in 32 of random data is one: it is
+// no anchor.
 bool is_anchor(const deep_work& work, const decoded_insn& insn) {
-    bool flows = has_target(insn) || insn.flow == insn_flow::RESTART;
-    return flows && work.contains(insn.target) && work.starts_insn(insn.target);
+    return has_target(insn) && work.contains(insn.target) && work.starts_insn(insn.target);
 }
 
 int insn_score(const deep_work& work, const decoded_insn& insn) {
@@ -199,6 +200,9 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
     int kept = 0;
     for (int32_t p = work.offset; p <= work.last; ++p) {
         if (work.claimed(p) || work.refuted[work.index(p)]) continue;
+        // An instruction names this address as data, and it reads as text
+        // (the instruction was found in this round).
+        if (work.named_data[work.index(p)] && take_named_text(work, p)) continue;
         // A trial that starts on a counted string (a dictionary's name in
         // front of its code) reads the name as code: start behind it.
         int32_t counted = counted_text_length(work, p);

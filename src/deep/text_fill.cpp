@@ -136,6 +136,14 @@ int find_fill(deep_work& work) {
     return found;
 }
 
+bool take_named_text(deep_work& work, int32_t address) {
+    if (work.claimed(address)) return false;
+    int32_t length = text_length(work, address, true);
+    if (length == 0 || !work.unclaimed(address, address + length - 1)) return false;
+    claim_text(work, address, length, address, 0.9);
+    return true;
+}
+
 int find_named_text(deep_work& work) {
     int found = 0;
     for (size_t i = 0; i < work.xrefs.size(); ++i) {
