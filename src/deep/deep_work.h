@@ -52,6 +52,38 @@ struct gap_trial {
     bool settled = false;        // taken back once, or took another back: stays
 };
 
+// The buffers of one trace (flow_trace.cpp), kept between traces.
+struct path_start {
+    int32_t address;
+    int32_t claim;
+    int32_t from;  // the instruction (index into the trace's insns) that queued it; -1 for a seed
+};
+struct pending_claim {
+    int32_t start;
+    int32_t last;
+    int32_t claim;
+};
+struct trace_buffers {
+    std::vector<path_start> queue;
+    std::vector<decoded_insn> insns;
+    std::vector<int32_t> insn_claims;
+    std::vector<int32_t> insn_from;
+    std::vector<deep_xref> xrefs;
+    std::vector<pending_claim> data;
+    std::vector<trace_seed> later_pending;
+    std::vector<decoded_insn> block;
+    void clear() {
+        queue.clear();
+        insns.clear();
+        insn_claims.clear();
+        insn_from.clear();
+        xrefs.clear();
+        data.clear();
+        later_pending.clear();
+        block.clear();
+    }
+};
+
 // A table behind a dispatch whose end is not known yet (code_tables.cpp).
 struct open_table {
     int32_t base = 0;
@@ -100,6 +132,7 @@ struct deep_work {
     std::vector<int32_t> entries;
     std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
     std::vector<open_table> open_tables;  // dispatch tables without an index check
+    std::vector<trace_buffers> spare_buffers;  // of traces that ended
     std::vector<trace_seed> later;        // candidates that closing tables put aside
     long decodes = 0;
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for

@@ -40,25 +40,23 @@ constexpr size_t BLOCK_KEEP = 16;
 // in a row that is no code address stays in the list.
 constexpr int THREAD_LITERALS_MAX = 1;
 
-struct path_start {
-    int32_t address;
-    int32_t claim;
-    int32_t from;  // the instruction (index into insns_) that queued it; -1 for a seed
-};
-
-struct pending_claim {
-    int32_t start;
-    int32_t last;
-    int32_t claim;
-};
-
 class tracer {
 public:
     tracer(deep_work& work, bool tentative, std::vector<trace_seed>& later)
         : w_(work), tentative_(tentative), later_(later) {
         stamp_ = ++w_.trace_stamp;
         first_claim_ = static_cast<int32_t>(w_.claims.size());
+        if (!w_.spare_buffers.empty()) {
+            buffers_ = std::move(w_.spare_buffers.back());
+            w_.spare_buffers.pop_back();
+        }
     }
+    ~tracer() {
+        buffers_.clear();
+        w_.spare_buffers.push_back(std::move(buffers_));
+    }
+    tracer(const tracer&) = delete;
+    tracer& operator=(const tracer&) = delete;
     int32_t contested() const { return contested_; }
 
     trace_result run(const std::vector<trace_seed>& seeds, trial_bar bar);
@@ -73,16 +71,19 @@ private:
     int32_t first_claim_;     // the first claim this trace made
     int score_ = 0;
     int anchors_ = 0;
-    std::vector<path_start> queue_;
-    std::vector<decoded_insn> insns_;
-    std::vector<int32_t> insn_claims_;
-    std::vector<int32_t> insn_from_;  // per instruction: the one that leads to it, or -1
+    // The buffers below come from the work's spares and go back there, so
+    // that a trial, which is often a few instructions, allocates nothing.
+    trace_buffers buffers_;
+    std::vector<path_start>& queue_ = buffers_.queue;
+    std::vector<decoded_insn>& insns_ = buffers_.insns;
+    std::vector<int32_t>& insn_claims_ = buffers_.insn_claims;
+    std::vector<int32_t>& insn_from_ = buffers_.insn_from;  // per instruction: the one that leads to it, or -1
     int32_t tail_ = -1;               // the last instruction of the path under way
     path_stack stack_;                // the stack of the path under way (trials only)
-    std::vector<deep_xref> xrefs_;
-    std::vector<pending_claim> data_;
-    std::vector<trace_seed> later_pending_;
-    std::vector<decoded_insn> block_;
+    std::vector<deep_xref>& xrefs_ = buffers_.xrefs;
+    std::vector<pending_claim>& data_ = buffers_.data;
+    std::vector<trace_seed>& later_pending_ = buffers_.later_pending;
+    std::vector<decoded_insn>& block_ = buffers_.block;
     bool gap_seed_ = false;  // a trial of gap decoding: what it keeps may be taken back
     trace_seed seed_;
 
@@ -370,7 +371,8 @@ void tracer::follow_path(path_start start) {
             if (is_anchor(w_, insn)) ++anchors_;
         }
         note_references(insn);
-        if (block_.size() == BLOCK_KEEP) block_.erase(block_.begin());
+        // Only the last BLOCK_KEEP count; they are dropped in halves.
+        if (block_.size() == 2 * BLOCK_KEEP) block_.erase(block_.begin(), block_.begin() + BLOCK_KEEP);
         block_.push_back(insn);
         int32_t next = a + insn.length;
         switch (insn.flow) {

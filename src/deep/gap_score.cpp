@@ -178,7 +178,7 @@ int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& s
     int target = load && comma != nullptr && comma == ops + 1 ? register_bit(ops[0]) : 0;
     int reads;
     if (target != 0) {
-        reads = registers_in(comma + 1, std::strlen(comma + 1));
+        reads = registers_in(comma + 1, PATTERN_WIDTH);
     } else if (insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART ||
                insn.flow == insn_flow::RETURN || insn.flow == insn_flow::RETURN_IF ||
                insn.flow == insn_flow::JUMP_INDIRECT) {
@@ -186,7 +186,7 @@ int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& s
     } else {
         // Anything else reads the registers that it names, and A when it
         // names one operand only (AND n, CP B, RLA...).
-        reads = registers_in(ops, std::strlen(ops)) | register_bit('A');
+        reads = registers_in(ops, PATTERN_WIDTH) | register_bit('A');
         if (pattern[0] == 'E' && pattern[1] == 'X') reads = ALL_REGISTERS;  // EX DE,HL, EXX
     }
     stack.unread &= ~reads;
