@@ -181,7 +181,10 @@ int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds) {
             if (!routine_starts_at(work, work.word_at(e))) break;
             ++n;
         }
-        if (n < POINTER_RUN_MIN) {
+        // Entries that all name one routine are no evidence of a table.
+        bool varied = false;
+        for (int i = 1; i < n && !varied; ++i) varied = work.word_at(p + 2 * i) != work.word_at(p);
+        if (n < POINTER_RUN_MIN || !varied) {
             ++p;
             continue;
         }

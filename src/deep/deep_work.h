@@ -39,6 +39,7 @@ struct trace_seed {
     deep_evidence evidence = deep_evidence::TRACE;
     int32_t evidence_at = DEEP_NO_ADDRESS;
     double confidence = 1.0;
+    bool scored = false;  // a candidate that must score as gap code does (an address stored in memory)
 };
 
 // A reading kept by gap decoding, which a better reading may take back
@@ -252,6 +253,9 @@ dispatch_guess track_dispatch(const std::vector<decoded_insn>& block, const deco
 // The constant that the block pushed last and did not pop again: where a
 // RET, or the routine that a jump goes to, returns. -1 when there is none.
 int32_t pushed_return_address(const std::vector<decoded_insn>& block);
+// The constant that the block's last instruction, LD (nn),rr, stores: an
+// address installed in a vector or a hook, or -1.
+int32_t stored_constant(const std::vector<decoded_insn>& block);
 
 // inline_data.cpp: what the routine at `routine` does with its return
 // address, and how many bytes stand behind one call of it at `behind`.
@@ -290,6 +294,8 @@ struct path_stack {
 int stack_score(const decoded_insn& insn, path_stack& stack);
 int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
+// The bar of gap decoding's trials.
+trial_bar gap_bar();
 
 // region_resolve.cpp, cross_references.cpp, labels.cpp: the map.
 void resolve_regions(const deep_work& work, deep_map& map);

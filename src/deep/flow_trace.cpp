@@ -104,6 +104,9 @@ private:
     // The address behind a call, or -1 when the flow does not come back.
     int32_t after_call(const decoded_insn& insn, int32_t claim);
     void take_dispatch(const decoded_insn& insn, int32_t claim);
+    // LD (nn),HL of a constant in the image (a handler installed in a
+    // hook or a vector): a candidate that must score as code.
+    void take_stored_address(int32_t claim);
     // A call of a routine that is only JP (HL) (a compiler's way to call
     // through a pointer): the dispatch is the caller's.
     void take_called_dispatch(const decoded_insn& call, int32_t claim);
@@ -310,6 +313,15 @@ void tracer::take_thread(int32_t list, int32_t call_at) {
     for (int32_t b = list; b < end; ++b) w_.pending_data[w_.index(b)] = stamp_;
 }
 
+void tracer::take_stored_address(int32_t claim) {
+    int32_t stored = stored_constant(block_);
+    if (stored < 0 || !w_.contains(stored)) return;
+    trace_seed candidate{stored, deep_evidence::TRACE, block_.back().address,
+                         w_.claims[static_cast<size_t>(claim)].confidence * 0.8};
+    candidate.scored = true;
+    later_pending_.push_back(candidate);
+}
+
 void tracer::take_called_dispatch(const decoded_insn& call, int32_t claim) {
     decoded_insn jump;
     if (!w_.contains(call.target) || !w_.decode(call.target, jump) || jump.flow != insn_flow::JUMP_INDIRECT) return;
@@ -374,6 +386,7 @@ void tracer::follow_path(path_start start) {
         // Only the last BLOCK_KEEP count; they are dropped in halves.
         if (block_.size() == 2 * BLOCK_KEEP) block_.erase(block_.begin(), block_.begin() + BLOCK_KEEP);
         block_.push_back(insn);
+        if (insn.kind == OPK_ADDR) take_stored_address(claim);
         int32_t next = a + insn.length;
         switch (insn.flow) {
         case insn_flow::NEXT:

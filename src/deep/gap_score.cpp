@@ -196,6 +196,8 @@ int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& s
     return score;
 }
 
+trial_bar gap_bar() { return {GAP_SCORE_MIN, GAP_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN}; }
+
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
     int kept = 0;
     for (int32_t p = work.offset; p <= work.last; ++p) {
@@ -210,7 +212,7 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
             p += counted - 1;
             continue;
         }
-        trial_bar code_bar{GAP_SCORE_MIN, GAP_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN};
+        trial_bar code_bar = gap_bar();
         trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
         if (r.accepted) ++kept;
     }

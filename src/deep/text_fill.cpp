@@ -121,7 +121,12 @@ int find_fill(deep_work& work) {
             continue;
         }
         int32_t run = 1;
-        while (work.contains(p + run) && work.at(p + run) == work.at(p) && !work.claimed(p + run)) ++run;
+        // A run ends where something refers to an address: another region
+        // begins there (a table whose first byte is 0, behind zeros).
+        while (work.contains(p + run) && work.at(p + run) == work.at(p) && !work.claimed(p + run) &&
+               !work.referenced[work.index(p + run)]) {
+            ++run;
+        }
         if (run >= FILL_MIN_RUN) {
             deep_claim fill;
             fill.kind = deep_kind::FILL;
