@@ -148,7 +148,7 @@ int close_open_tables(deep_work& work) {
     for (const open_table& t : tables) {
         deep_claim table;
         table.kind = deep_kind::POINTERS;
-        table.evidence = deep_evidence::JUMP_TABLE;
+        table.evidence = t.evidence;
         table.evidence_at = t.dispatch_at;
         table.confidence = 0.85;
         int32_t claim = -1;
@@ -158,7 +158,7 @@ int close_open_tables(deep_work& work) {
             if (!plausible_code_start(work, target)) break;
             if (!work.starts_insn(target)) {
                 std::vector<trace_seed> later;
-                trace_seed seed{target, deep_evidence::JUMP_TABLE, t.base, table.confidence};
+                trace_seed seed{target, t.evidence, t.base, table.confidence};
                 if (!trace_code(work, {seed}, true, later, {TABLE_TARGET_SCORE_MIN, 0.0}).accepted) break;
                 work.later.insert(work.later.end(), later.begin(), later.end());
             }

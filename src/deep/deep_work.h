@@ -88,7 +88,8 @@ struct trace_buffers {
 // A table behind a dispatch whose end is not known yet (code_tables.cpp).
 struct open_table {
     int32_t base = 0;
-    int32_t dispatch_at = 0;  // the JP (rr)
+    int32_t dispatch_at = 0;  // the JP (rr), or the LD I,A of an interrupt table
+    deep_evidence evidence = deep_evidence::JUMP_TABLE;
 };
 
 // What a routine does with the bytes behind its callers (inline_data.cpp).
@@ -253,6 +254,9 @@ dispatch_guess track_dispatch(const std::vector<decoded_insn>& block, const deco
 // The constant that the block pushed last and did not pop again: where a
 // RET, or the routine that a jump goes to, returns. -1 when there is none.
 int32_t pushed_return_address(const std::vector<decoded_insn>& block);
+// The constant that the block's last instruction, LD I,A, puts in I (the
+// page of the table of mode 2 interrupt handlers), or -1.
+int32_t interrupt_page(const std::vector<decoded_insn>& block);
 // The constant that the block's last instruction, LD (nn),rr, stores: an
 // address installed in a vector or a hook, or -1.
 int32_t stored_constant(const std::vector<decoded_insn>& block);

@@ -107,6 +107,9 @@ private:
     // LD (nn),HL of a constant in the image (a handler installed in a
     // hook or a vector): a candidate that must score as code.
     void take_stored_address(int32_t claim);
+    // LD I,A of a constant: the page of the mode 2 interrupt table, whose
+    // words from the page's start are handlers while they trace as code.
+    void take_interrupt_table(const decoded_insn& insn);
     // A call of a routine that is only JP (HL) (a compiler's way to call
     // through a pointer): the dispatch is the caller's.
     void take_called_dispatch(const decoded_insn& call, int32_t claim);
@@ -322,6 +325,13 @@ void tracer::take_stored_address(int32_t claim) {
     later_pending_.push_back(candidate);
 }
 
+void tracer::take_interrupt_table(const decoded_insn& insn) {
+    if (insn.length != 2 || w_.at(insn.address) != 0xED || w_.at(insn.address + 1) != 0x47) return;  // LD I,A
+    int32_t page = interrupt_page(block_);
+    if (page < 0 || !w_.contains(page << 8)) return;
+    w_.open_tables.push_back({page << 8, insn.address, deep_evidence::VECTOR});
+}
+
 void tracer::take_called_dispatch(const decoded_insn& call, int32_t claim) {
     decoded_insn jump;
     if (!w_.contains(call.target) || !w_.decode(call.target, jump) || jump.flow != insn_flow::JUMP_INDIRECT) return;
@@ -387,6 +397,7 @@ void tracer::follow_path(path_start start) {
         if (block_.size() == 2 * BLOCK_KEEP) block_.erase(block_.begin(), block_.begin() + BLOCK_KEEP);
         block_.push_back(insn);
         if (insn.kind == OPK_ADDR) take_stored_address(claim);
+        if (!tentative_) take_interrupt_table(insn);
         int32_t next = a + insn.length;
         switch (insn.flow) {
         case insn_flow::NEXT:

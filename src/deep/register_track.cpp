@@ -87,6 +87,7 @@ int pointer_of(const char* operand) {
 class tracker {
 public:
     value pair(int p) const { return pairs_[p]; }
+    value reg(int r) const { return regs_[r]; }
     int bound() const { return bound_; }
     int32_t pushed_constant() const {
         if (stack_.empty() || stack_.back().kind != vk::CONSTANT) return -1;
@@ -307,6 +308,15 @@ dispatch_guess track_dispatch(const std::vector<decoded_insn>& block, const deco
         break;
     }
     return guess;
+}
+
+int32_t interrupt_page(const std::vector<decoded_insn>& block) {
+    if (block.empty()) return -1;
+    parsed p = parse(block.back());
+    if (std::strcmp(p.mnemonic, "LD") != 0 || std::strcmp(p.first, "I") != 0) return -1;
+    tracker t = run_block(block, block.size() - 1);
+    value a = t.reg(RA);
+    return a.kind == vk::CONSTANT ? a.base : -1;
 }
 
 int32_t stored_constant(const std::vector<decoded_insn>& block) {
