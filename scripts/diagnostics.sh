@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes the DIAGNOSTICS section of man/tamarind.1 from the one table of
-# messages, man/diagnostics.tsv: the lines between the two marker lines are
-# replaced. (The README links to the manual page for it.)
+# Writes the DIAGNOSTICS sections of man/tamarind.1 (the rows of tamarind)
+# and of man/tamarind-map.1 (the rows keyed map) from the one table of
+# messages, man/diagnostics.tsv: in each file, the lines between the two
+# marker lines are replaced. (The README links to the manual pages for it.)
 #
 #   bash scripts/diagnostics.sh            rewrite both files
 #   bash scripts/diagnostics.sh --check    change nothing; fail, with a diff,
@@ -28,9 +29,9 @@ end_roff='.\" end of DIAGNOSTICS'
 # characters, and the English heading then still names the message; where
 # one message names another, the English follows it in parentheses. A
 # meaning that opens with that English as a whole sentence is not given it
-# twice.
+# twice. PROGRAM picks the rows: tamarind's, or tamarind-map's (keyed map).
 roff() {
-  LC_ALL=C awk -F'\t' '
+  LC_ALL=C awk -F'\t' -v program="${PROGRAM:-tamarind}" '
     function esc(s) {
       gsub(/\\/, "\\e", s)
       gsub(/-/, "\\-", s)
@@ -55,6 +56,7 @@ roff() {
       return s
     }
     /^#/ || NF == 0 { next }
+    ($1 == "map") != (program == "tamarind-map") { next }
     NF != 5 { printf "line %d has %d fields, not 5\n", NR, NF > "/dev/stderr"; failed = 1; exit 1 }
     {
       ++n
@@ -82,7 +84,8 @@ roff() {
           print esc(english[i])
         }
         if (m != "") print esc(annotate(m))
-        print (status[i] == "-" ? "The run goes on." : "Exit status " status[i] ".")
+        if (program == "tamarind-map") print (status[i] == "-" ? "The status is that of the rest of the run." : "Exit status " status[i] ".")
+        else print (status[i] == "-" ? "The run goes on." : "Exit status " status[i] ".")
         print "What to do: " esc(annotate(todo[i]))
       }
     }
@@ -103,8 +106,10 @@ replace() {
   ' "$file"
 }
 
+map_roff() { PROGRAM=tamarind-map roff; }
+
 stale=0
-for target in "man/tamarind.1|$begin_roff|$end_roff|roff"; do
+for target in "man/tamarind.1|$begin_roff|$end_roff|roff" "man/tamarind-map.1|$begin_roff|$end_roff|map_roff"; do
   IFS='|' read -r file begin end generator <<<"$target"
   new="$(replace "$root/$file" "$begin" "$end" "$generator")"
   if $check; then
@@ -116,8 +121,8 @@ for target in "man/tamarind.1|$begin_roff|$end_roff|roff"; do
   fi
 done
 if [ "$stale" -ne 0 ]; then
-  echo "FAIL: the DIAGNOSTICS section is not what man/diagnostics.tsv gives: run bash scripts/diagnostics.sh" >&2
+  echo "FAIL: the DIAGNOSTICS sections are not what man/diagnostics.tsv gives: run bash scripts/diagnostics.sh" >&2
   exit 1
 fi
-$check && echo "DIAGNOSTICS of man/tamarind.1: as man/diagnostics.tsv gives ($(grep -vc '^#' "$table") messages)"
+$check && echo "DIAGNOSTICS of man/tamarind.1 and man/tamarind-map.1: as man/diagnostics.tsv gives ($(grep -vc '^#' "$table") messages)"
 exit 0

@@ -7,6 +7,9 @@
 //   example of its values, a text of several lines with one of them).
 // - Each English line that the sources write to error_out has a row keyed
 //   stderr that its format matches, and each such row has its line.
+// - Each message of tamarind-map (every format it writes to standard error,
+//   and the verdict lines of the check) has a row keyed map that its format
+//   matches, and each such row has its format.
 
 #include <cctype>
 #include <cstring>
@@ -73,7 +76,7 @@ bool written_by(const char* text, const char* format) {
     if (format[0] == '%' && format[1] == '%') return *text == '%' && written_by(text + 1, format + 2);
     if (*format != '%') return *text == *format && written_by(text + 1, format + 1);
     const char* conversion = format + 1;
-    while (*conversion != '\0' && std::strchr("dsc", *conversion) == nullptr) ++conversion;
+    while (*conversion != '\0' && std::strchr("dscXu", *conversion) == nullptr) ++conversion;
     if (*conversion == '\0') return false;
     const char* rest = conversion + 1;
     if (*conversion == 'c') return *text != '\0' && written_by(text + 1, rest);
@@ -84,7 +87,12 @@ bool written_by(const char* text, const char* format) {
         return false;
     }
     while (*text == ' ') ++text;
-    if (*text == '-') ++text;
+    if (*conversion == 'X') {
+        if (!std::isxdigit(static_cast<unsigned char>(*text))) return false;
+        while (std::isdigit(static_cast<unsigned char>(*text)) || (*text >= 'A' && *text <= 'F')) ++text;
+        return written_by(text, rest);
+    }
+    if (*text == '-' && *conversion == 'd') ++text;
     if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
     while (std::isdigit(static_cast<unsigned char>(*text))) ++text;
     return written_by(text, rest);
@@ -175,9 +183,13 @@ TEST(DiagnosticsTable, EveryRowIsComplete) {
     ASSERT_GT(rows.size(), 25u);
     for (const Row& r : rows) {
         SCOPED_TRACE("line " + std::to_string(r.line) + ": " + r.key);
-        bool known = r.key == "stderr" || r.key == "counter" || texts_by_name().count(r.key) == 1;
+        bool known = r.key == "stderr" || r.key == "counter" || r.key == "map" || texts_by_name().count(r.key) == 1;
         EXPECT_TRUE(known) << "the key names no text of the program";
-        EXPECT_TRUE(r.exit == "1" || r.exit == "-") << "exit '" << r.exit << "' is neither 1 nor -";
+        if (r.key == "map") {
+            EXPECT_TRUE(r.exit == "0" || r.exit == "1" || r.exit == "2" || r.exit == "-") << "exit '" << r.exit << "'";
+        } else {
+            EXPECT_TRUE(r.exit == "1" || r.exit == "-") << "exit '" << r.exit << "' is neither 1 nor -";
+        }
         EXPECT_FALSE(trimmed(r.text).empty());
         EXPECT_FALSE(r.meaning.empty());
         EXPECT_FALSE(r.action.empty());
@@ -228,6 +240,90 @@ TEST(DiagnosticsTable, EveryLineOnStandardErrorHasItsRow) {
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_TRUE(row_used[i]) << "line " << rows[i].line << ": the program writes no line '" << rows[i].text << "'";
+    }
+}
+
+
+// The string literals of `source` from `at` to the end of the statement,
+// their escapes kept as written.
+std::vector<std::string> literals_of_call(const std::string& source, size_t at) {
+    std::vector<std::string> found;
+    for (size_t i = at; i < source.size() && source[i] != ';'; ++i) {
+        if (source[i] == '\'' && i + 2 < source.size()) {
+            i += source[i + 1] == '\\' ? 3 : 2;  // a character literal such as ';' or '"'
+            continue;
+        }
+        if (source[i] != '"') continue;
+        std::string literal;
+        for (++i; i < source.size() && source[i] != '"'; ++i) {
+            // A quote as itself; every other escape as written.
+            if (source[i] == '\\' && i + 1 < source.size() && source[i + 1] != '"') literal += source[i];
+            if (source[i] == '\\' && i + 1 < source.size()) ++i;
+            literal += source[i];
+        }
+        if (literal.size() >= 2 && literal.compare(literal.size() - 2, 2, "\\n") == 0) literal.resize(literal.size() - 2);
+        // A message has words; a literal of letters alone ("LM"[letter])
+        // is a value.
+        if (literal.find_first_of(" %") != std::string::npos) found.push_back(literal);
+    }
+    return found;
+}
+
+// The formats of tamarind-map's messages: every literal of an fprintf to
+// err or stderr in src/map, and of the check's verdict (to out) in
+// listing_check.cpp; the name of the program stands in them as %s or
+// as itself.
+std::vector<std::string> map_message_formats() {
+    std::vector<std::string> formats;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TAMARIND_SOURCE_DIR) + "/src/map")) {
+        if (entry.path().extension() != ".cpp") continue;
+        const bool verdicts = entry.path().filename() == "listing_check.cpp";
+        std::string source = read_file(entry.path().string());
+        const std::string call = "fprintf(";
+        for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+            size_t stream_at = at + call.size();
+            size_t comma = source.find(',', stream_at);
+            const std::string stream = source.substr(stream_at, comma - stream_at);
+            if (stream != "err" && stream != "stderr" && !(verdicts && stream == "out")) continue;
+            for (const std::string& literal : literals_of_call(source, comma)) formats.push_back(literal);
+        }
+    }
+    return formats;
+}
+
+// Whether the row shows what `format` writes: a format that begins a line
+// from the row's beginning, one that goes on a line anywhere in it.
+bool row_shows_format(const std::string& text, const std::string& format) {
+    const bool begins_line = format.rfind("%s", 0) == 0 || format.rfind("tamarind-map", 0) == 0 ||
+                             format.rfind("Try", 0) == 0;
+    for (size_t from = 0; from < (begins_line ? 1 : text.size()); ++from) {
+        for (size_t to = text.size(); to > from; --to) {
+            if (written_by(text.substr(from, to - from).c_str(), format.c_str())) return true;
+        }
+    }
+    return false;
+}
+
+TEST(DiagnosticsTable, EveryMessageOfTheMapHasItsRow) {
+    std::vector<std::string> formats = map_message_formats();
+    ASSERT_GT(formats.size(), 50u) << "the messages of src/map were not recognised";
+    std::vector<Row> rows;
+    for (const Row& r : read_table()) {
+        if (r.key == "map") rows.push_back(r);
+    }
+    std::vector<bool> row_used(rows.size());
+    for (const std::string& format : formats) {
+        SCOPED_TRACE(format);
+        bool found = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!row_shows_format(rows[i].text, format)) continue;
+            found = true;
+            row_used[i] = true;
+        }
+        EXPECT_TRUE(found) << "no map row of the table shows this message";
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(row_used[i]) << "line " << rows[i].line << ": tamarind-map writes no message '" << rows[i].text << "'";
     }
 }
 

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -503,3 +504,198 @@ TEST_F(FaultSweep, InputThatChangesUnderTheListingIsAReadError) {
 }
 
 }  // namespace
+
+// ---- The sweep as processes ----
+//
+// Both programs as a user runs them, built with a main that arms the seam
+// from the environment (tests/seam): in every scenario, every stream call
+// of the run fails in turn, from the first until a run makes fewer calls.
+// The scenarios point an output, standard output or standard error at the
+// image, the listing or another output, by name, link or descriptor. Every
+// run must leave every file it was not asked to write as it was, and create
+// none; tamarind-map must never end with exit 0 after a fault, and tamarind
+// only when the failed call did not matter (its listing and console byte for
+// byte the clean run's); neither may end by a signal.
+
+namespace {
+
+struct sweep_counts {
+    long runs = 0;
+    long defective = 0;
+    long exit_zero = 0;
+    long temporary_left = 0;
+};
+
+struct process_scenario {
+    const char* name;
+    bool map;                          // tamarind-map, else tamarind
+    const char* setup;                 // shell commands in the folder first
+    std::string command;               // the arguments and the redirections
+    std::vector<std::string> written;  // the files the run is asked to write
+    int clean_status;                  // the status of the clean run
+};
+
+// The files of a folder, by name, with their contents (a symbolic link by
+// its target).
+std::map<std::string, std::string> folder_files(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) files[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else files[name] = read_file(entry.path().string());
+    }
+    return files;
+}
+
+struct process_run {
+    int status = -1;
+    std::string console;
+    long calls = 0;
+    std::map<std::string, std::string> files;
+    bool temporary_left = false;  // the check's temporary folder was left behind
+};
+
+class ProcessSweep {
+public:
+    ProcessSweep(const std::string& image, const std::string& listing) : image_(image), listing_(listing) {}
+
+    // One run of the scenario in a fresh folder, the stream call `fault`
+    // failing (0: none).
+    process_run run(const process_scenario& s, long fault, std::map<std::string, std::string>& before) {
+        TempDir dir;
+        write_file(dir.file("IMG.COM"), image_);
+        write_file(dir.file("LONGNAME12.COM"), image_);
+        write_file(dir.file("GAME.lst"), listing_);
+        write_file(dir.file("X.BLK"), std::string("precious blocks\n"));
+        write_file(dir.file("S.SYM"), std::string("precious symbols\n"));
+        const std::string setup = std::string("cd '") + dir.path() + "' && " + s.setup;
+        EXPECT_EQ(run_shell(setup).exit_status, 0) << setup;
+        before = folder_files(dir.path());
+        const std::string count = scratch_.file("count");
+        std::filesystem::remove(count);
+        std::filesystem::remove_all(scratch_.file("tmp"));
+        std::filesystem::create_directory(scratch_.file("tmp"));
+        const std::string command = "cd '" + dir.path() + "' && TMPDIR='" + scratch_.file("tmp") +
+                                    "' TAMARIND_CONSOLE= TAMARIND_SEAM_FAIL=" + std::to_string(fault) +
+                                    " TAMARIND_SEAM_COUNT='" + count + "' exec '" +
+                                    (s.map ? TAMARIND_MAP_SEAM_EXE : TAMARIND_SEAM_EXE) + "' " + s.command;
+        ProcessResult r = run_shell(command);
+        process_run out;
+        out.status = r.exit_status;
+        out.console = r.console;
+        out.files = folder_files(dir.path());
+        out.calls = file_exists(count) ? std::atol(read_file(count).c_str()) : -1;
+        out.temporary_left = !std::filesystem::is_empty(scratch_.file("tmp"));
+        return out;
+    }
+
+    // Runs the whole sweep of one scenario; counts into `figures`.
+    void sweep(const process_scenario& s, sweep_counts& figures) {
+        SCOPED_TRACE(std::string(s.map ? "tamarind-map " : "tamarind ") + s.command);
+        std::map<std::string, std::string> before;
+        const process_run clean = run(s, 0, before);
+        ASSERT_EQ(clean.status, s.clean_status) << escaped(clean.console);
+        ASSERT_GT(clean.calls, 0);
+        check_files(s, before, clean);
+        for (long n = 1; n <= clean.calls + 1; ++n) {
+            SCOPED_TRACE("stream call " + std::to_string(n) + " fails");
+            process_run r = run(s, n, before);
+            if (r.calls >= 0 && r.calls < n) break;  // the fault was never reached
+            ++figures.runs;
+            bool defective = !check_files(s, before, r);
+            const bool ended_by_signal = r.status < 0 || r.status > 2 || (!s.map && r.status > 1);
+            EXPECT_FALSE(ended_by_signal) << "status " << r.status;
+            defective = defective || ended_by_signal;
+            if (r.status == 0) {
+                ++figures.exit_zero;
+                const bool same = r.files == clean.files && r.console == clean.console;
+                EXPECT_TRUE(same) << "exit 0 after a fault, with other files or console than the clean run";
+                EXPECT_FALSE(s.map) << "tamarind-map ended with exit 0 after a fault";
+                defective = defective || !same || s.map;
+            }
+            if (r.temporary_left) ++figures.temporary_left;
+            if (defective) ++figures.defective;
+        }
+    }
+
+private:
+    // Every file not asked for is as it was, and no other file is made.
+    bool check_files(const process_scenario& s, const std::map<std::string, std::string>& before,
+                     const process_run& r) {
+        bool kept = true;
+        auto asked = [&](const std::string& name) {
+            return std::find(s.written.begin(), s.written.end(), name) != s.written.end();
+        };
+        for (const auto& [name, text] : before) {
+            if (asked(name)) continue;
+            auto now = r.files.find(name);
+            bool same = now != r.files.end() && now->second == text;
+            EXPECT_TRUE(same) << name << " was changed";
+            kept = kept && same;
+        }
+        for (const auto& [name, text] : r.files) {
+            bool known = before.count(name) != 0 || asked(name);
+            EXPECT_TRUE(known) << name << " was created";
+            kept = kept && known;
+        }
+        return kept;
+    }
+
+    std::string image_;
+    std::string listing_;
+    TempDir scratch_;
+};
+
+}  // namespace
+
+TEST(FaultSweepProcesses, NoRunChangesAFileItWasNotAskedToWrite) {
+    const std::string image = read_file(std::string(TAMARIND_SOURCE_DIR) + "/samples/hello.com");
+    TempDir listed;
+    write_file(listed.file("IMG.COM"), image);
+    ASSERT_EQ(run_tamarind(listed.path(), {"/o100", "IMG.COM"}).exit_status, 0);
+    const std::string listing = read_file(listed.file("IMG.lst"));
+    const std::string blocks = "-o 100 -f z80dasm --output X.BLK --symbols S.SYM IMG.COM";
+    const std::vector<process_scenario> scenarios = {
+        // tamarind-map: an output at the image, by name, link and descriptor.
+        {"output is the image", true, ":", "-o 100 --output IMG.COM IMG.COM", {}, 2},
+        {"output is a hard link", true, "ln IMG.COM HARD.COM", "-o 100 --output HARD.COM IMG.COM", {}, 2},
+        {"output is a symbolic link", true, "ln -s IMG.COM SYM.COM", "-o 100 --output SYM.COM IMG.COM", {}, 2},
+        {"output is a descriptor", true, ":", "-o 100 --output /dev/fd/3 IMG.COM 3<IMG.COM", {}, 2},
+        {"symbols are the image", true, ":", "-o 100 -f z80dasm --output NEW.BLK --symbols IMG.COM IMG.COM", {}, 2},
+        // Standard output and standard error into the image or an output.
+        {"stdout appends to the image", true, ":", "-o 100 IMG.COM >> IMG.COM", {}, 2},
+        {"stdout writes into the image", true, ":", "-o 100 IMG.COM 1<> IMG.COM", {}, 2},
+        {"stderr appends to the image", true, ":", "-o 100 --output IMG.COM IMG.COM 2>> IMG.COM", {}, 2},
+        {"stdout appends to an output", true, ":", blocks + " >> S.SYM", {}, 2},
+        {"stderr appends to an output", true, ":", "-o 100 --output OUT.JSON IMG.COM 2>> OUT.JSON", {"OUT.JSON"}, 0},
+        {"both outputs", true, ":", blocks, {"X.BLK", "S.SYM"}, 0},
+        {"output is standard output", true, ":", "-o 100 --output - IMG.COM", {}, 0},
+        // --check with its inputs.
+        {"check into the listing", true, ":", "-o 100 --check GAME.lst IMG.COM >> GAME.lst", {}, 2},
+        {"check into the image", true, ":", "-o 100 --check GAME.lst IMG.COM 1<> IMG.COM", {}, 2},
+        {"check errors into the listing", true, ":", "-o 100 --check GAME.lst IMG.COM 2>> GAME.lst", {}, 0},
+        {"check with pasmo", true, ":", "-o 100 --assembler pasmo --check GAME.lst IMG.COM", {}, 0},
+        // tamarind: the listing at the input, and the standard streams.
+        {"listing is the input", false, ":", "/o100 /wIMG.COM IMG.COM", {}, 1},
+        {"listing is a hard link", false, "ln IMG.COM HARD.COM", "/o100 /wHARD.COM IMG.COM", {}, 1},
+        {"listing is a symbolic link", false, "ln -s IMG.COM SYM.COM", "/o100 /wSYM.COM IMG.COM", {}, 1},
+        {"listing is a descriptor", false, ":", "/o100 /w/dev/fd/3 IMG.COM 3<IMG.COM", {}, 1},
+        {"console appends to the input", false, ":", "/o100 IMG.COM >> IMG.COM", {}, 1},
+        {"console writes into the input", false, ":", "/o100 IMG.COM 1<> IMG.COM", {}, 1},
+        {"errors append to the input", false, ":", "/o100 IMG.COM 2>> IMG.COM", {"IMG.lst"}, 0},
+        {"a plain run", false, ":", "/o100 IMG.COM", {"IMG.lst"}, 0},
+        {"a usage error into the input", false, ":", "/o100 /d /s100 /e200 /wX.LST IMG.COM extra >> IMG.COM", {}, 1},
+        {"a refused name into itself", false, ":", "/o100 LONGNAME12.COM >> LONGNAME12.COM", {}, 1},
+    };
+    ProcessSweep sweep(image, listing);
+    sweep_counts by_program[2];
+    for (const process_scenario& s : scenarios) sweep.sweep(s, by_program[s.map ? 1 : 0]);
+    for (int p = 0; p < 2; ++p) {
+        const sweep_counts& f = by_program[p];
+        std::printf("process sweep of %s: %ld faulted runs, %ld defective, %ld ended 0 (byte for byte the clean run), "
+                    "%ld left a temporary folder\n",
+                    p == 1 ? "tamarind-map" : "tamarind", f.runs, f.defective, f.exit_zero, f.temporary_left);
+        EXPECT_GT(f.runs, 100);
+        EXPECT_EQ(f.defective, 0);
+    }
+}

@@ -16,11 +16,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "console.h"
+#include "platform.h"
 #include "run.h"
 #include "run_state.h"
 #include "stream_io.h"
@@ -43,17 +46,6 @@ const std::string OUTPUT_OPEN = to_cp932("出力ファイルがオープンで�
 const std::string WRITE_ERROR = to_cp932("ファイルライトエラー！");
 
 std::string sample_program() { return read_file(std::string(TAMARIND_SOURCE_DIR) + "/samples/hello.com"); }
-
-// A random image of `size` bytes: long listings with many console counters.
-std::string random_image(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed * 2654435761u + 1;
-    for (char& b : bytes) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
 
 // ---- In process: a fault in each look of the guard ----
 
@@ -104,7 +96,7 @@ protected:
     size_t errors_size_ = 0;
 };
 
-// An old listing: each of the six calls of the guard that fails refuses the
+// An old listing: each of the eight calls of the guard that fails refuses the
 // listing, and the old listing is left as it was, not emptied.
 TEST_F(ListingGuard, EachFailedCallOfTheGuardRefusesAndKeepsTheOldListing) {
     const std::string input = sample_program();
@@ -127,9 +119,10 @@ TEST_F(ListingGuard, EachFailedCallOfTheGuardRefusesAndKeepsTheOldListing) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(read_file("HELLO.lst"), old_listing) << "a refused listing was written or emptied";
     }
-    // The open, the descriptions of the listing, the input and the console,
-    // the lock and the emptying.
-    EXPECT_EQ(refused, 6);
+    // The look at the listing's name, the open, the descriptions of the
+    // input, the console, standard error and the listing, the lock and the
+    // emptying.
+    EXPECT_EQ(refused, 8);
 }
 
 // The listing named as the input through a link: refused in the clean run,
@@ -350,14 +343,24 @@ TEST(ListingGuardProcess, StandardOutputThatIsTheInputIsRefused) {
     }
     // A run that stops on its command line writes its messages all the
     // same: not into the input it names.
-    for (const char* args : {"/x HELLO.COM", "/s200 /e100 HELLO.COM", "/d /d HELLO.COM"}) {
+    // So does one whose name is refused (too long to be stored, so only the
+    // look at the command line can tell), and a usage error of seven
+    // arguments.
+    for (const char* args : {"/x HELLO.COM", "/s200 /e100 HELLO.COM", "/d /d HELLO.COM", "/o100 HELLONAME1.COM",
+                             "/o100 /d /s100 /e200 /wX.LST HELLO.COM extra"}) {
         SCOPED_TRACE(args);
         TempDir dir;
         write_file(dir.file("HELLO.COM"), input);
-        ProcessResult r = run_shell("cd '" + dir.path() + "' && exec '" + TAMARIND_EXE + "' " + args + " 1<> HELLO.COM");
-        EXPECT_EQ(r.exit_status, 1);
-        EXPECT_EQ(r.errors, "tamarind: standard output is the input file\n");
-        EXPECT_EQ(read_file(dir.file("HELLO.COM")), input) << "the input was changed";
+        write_file(dir.file("HELLONAME1.COM"), input);
+        const std::string target = std::strstr(args, "HELLONAME1") != nullptr ? "HELLONAME1.COM" : "HELLO.COM";
+        for (const char* redirection : {" 1<> ", " >> "}) {
+            SCOPED_TRACE(redirection);
+            ProcessResult r = run_shell("cd '" + dir.path() + "' && exec '" + TAMARIND_EXE + "' " + args + redirection +
+                                        target);
+            EXPECT_EQ(r.exit_status, 1);
+            EXPECT_EQ(r.errors, "tamarind: standard output is the input file\n");
+            EXPECT_EQ(read_file(dir.file(target)), input) << "the input was changed";
+        }
     }
     // Standard error that is the input is not written: the warning about a
     // TAMARIND_CONSOLE value it does not know is dropped, and the input lists
@@ -464,6 +467,72 @@ TEST(ListingGuardProcess, AFileSizeLimitIsAWriteError) {
     EXPECT_EQ(count_of(console, WRITE_ERROR), 1u) << escaped(console.substr(console.size() > 300 ? console.size() - 300 : 0));
     EXPECT_EQ(read_file(dir.file("errors.txt")), "");
     EXPECT_LE(std::filesystem::file_size(dir.file("R.lst")), 65536u);
+}
+
+
+// A writer that maps the input shared and dirties its pages before the run
+// changes it later without moving a time stamp: the file system marks a
+// page's change when it is first dirtied, not at each write. While tamarind
+// lists the input, this test changes bytes all over it through the
+// mapping, after a delay that differs from run to run. A run that ends 0
+// must have listed one whole input, the old or the new: never a mix. The
+// sum of the input's bytes, taken before the passes and behind the
+// listing, is what tells.
+TEST(ListingGuardProcess, AnInputChangedThroughASharedMappingIsAReadErrorOrListedWhole) {
+    constexpr int RUNS = 100;
+    constexpr size_t IMAGE_SIZE = 1 << 20;  // beyond what the reader holds at once
+    TempDir dir;
+    const std::string original = random_image(IMAGE_SIZE, 5);
+    write_file(dir.file("IN.COM"), original);
+    ASSERT_EQ(wait_for(spawn_tamarind(in_folder(dir.path(), {"/o100", "IN.COM"}))), 0);
+    const std::string original_listing = read_file(dir.file("IN.lst"));
+    // How long a run takes, for the spread of the delays.
+    long started = platform_now_ms();
+    ASSERT_EQ(wait_for(spawn_tamarind(in_folder(dir.path(), {"/o100", "IN.COM"}))), 0);
+    const long run_ms = std::max(1L, platform_now_ms() - started);
+
+    int refused = 0;
+    int listed_old = 0;
+    int listed_new = 0;
+    uint32_t seed = 1;
+    for (int run = 0; run < RUNS; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        write_file(dir.file("IN.COM"), original);
+        int fd = ::open(dir.file("IN.COM").c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        auto* bytes = static_cast<unsigned char*>(::mmap(nullptr, IMAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        ASSERT_NE(bytes, MAP_FAILED);
+        ::close(fd);
+        for (size_t at = 0; at < IMAGE_SIZE; at += 4096) bytes[at] = bytes[at];  // every page dirty
+        pid_t pid = spawn_tamarind(in_folder(dir.path(), {"/o100", "IN.COM"}));
+        seed = seed * 1664525u + 1013904223u;
+        ::usleep(static_cast<useconds_t>((seed >> 8) % static_cast<uint32_t>(run_ms * 1000)));
+        for (size_t at = 17; at < IMAGE_SIZE; at += 997) bytes[at] = static_cast<unsigned char>(bytes[at] ^ 0x5A);
+        const int status = wait_for(pid);
+        const std::string changed(reinterpret_cast<const char*>(bytes), IMAGE_SIZE);
+        ::munmap(bytes, IMAGE_SIZE);
+        ASSERT_TRUE(status == 0 || status == 1) << "status " << status;
+        if (status == 1) {
+            ++refused;
+            continue;
+        }
+        const std::string listing = read_file(dir.file("IN.lst"));
+        if (listing == original_listing) {
+            ++listed_old;
+            continue;
+        }
+        // Not the old input's listing: it must be the new one's, whole.
+        TempDir fresh;
+        write_file(fresh.file("IN.COM"), changed);
+        ASSERT_EQ(wait_for(spawn_tamarind(in_folder(fresh.path(), {"/o100", "IN.COM"}))), 0);
+        const bool whole_new = listing == read_file(fresh.file("IN.lst"));
+        EXPECT_TRUE(whole_new) << "exit 0 with a listing of neither the old nor the new input";
+        if (whole_new) ++listed_new;
+    }
+    std::printf("shared mapping: %d runs saw the change (status 1), %d listed the old input, %d the new, "
+                "of %d; a run takes about %ld ms\n",
+                refused, listed_old, listed_new, RUNS, run_ms);
+    EXPECT_EQ(refused + listed_old + listed_new, RUNS);
 }
 
 }  // namespace

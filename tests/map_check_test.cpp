@@ -299,4 +299,38 @@ TEST(MapCheck, MessagesNameWhatTheListingShows) {
                   std::string(80 - 22, 'Z') + "...\"\n");
 }
 
+
+// Line ends and lengths the check does not read as tamarind writes them: a
+// listing whose lines end in CR alone is named so (not taken for one line
+// without an ORG line), and a line too long to be kept whole before its
+// comment, which can hide text behind the cut, is named too. A long
+// comment is only a comment.
+TEST(MapCheck, LineEndsAndLongLinesAreNamed) {
+    listed_folder folder(golden_bin("game"), {"/o100"});
+    std::string cr_only = folder.listing;
+    for (size_t at; (at = cr_only.find("\r\n")) != std::string::npos;) cr_only.replace(at, 2, "\r");
+    // Blanks behind an instruction are no part of it; text behind 5000 of
+    // them would be lost with the cut, and the line must not pass as the
+    // instruction in front of them.
+    std::string long_code = folder.listing;
+    long_code.insert(long_code.find("\tLD"), "\tNOP" + std::string(5000, ' ') + "X\r\n");
+    std::string long_comment = folder.listing;
+    long_comment.insert(0, ";" + std::string(100000, 'x') + "\r\n");
+    struct line_case {
+        const char* name;
+        std::string text;
+        int status;
+        const char* words;
+    };
+    for (const line_case& c : {line_case{"CR alone", cr_only, 2, "GAME.lst:1: expected lines that end in CR LF or LF, not in CR alone"},
+                               line_case{"a long line", long_code, 2, "expected a line of at most 4096 characters"},
+                               line_case{"a long comment", long_comment, 0, "the listing encodes to the image"}}) {
+        SCOPED_TRACE(c.name);
+        write_file(folder.dir.file("GAME.lst"), c.text);
+        ProcessResult r = run_map(folder.dir.path(), {"-o", "100", "--check", "GAME.lst", "GAME.COM"});
+        EXPECT_EQ(r.exit_status, c.status) << r.errors;
+        EXPECT_NE((r.errors + r.console).find(c.words), std::string::npos) << r.errors << r.console;
+    }
+}
+
 }  // namespace

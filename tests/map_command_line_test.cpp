@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,119 @@ TEST(MapOutput, AFailedWriteIsAnError) {
         ProcessResult r = run_shell(f.command);
         EXPECT_EQ(r.exit_status, 2) << f.command;
         EXPECT_NE(r.console.find(f.words), std::string::npos) << r.console;
+    }
+}
+
+// The limits a user's shell sets, and a reader that goes away: each ends
+// with a message, the documented status, and neither an abort nor a signal.
+// `ulimit -n 5` leaves descriptors for the standard streams, the image and
+// one more, so that the open of the model's own listing fails (where the
+// image was once closed twice); `ulimit -f 64` stops the map at 64 KiB;
+// `head -c 100` closes the pipe early. No output is left that was not
+// asked for.
+TEST(MapLimits, EachLimitIsAMessageAndTheDocumentedStatus) {
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    write_file(dir.file("big.com"), random_image(65536, 11));
+    ASSERT_EQ(run_tamarind(dir.path(), {"/o100", "game.com"}).exit_status, 0);
+    struct limit_case {
+        const char* name;
+        std::string command;  // run in the folder; its status is written to "status"
+        int status;
+        const char* message;  // a part of standard error
+    };
+    const std::string map = std::string("'") + TAMARIND_MAP_EXE + "' ";
+    const std::string tamarind = std::string("'") + TAMARIND_EXE + "' ";
+    const std::vector<limit_case> cases = {
+        {"ulimit -n 5, the map", "(ulimit -n 5; exec " + map + "-o 100 game.com)", 2,
+         "tamarind-map: game.com: /dev/null could not be opened or written"},
+        {"ulimit -n 5, to a file", "(ulimit -n 5; exec " + map + "-o 100 --output new.json game.com)", 2,
+         "tamarind-map: game.com: /dev/null could not be opened or written"},
+        {"ulimit -n 5, the check", "(ulimit -n 5; exec " + map + "-o 100 --check game.lst game.com)", 0, ""},
+        {"ulimit -n 4, the check", "(ulimit -n 4; exec " + map + "-o 100 --check game.lst game.com)", 2,
+         "cannot read the image"},
+        {"ulimit -f 64, the map", "(ulimit -f 64; exec " + map + "-o 100 -f tsv --output big.tsv big.com)", 2,
+         "writing big.tsv failed: File too large"},
+        {"ulimit -f 64, standard output", "(ulimit -f 64; exec " + map + "-o 100 big.com > big.json)", 2,
+         "writing standard output failed: File too large"},
+        {"head -c 100", "{ " + map + "-o 100 big.com; echo $? > pipe.status; } | head -c 100 > /dev/null", 2,
+         "writing standard output failed: Broken pipe"},
+        {"a verdict on /dev/full", "(exec " + map + "-o 100 --check game.lst game.com > /dev/full)", 2,
+         "writing the verdict to standard output failed: No space left on device"},
+        {"tamarind, ulimit -n 4", "(ulimit -n 4; exec " + tamarind + "/o100 game.com)", 1, ""},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.file("new.json"));
+        std::filesystem::remove(dir.file("pipe.status"));
+        // Descriptors that the test runner leaves open would change what
+        // the limits leave over: closed first.
+        ProcessResult r = run_shell("cd '" + dir.path() + "' && exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && " + c.command);
+        int status = r.exit_status;
+        if (file_exists(dir.file("pipe.status"))) status = std::atoi(read_file(dir.file("pipe.status")).c_str());
+        EXPECT_EQ(status, c.status) << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_EQ(r.errors.find("double free"), std::string::npos) << r.errors;
+        EXPECT_FALSE(file_exists(dir.file("new.json"))) << "a refused run left its output";
+        std::string kept = read_file(dir.file("game.com"));
+        EXPECT_EQ(Bytes(kept.begin(), kept.end()), GAME);
+    }
+}
+
+// Memory that runs out is a message and status 2, not an abort: the check
+// holds the image whole, and one of 64 MiB does not fit in 48 MiB of
+// address space. (The sanitizers reserve far more address space than any
+// limit of this size allows, so the case is for the plain builds.)
+TEST(MapLimits, RunningOutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit gives";
+#else
+    TempDir dir;
+    write_file(dir.file("game.com"), GAME);
+    ASSERT_EQ(run_tamarind(dir.path(), {"/o100", "game.com"}).exit_status, 0);
+    ASSERT_EQ(::truncate(dir.file("game.com").c_str(), 64 << 20), 0);
+    ProcessResult r = run_shell("cd '" + dir.path() + "' && ulimit -v 49152 && exec '" TAMARIND_MAP_EXE
+                                "' -o 100 --check game.lst game.com");
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.errors, "tamarind-map: out of memory\n");
+#endif
+}
+
+// Two to twenty runs at once of tamarind and tamarind-map, all writing one
+// file: the lock lets one write at a time, and the file is always one
+// run's whole output.
+TEST(MapOutput, RunsOfBothProgramsOnOneNameLeaveOneWholeOutput) {
+    constexpr int MOST_RUNS = 20;
+    TempDir dir;
+    std::vector<std::string> commands;
+    std::vector<std::string> outputs;
+    for (int i = 0; i < MOST_RUNS; ++i) {
+        const std::string name = "R" + std::to_string(i) + ".COM";
+        write_file(dir.file(name), random_image(i % 2 == 0 ? 16384 : 32768, static_cast<uint32_t>(i)));
+        const std::string command =
+            i % 2 == 0 ? std::string("'") + TAMARIND_EXE + "' /o100 /wSAME.LST " + name + " > /dev/null"
+                       : std::string("'") + TAMARIND_MAP_EXE + "' -o 100 -f tsv --output SAME.LST " + name;
+        ASSERT_EQ(run_shell("cd '" + dir.path() + "' && " + command).exit_status, 0) << command;
+        commands.push_back(command);
+        outputs.push_back(read_file(dir.file("SAME.LST")));
+    }
+    for (int runs : {2, 5, 20}) {
+        for (int trial = 0; trial < 5; ++trial) {
+            SCOPED_TRACE(std::to_string(runs) + " runs, trial " + std::to_string(trial));
+            std::string script = "cd '" + dir.path() + "' || exit 1; rm -f SAME.LST st.*;";
+            for (int i = 0; i < runs; ++i) {
+                script += " { " + commands[static_cast<size_t>(i)] + "; echo $? > st." + std::to_string(i) + "; } &";
+            }
+            script += " wait";
+            ASSERT_EQ(run_shell(script).exit_status, 0);
+            for (int i = 0; i < runs; ++i) {
+                EXPECT_EQ(read_file(dir.file("st." + std::to_string(i))), "0\n") << commands[static_cast<size_t>(i)];
+            }
+            const std::string left = read_file(dir.file("SAME.LST"));
+            int matches = 0;
+            for (int i = 0; i < runs; ++i) matches += left == outputs[static_cast<size_t>(i)] ? 1 : 0;
+            EXPECT_EQ(matches, 1) << "the file is no run's whole output (" << left.size() << " bytes)";
+        }
     }
 }
 

@@ -33,6 +33,16 @@ void write_file(const std::string& path, const Bytes& data) {
     write_file(path, std::string(data.begin(), data.end()));
 }
 
+std::string random_image(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    uint32_t x = seed * 2654435761u + 1;
+    for (char& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
 bool file_exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);

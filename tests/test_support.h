@@ -26,6 +26,9 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& data);
 void write_file(const std::string& path, const Bytes& data);
 bool file_exists(const std::string& path);
+// A random image of `size` bytes, the same for the same seed: long
+// listings and maps, with many console counters.
+std::string random_image(size_t size, uint32_t seed);
 
 // A fresh directory under the system's temporary folder, removed with all
 // its contents when the object goes.

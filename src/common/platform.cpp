@@ -121,6 +121,42 @@ FILE* platform_open_listing(const char* name) {
     return stream;
 }
 
+FILE* platform_open_output(const char* name, bool& created) {
+    // A file that is removed between the two opens is created on the next
+    // round; a handful of rounds are enough for any race but a hostile one.
+    for (int round = 0; round < 8; ++round) {
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0) return nullptr;
+        FILE* stream = fdopen(fd, "wb");
+        if (stream == nullptr) {
+            int saved = errno;
+            close(fd);
+            if (created) unlink(name);
+            created = false;
+            errno = saved;
+        }
+        return stream;
+    }
+    return nullptr;
+}
+
+FILE* platform_open_input(const char* name) {
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    int flags = fcntl(fd, F_GETFL);
+    FILE* stream = nullptr;
+    if (flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1) stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
 int platform_lock(FILE* stream) {
     int result;
     do {

@@ -57,5 +57,7 @@ int platform_describe(FILE* stream, file_facts& facts);
 // or writing; -1 when there is no such file.
 int platform_describe_name(const char* name, file_facts& facts);
 FILE* platform_open_listing(const char* name);
+FILE* platform_open_output(const char* name, bool& created);
+FILE* platform_open_input(const char* name);
 int platform_lock(FILE* stream);
 int platform_empty(FILE* stream);

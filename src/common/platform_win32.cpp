@@ -235,6 +235,38 @@ FILE* platform_open_listing(const char* name) {
     return stream;
 }
 
+FILE* platform_open_output(const char* name, bool& created) {
+    for (int round = 0; round < 8; ++round) {
+        int fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = _open(name, _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0) return nullptr;
+        FILE* stream = _fdopen(fd, "wb");
+        if (stream == nullptr) {
+            int saved = errno;
+            _close(fd);
+            if (created) _unlink(name);
+            created = false;
+            errno = saved;
+        }
+        return stream;
+    }
+    return nullptr;
+}
+
+FILE* platform_open_input(const char* name) {
+    int fd = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return nullptr;
+    FILE* stream = _fdopen(fd, "rb");
+    if (stream == nullptr) {
+        int saved = errno;
+        _close(fd);
+        errno = saved;
+    }
+    return stream;
+}
+
 int platform_lock(FILE* stream) {
     auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     OVERLAPPED from_start = {};

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "platform.h"
 
@@ -47,6 +48,8 @@ void io_fault_arm(long n) {
 }
 
 long io_calls() { return calls_made; }
+
+bool io_fault_due() { return fault_now(); }
 
 FILE* io_open_memory(const io_memory_calls& calls, void* self) {
     for (memory_slot& slot : memory_slots) {
@@ -134,6 +137,31 @@ int io_describe_name(const char* name, file_facts& facts) {
     return platform_describe_name(name, facts);
 }
 
+int io_checksum(FILE* stream, uint64_t& sum) {
+    // Eight bytes at a time, each word mixed in by a multiply and a
+    // rotation: any change of the bytes changes the sum but for a chance of
+    // one in 2^64, at a small part of the cost of reading them.
+    static uint64_t words[8192];
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    if (io_seek(stream, 0) != 0) return -1;
+    for (;;) {
+        bool failed = false;
+        size_t got = io_read(stream, words, sizeof words, failed);
+        if (failed) return -1;
+        if (got % sizeof(uint64_t) != 0) {
+            std::memset(reinterpret_cast<unsigned char*>(words) + got, 0, sizeof(uint64_t) - got % sizeof(uint64_t));
+        }
+        for (size_t i = 0, n = (got + sizeof(uint64_t) - 1) / sizeof(uint64_t); i < n; ++i) {
+            h = (h ^ words[i]) * 0xFF51AFD7ED558CCDull;
+            h = (h << 29) | (h >> 35);
+        }
+        h ^= got;
+        if (got < sizeof words) break;
+    }
+    sum = h;
+    return io_seek(stream, 0);
+}
+
 bool same_regular_file(const file_facts& a, const file_facts& b) {
     return a.regular && b.regular && a.device == b.device && a.index == b.index;
 }
@@ -147,6 +175,22 @@ bool contents_changed(const file_facts& before, const file_facts& after) {
 FILE* io_open_listing(const char* name) {
     if (fault_now()) return nullptr;
     return platform_open_listing(name);
+}
+
+FILE* io_open_output(const char* name, bool& created) {
+    created = false;
+    if (fault_now()) return nullptr;
+    return platform_open_output(name, created);
+}
+
+FILE* io_open_input(const char* name) {
+    if (fault_now()) return nullptr;
+    return platform_open_input(name);
+}
+
+int io_remove(const char* name) {
+    if (fault_now()) return -1;
+    return std::remove(name);
 }
 
 int io_lock(FILE* stream) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 FILE* io_open(const char* name, const char* mode);
@@ -45,11 +46,28 @@ bool same_regular_file(const file_facts& a, const file_facts& b);
 // True when the contents of a file may have changed between the two looks.
 bool contents_changed(const file_facts& before, const file_facts& after);
 
+// A checksum of every byte of the stream from its beginning to its end, in
+// `sum`; the stream is left at its beginning. 0 on success, -1 when a read
+// or a positioning failed. For a regular file only: a pipe would be used up.
+int io_checksum(FILE* stream, uint64_t& sum);
+
 // Opens the named file for writing in binary mode, creating it when it does
 // not exist, WITHOUT emptying it: the caller first makes sure that it is not
 // a file the run must not write over, then takes the lock and empties it.
 // The descriptor is not inherited by any program started later.
 FILE* io_open_listing(const char* name);
+// The same open for the guard of the outputs (output_guard.h): a file that
+// does not exist is created new (exclusively, so that the run knows the file
+// is its own), one that exists is opened as it is. `created` says which, so
+// that a refused run can remove what it created and leave nothing behind.
+FILE* io_open_output(const char* name, bool& created);
+// Opens the named file for reading in binary mode without waiting: a FIFO
+// with no writer does not hold the run up (the caller refuses what is not a
+// regular file). The descriptor is not inherited by any program started
+// later.
+FILE* io_open_input(const char* name);
+// Removes the named file; 0 on success.
+int io_remove(const char* name);
 // Waits for an exclusive lock on the file, held until the stream is closed,
 // so that two runs never write one file at once. 0 on success, and also
 // where the file system does not lock.
@@ -83,3 +101,7 @@ bool io_release_memory(FILE* stream, const io_memory_calls*& calls, void*& self)
 // since the last arm.
 void io_fault_arm(long n);
 long io_calls();
+// Counts one call of the seam, for the seam's calls that live in other
+// files (stream_io_process.cpp): true when this call is the one to fail,
+// with errno set to EIO.
+bool io_fault_due();

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "decode.h"
 #include "listing.h"
+#include "output_guard.h"
 #include "run_state.h"
 #include "stream_io.h"
 
@@ -142,43 +143,29 @@ walk_end walk_body() {
     }
 }
 
-void close_every_stream() {
-    if (in_file != nullptr) {
-        io_close(in_file);
-        in_file = nullptr;
-    }
-}
-
-// Whether the listing, open on out_file but not yet emptied, may be written:
-// not when it is the input (emptying it would lose the input) nor when it is
-// the regular file that the console writes to (the console's bytes would
-// land in the listing). A device such as /dev/null can be shared. Whatever
-// the names say, the open descriptors tell, so a name that is switched to
-// another file between a look and the open changes nothing. When any look
-// fails, nothing can be told and the listing is refused.
-bool listing_may_be_written() {
-    file_facts listing;
-    file_facts input;
-    file_facts console;
-    if (io_describe(out_file, listing) != 0 || io_describe(in_file, input) != 0 ||
-        io_describe(console_out, console) != 0) {
-        return false;
-    }
-    return !same_regular_file(listing, input) && !same_regular_file(listing, console) &&
-           (!listing.regular || (io_lock(out_file) == 0 && io_empty(out_file) == 0));
-}
-
+// Opens the listing through the guard of the outputs (output_guard.h): not
+// over the input (emptying it would lose the input) nor over the regular
+// file that the console writes to (the console's bytes would land in the
+// listing), nor over standard error's. A device such as /dev/null can be
+// shared. The input stays open whatever happens
+// here: it belongs to the run that opened it, which closes it.
 bool open_listing_file() {
-    out_file = io_open_listing(out_name);
-    if (out_file != nullptr && !listing_may_be_written()) {
-        io_close(out_file);
-        out_file = nullptr;
-    }
-    if (out_file == nullptr) {
+    guarded_output listing;
+    listing.name = out_name;
+    FILE* const inputs[] = {in_file};
+    FILE* const streams[] = {console_out, error_out};
+    guard_request request;
+    request.outputs = &listing;
+    request.output_count = 1;
+    request.inputs = inputs;
+    request.input_count = 1;
+    request.streams = streams;
+    request.stream_count = 2;
+    if (guard_outputs(request).verdict != guard_verdict::WRITABLE) {
         console_line(MSG_OUTPUT_OPEN);
-        close_every_stream();
         return false;
     }
+    out_file = listing.stream;
     // end_line gathers the lines itself; the stream only passes them on.
     std::setvbuf(out_file, nullptr, _IONBF, 0);
     return true;

@@ -13,10 +13,6 @@
 
 #include "listing_check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,63 +20,47 @@
 #include <vector>
 
 #include "decode.h"
+#include "listing_check_lines.h"
 #include "listing_check_state.h"
+#include "stream_io.h"
 
 namespace {
 
 constexpr int32_t NO_END = 0x7FFFFFFF;
 
-// Reads the regular file `path` whole into `text`, its identity into
-// `identity`; false with the reason in `why` otherwise. O_NONBLOCK keeps the
-// opening of a FIFO from waiting for a writer; a FIFO or a device is then
-// refused, so that neither waits nor endless input can hold the check up.
-bool read_file(const char* path, std::string& text, struct stat& identity, std::string& why) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+// Opens the regular file `path` for reading, with what the file system
+// says of it; false with the reason in `why` otherwise. The open does not
+// wait for a FIFO's writer; a FIFO or a device is then refused, so that
+// neither waits nor endless input can hold the check up.
+bool open_regular(const char* path, FILE*& stream, file_facts& facts, std::string& why) {
+    stream = io_open_input(path);
+    if (stream == nullptr) {
         why = std::strerror(errno);
         return false;
     }
-    if (fstat(fd, &identity) != 0) {
-        why = std::strerror(errno);
-        close(fd);
+    if (io_describe(stream, facts) != 0 || !facts.regular) {
+        why = facts.file && !facts.regular ? "not a regular file" : std::strerror(errno);
+        io_close(stream);
+        stream = nullptr;
         return false;
     }
-    if (!S_ISREG(identity.st_mode)) {
-        why = "not a regular file";
-        close(fd);
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    bool failed = false;
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<size_t>(got));
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            why = std::strerror(errno);
-            failed = true;
-            break;
-        }
-    }
-    close(fd);
-    return !failed;
+    return true;
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether `out`, where the verdict goes, is the regular file `identity`;
-// the message is written then, so that the check never writes over its input.
-bool verdict_would_overwrite(FILE* out, const struct stat& identity, const char* what, FILE* err) {
-    int fd = fileno(out);
-    struct stat out_stat;
-    if (fd < 0 || fstat(fd, &out_stat) != 0 || !S_ISREG(out_stat.st_mode) || !same_file(out_stat, identity)) {
-        return false;
+// Reads the image whole: the check compares against every byte of it.
+bool read_image(FILE* stream, std::vector<uint8_t>& image, std::string& why) {
+    static char buffer[65536];
+    image.clear();
+    for (;;) {
+        bool failed = false;
+        size_t got = io_read(stream, buffer, sizeof buffer, failed);
+        image.insert(image.end(), buffer, buffer + got);
+        if (failed) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (got < sizeof buffer) return true;
     }
-    std::fprintf(err, "tamarind-map: standard output is %s; it is not written over\n", what);
-    return true;
 }
 
 // "0100H", "0C000H", "10100H": an address as the listing writes numbers.
@@ -121,11 +101,11 @@ std::string image_bytes(const std::vector<uint8_t>& image, int64_t at, size_t co
     return have == 0 ? "nothing (the image ends)" : hex_bytes(image.data() + at, have);
 }
 
-// What one check reads: the listing's text and name, the image, and where
+// What one check reads: the listing's stream and name, the image, and where
 // the start address and the end of the image lie.
 struct check_inputs {
     const char* listing_name;  // for messages; "" when none was given
-    std::string listing_text;
+    FILE* listing = nullptr;   // open from read_inputs until the check ends
     std::vector<uint8_t> image;
     int64_t image_at;   // file position of the start address
     int64_t image_end;  // the address behind the image's last byte
@@ -165,31 +145,62 @@ bool options_are_usable(const check_options& options, FILE* err) {
     return true;
 }
 
-// Reads the listing and the image into `inputs`; false after the message
-// when either cannot be read, when `out` is one of them, or when the start
-// address lies behind the image.
+// Whether the standard streams of the check may be written beside the
+// listing and the image: standard output, where the verdict goes, is
+// refused when it is either of them or cannot be told from them (false,
+// after the message); a standard error that is one of them is dropped, and
+// one that cannot be told from them is dropped and refuses the check.
+bool standard_streams_apart(const check_options& options, const file_facts* read, FILE* out, FILE* err) {
+    FILE* errors = options.error_file != nullptr ? options.error_file : err;
+    file_facts facts;
+    bool told = io_describe(errors, facts) == 0;
+    if (!told || same_regular_file(facts, read[0]) || same_regular_file(facts, read[1])) {
+        if (options.drop_errors != nullptr) options.drop_errors();
+        if (!told) return false;
+    }
+    FILE* verdict = options.verdict_file != nullptr ? options.verdict_file : out;
+    if (io_describe(verdict, facts) != 0) {
+        std::fprintf(err, "tamarind-map: cannot examine standard output: %s\n", std::strerror(errno));
+        return false;
+    }
+    static const char* const WHAT[2] = {"the listing", "the image"};
+    for (int i = 0; i < 2; ++i) {
+        if (!same_regular_file(facts, read[i])) continue;
+        std::fprintf(err, "tamarind-map: standard output is %s; it is not written over\n", WHAT[i]);
+        return false;
+    }
+    return true;
+}
+
+// Opens the listing and reads the image into `inputs`; false after the
+// message when either cannot be read, when a standard stream is one of
+// them, or when the start address lies behind the image.
 bool read_inputs(const check_options& options, check_inputs& inputs, FILE* out, FILE* err) {
-    std::string image_text;
     std::string why;
-    struct stat listing_identity;
-    struct stat image_identity;
-    if (!read_file(options.listing_path, inputs.listing_text, listing_identity, why)) {
+    file_facts read[2];
+    if (!open_regular(options.listing_path, inputs.listing, read[0], why)) {
         std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", inputs.listing_name, why.c_str());
         return false;
     }
-    if (!read_file(options.image_path, image_text, image_identity, why)) {
+    FILE* image = nullptr;
+    if (!open_regular(options.image_path, image, read[1], why)) {
         std::fprintf(err, "tamarind-map: cannot read the image %s: %s\n", options.image_path, why.c_str());
         return false;
     }
-    if (verdict_would_overwrite(out, listing_identity, "the listing", err) ||
-        verdict_would_overwrite(out, image_identity, "the image", err)) {
+    bool image_read = read_image(image, inputs.image, why);
+    if (io_close(image) != 0 && image_read) {
+        image_read = false;
+        why = std::strerror(errno);
+    }
+    if (!image_read) {
+        std::fprintf(err, "tamarind-map: cannot read the image %s: %s\n", options.image_path, why.c_str());
         return false;
     }
-    if (image_text.empty()) {
+    if (!standard_streams_apart(options, read, out, err)) return false;
+    if (inputs.image.empty()) {
         std::fprintf(err, "tamarind-map: the image %s is empty\n", options.image_path);
         return false;
     }
-    inputs.image.assign(image_text.begin(), image_text.end());
     inputs.image_at = static_cast<int64_t>(options.start) - options.offset;
     inputs.image_end = static_cast<int64_t>(options.offset) + static_cast<int64_t>(inputs.image.size());
     if (inputs.image_at >= static_cast<int64_t>(inputs.image.size())) {
@@ -225,43 +236,26 @@ std::string quoted_line(const std::string& line) {
     return cut < line.size() ? text + "..." : text;
 }
 
-// Parses the listing into check_state and makes sure it begins at the start
-// address; false after the message.
-bool parse_at_start(const check_inputs& inputs, int32_t start, FILE* err) {
-    init_check_state();
-    parse_failure failure = parse_listing(inputs.listing_text, start);
-    if (failure.line_no != 0) {
-        std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", inputs.listing_name, failure.line_no,
-                     failure.expected.c_str(), quoted_line(failure.found).c_str());
-        return false;
-    }
-    if (check_state.origin == (start & 0xFFFF)) return true;
-    if (check_state.origin_line != 0) {
-        std::fprintf(err, "%s:%d: the listing begins at %s, not at the start address %s: ", inputs.listing_name,
-                     check_state.origin_line, hex_address(check_state.origin).c_str(), hex_address(start).c_str());
-    } else {
-        std::fprintf(err, "%s: the listing has no ORG line and begins at 0000H, not at the start address %s: ",
-                     inputs.listing_name, hex_address(start).c_str());
-    }
-    std::fprintf(err, "give the offset, start and end of the run that wrote it\n");
-    return false;
-}
-
 // Notes what in `line` keeps an assembler from the listing: an undefined
 // label (counted once, at its first use), a wrapping relative jump, a byte
 // past the 64 KiB of the start address.
+// The lines come in two runs, those compared while the listing is read and
+// those compared behind it: each cause keeps the line that comes first in
+// the listing, whichever run brings it.
 void note_refusal_causes(const listed_line& line, encode_issue issue, int32_t start, check_findings& found) {
-    if (found.past_top_line == 0 && line.length > 0 && (line.address + line.length - 1) >> 16 != start >> 16) {
+    if ((found.past_top_line == 0 || line.line_no < found.past_top_line) && line.length > 0 &&
+        (line.address + line.length - 1) >> 16 != start >> 16) {
         found.past_top_line = line.line_no;
         found.past_top_address = line.address;
     }
     if (issue == ENCODE_UNDEFINED) {
         int letter = line.symbol >= 65536 ? 1 : 0;
-        if (check_symbols[line.symbol].first_use == line.line_no && found.undefined_count[letter]++ == 0) {
+        if (check_symbols[line.symbol].first_use == line.line_no &&
+            (found.undefined_count[letter]++ == 0 || line.line_no < found.undefined_line[letter])) {
             found.undefined_line[letter] = line.line_no;
             found.undefined_slot[letter] = line.symbol;
         }
-    } else if (issue == ENCODE_WRAPS && found.wrap_line == 0) {
+    } else if (issue == ENCODE_WRAPS && (found.wrap_line == 0 || line.line_no < found.wrap_line)) {
         found.wrap_line = line.line_no;
         found.wrap_address = line.address;
         found.wrap_slot = line.symbol;
@@ -298,25 +292,89 @@ bool report_line_difference(const check_inputs& inputs, int32_t offset, const li
     return true;
 }
 
-// Encodes and compares, line by line. Only the first difference is
-// reported, but every line is looked at, so that the causes that keep an
-// assembler from the listing are all gathered.
-check_findings compare_lines(const check_inputs& inputs, const check_options& options, FILE* out) {
+// The comparison of the lines with the image: a line that names no label
+// is compared while the listing is read, the others behind it, once every
+// label is defined. Only the first difference in the listing is reported,
+// but every line is looked at, so that the causes that keep an assembler
+// from the listing are all gathered.
+struct line_comparison {
+    const check_inputs* inputs;
+    int32_t offset;
+    int32_t start;
     check_findings found;
+    // The first line that parts from the image, reported when all are seen.
+    bool differs = false;
+    listed_line first{};
+    encode_issue first_issue = ENCODE_OK;
+    uint8_t first_encoded[256] = {};
+    // The records seen, and where the last of them in the listing ends.
+    int64_t records = 0;
+    int32_t last_line = 0;
+    int64_t last_end = 0;
+};
+
+bool line_differs(const line_comparison& c, const listed_line& line, encode_issue issue, const uint8_t* encoded) {
+    if (issue == ENCODE_OUT_OF_REACH) return true;
+    return first_difference(c.inputs->image, static_cast<int64_t>(line.address) - c.offset, encoded, line.length) >= 0;
+}
+
+void compare_line(line_comparison& c, const listed_line& line) {
     uint8_t encoded[256];
-    for (const listed_line& line : check_state.lines) {
-        encode_issue issue = encode_line(line, encoded);
-        note_refusal_causes(line, issue, options.start, found);
-        if (!found.differs) found.differs = report_line_difference(inputs, options.offset, line, issue, encoded, out);
+    encode_issue issue = encode_line(line, encoded);
+    note_refusal_causes(line, issue, c.start, c.found);
+    if ((!c.differs || line.line_no < c.first.line_no) && line_differs(c, line, issue, encoded)) {
+        c.differs = true;
+        c.first = line;
+        c.first_issue = issue;
+        std::memcpy(c.first_encoded, encoded, line.length);
     }
-    return found;
+    ++c.records;
+    if (line.line_no >= c.last_line) {
+        c.last_line = line.line_no;
+        c.last_end = static_cast<int64_t>(line.address) + line.length;
+    }
+}
+
+void compare_handed_line(void* self, const listed_line& line) { compare_line(*static_cast<line_comparison*>(self), line); }
+
+// Compares the lines kept behind the listing and reports the first
+// difference of all.
+void compare_kept_lines(line_comparison& c, FILE* out) {
+    for (const listed_line& line : check_state.lines) compare_line(c, line);
+    if (c.differs) report_line_difference(*c.inputs, c.offset, c.first, c.first_issue, c.first_encoded, out);
+    c.found.differs = c.differs;
 }
 
 // The address behind the listing's last byte; the start address when it
 // has none.
-int64_t listing_end(int32_t start) {
-    if (check_state.lines.empty()) return start;
-    return static_cast<int64_t>(check_state.lines.back().address) + check_state.lines.back().length;
+int64_t listing_end(const line_comparison& c, int32_t start) { return c.records == 0 ? start : c.last_end; }
+
+// Parses the listing into check_state, comparing on the way the lines that
+// need no other, and makes sure it begins at the start address; false after
+// the message.
+bool parse_at_start(const check_inputs& inputs, int32_t start, line_comparison& comparison, FILE* err) {
+    init_check_state();
+    listing_lines source(inputs.listing);
+    parse_failure failure = parse_listing(source, start, inputs.image_end, line_sink{compare_handed_line, &comparison});
+    if (source.failed()) {
+        std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", inputs.listing_name, std::strerror(errno));
+        return false;
+    }
+    if (failure.line_no != 0) {
+        std::fprintf(err, "%s:%d: expected %s, found \"%s\"\n", inputs.listing_name, failure.line_no,
+                     failure.expected.c_str(), quoted_line(failure.found).c_str());
+        return false;
+    }
+    if (check_state.origin == (start & 0xFFFF)) return true;
+    if (check_state.origin_line != 0) {
+        std::fprintf(err, "%s:%d: the listing begins at %s, not at the start address %s: ", inputs.listing_name,
+                     check_state.origin_line, hex_address(check_state.origin).c_str(), hex_address(start).c_str());
+    } else {
+        std::fprintf(err, "%s: the listing has no ORG line and begins at 0000H, not at the start address %s: ",
+                     inputs.listing_name, hex_address(start).c_str());
+    }
+    std::fprintf(err, "give the offset, start and end of the run that wrote it\n");
+    return false;
 }
 
 // How far the listing must reach: to the end of the image, or past the end
@@ -447,7 +505,7 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
                          FILE* out, FILE* err) {
     std::vector<uint8_t> assembled;
     std::string message;
-    switch (run_assembler(options.assembler, inputs.listing_text, inputs.listing_name, assembled, message)) {
+    switch (run_assembler(options.assembler, inputs.listing, inputs.listing_name, assembled, message)) {
         case NOT_INSTALLED:
             std::fprintf(err, "tamarind-map: %s is not installed; the listing was checked without it\n",
                          options.assembler);
@@ -465,19 +523,20 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
     return compare_assembled(inputs, options, assembled, wanted, status, out);
 }
 
-}  // namespace
 
-int check_listing(const check_options& options, FILE* out, FILE* err) {
-    check_inputs inputs{options.listing_path != nullptr ? options.listing_path : "", {}, {}, 0, 0};
-    if (!options_are_usable(options, err) || !read_inputs(options, inputs, out, err)) return 2;
-    if (!parse_at_start(inputs, options.start, err)) return 2;
+// The check from its inputs on; check_listing closes the listing behind it.
+int check_opened(const check_options& options, check_inputs& inputs, FILE* out, FILE* err) {
+    if (!read_inputs(options, inputs, out, err)) return 2;
+    line_comparison comparison{&inputs, options.offset, options.start, {}};
+    if (!parse_at_start(inputs, options.start, comparison, err)) return 2;
 
-    check_findings found = compare_lines(inputs, options, out);
-    const int64_t covered_end = listing_end(options.start);
+    compare_kept_lines(comparison, out);
+    const check_findings& found = comparison.found;
+    const int64_t covered_end = listing_end(comparison, options.start);
     const int64_t wanted = wanted_end(inputs, options.end);
     bool differs = found.differs;
     if (!differs && covered_end < wanted) {
-        if (check_state.lines.empty()) {
+        if (comparison.records == 0) {
             std::fprintf(out, "%s:%d: the listing holds no bytes, but the image goes on to %s\n", inputs.listing_name,
                          check_state.line_count, hex_address(wanted - 1).c_str());
         } else {
@@ -493,4 +552,17 @@ int check_listing(const check_options& options, FILE* out, FILE* err) {
 
     if (options.assembler == nullptr) return status;
     return check_with_assembler(inputs, options, wanted, status, out, err);
+}
+
+}  // namespace
+
+int check_listing(const check_options& options, FILE* out, FILE* err) {
+    if (!options_are_usable(options, err)) return 2;
+    check_inputs inputs{options.listing_path != nullptr ? options.listing_path : "", nullptr, {}, 0, 0};
+    int status = check_opened(options, inputs, out, err);
+    if (inputs.listing != nullptr && io_close(inputs.listing) != 0 && status != 2) {
+        std::fprintf(err, "tamarind-map: cannot read the listing %s: %s\n", inputs.listing_name, std::strerror(errno));
+        status = 2;
+    }
+    return status;
 }

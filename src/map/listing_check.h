@@ -21,6 +21,14 @@ struct check_options {
     // returns false when the trace cannot be run. Asked only when the
     // listing names labels that it defines nowhere; nullptr: not known.
     bool (*tables_filled)(const check_options& options, bool filled[2]) = nullptr;
+    // The standard streams behind `out` and `err` when those only pass the
+    // text on (nullptr: `out` and `err` themselves): the check compares them
+    // with the listing and the image and writes no verdict over either.
+    FILE* verdict_file = nullptr;
+    FILE* error_file = nullptr;
+    // Stops every write to standard error, for one that is the listing or
+    // the image; nullptr: nothing to stop.
+    void (*drop_errors)() = nullptr;
 };
 
 // Writes the verdict to `out` and every error to `err`. Returns the exit

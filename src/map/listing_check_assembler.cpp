@@ -10,22 +10,21 @@
 // listing and the image are only read; all that is written lies in the
 // temporary directory, which is removed again.
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "listing_check_lines.h"
 #include "listing_check_state.h"
-
-extern char** environ;
+#include "stream_io.h"
+#include "stream_io_process.h"
 
 namespace {
 
@@ -49,59 +48,49 @@ std::string find_on_path(const char* program) {
     return "";
 }
 
-bool write_whole(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && ok;
-}
-
+// Reads the file at `path` whole (the assembler's bytes and messages, both
+// small beside the listing).
 bool read_whole(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = io_open(path.c_str(), "rb");
     if (file == nullptr) return false;
     text.clear();
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    static char buffer[65536];
+    bool failed = false;
+    for (size_t got; (got = io_read(file, buffer, sizeof buffer, failed)) > 0 && !failed;) text.append(buffer, got);
+    return io_close(file) == 0 && !failed;
 }
 
-// Removes the files of the temporary directory (it holds no subdirectory)
-// and the directory.
-void remove_directory(const std::string& dir) {
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* entry = ::readdir(d)) {
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-            ::unlink((dir + "/" + entry->d_name).c_str());
-        }
-        ::closedir(d);
-    }
-    ::rmdir(dir.c_str());
-}
-
-// The copy that the assembler reads, line for line.
-std::string source_for(bool z80asm, const std::string& listing_text) {
+// One line of the copy that the assembler reads: the start line becomes
+// an ORG line, and for z80asm an EQU label gets its colon.
+std::string source_line(bool z80asm, std::string line) {
     static const char START_LINE[] = ";start_addles";
-    std::string source;
-    size_t pos = 0;
-    while (pos < listing_text.size()) {
-        size_t eol = listing_text.find('\n', pos);
-        eol = eol == std::string::npos ? listing_text.size() : eol + 1;
-        std::string line = listing_text.substr(pos, eol - pos);
-        pos = eol;
-        if (line.compare(0, sizeof START_LINE - 1, START_LINE) == 0) {
-            size_t value = line.find_first_not_of("\t ", sizeof START_LINE - 1);
-            if (value != std::string::npos) line = "\tORG  " + line.substr(value);
-        } else if (z80asm && line.size() > 5 && (line[0] == 'L' || line[0] == 'M') && line[5] == '\t' &&
-                   line.compare(6, 3, "EQU") == 0) {
-            line.insert(5, ":");
-        }
-        source += line;
+    if (line.compare(0, sizeof START_LINE - 1, START_LINE) == 0) {
+        size_t value = line.find_first_not_of("\t ", sizeof START_LINE - 1);
+        if (value != std::string::npos) line = "\tORG  " + line.substr(value);
+    } else if (z80asm && line.size() > 5 && (line[0] == 'L' || line[0] == 'M') && line[5] == '\t' &&
+               line.compare(6, 3, "EQU") == 0) {
+        line.insert(5, ":");
     }
-    return source;
+    return line + "\n";
 }
+
+// Writes the copy of the listing, read again from its beginning line by
+// line, to `path`.
+bool write_source(FILE* listing, bool z80asm, const std::string& path) {
+    if (io_seek(listing, 0) != 0) return false;
+    FILE* file = io_open(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    listing_lines lines(listing);
+    bool ok = true;
+    for (std::string line; ok && lines.next(line);) {
+        std::string copy = source_line(z80asm, line);
+        ok = io_write(file, copy.data(), copy.size()) == copy.size();
+    }
+    return io_close(file) == 0 && ok && !lines.failed();
+}
+
+// Removes the temporary directory and what it holds.
+bool remove_directory(const std::string& dir) { return io_remove_folder(dir.c_str()) == 0; }
 
 // The first two lines of the assembler's messages, on one line, with the
 // listing's name in place of the copy's.
@@ -132,7 +121,7 @@ std::string make_temporary_directory(std::string& message) {
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tamarind-check-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) {
+    if (io_make_folder(name.data()) != 0) {
         message = "cannot make a temporary directory: " + std::string(std::strerror(errno));
         return "";
     }
@@ -152,27 +141,13 @@ std::vector<std::string> assembler_arguments(const std::string& program, bool z8
     return args;
 }
 
-// Runs `program` with `args`, its input from /dev/null and both its output
-// streams into the file `log`, and waits for it. Returns the error of the
-// spawn (0 when it ran) and its wait status in `status`.
+// Runs `program` with `args` and its messages into `log`, and waits for
+// it: the error of the start (0 when it ran), and its wait status.
 int spawn_and_wait(const std::string& program, std::vector<std::string>& args, const std::string& log, int& status) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return spawned;
-    status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return 0;
+    return io_run_program(program.c_str(), argv.data(), log.c_str(), status);
 }
 
 // What a finished run of the assembler came to, from its wait status, its
@@ -193,7 +168,7 @@ assembler_outcome outcome_of_run(int status, const std::string& messages, bool h
 
 }  // namespace
 
-assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, const char* listing_name,
+assembler_outcome run_assembler(const char* assembler, FILE* listing, const char* listing_name,
                                 std::vector<uint8_t>& bytes, std::string& message) {
     bool z80asm = std::strcmp(assembler, "z80asm") == 0;
     std::string program = find_on_path(assembler);
@@ -203,8 +178,8 @@ assembler_outcome run_assembler(const char* assembler, const std::string& listin
     std::string source = dir + "/listing.asm";
     std::string output = dir + "/listing.bin";
     std::string log = dir + "/messages.txt";
-    if (!write_whole(source, source_for(z80asm, listing_text))) {
-        message = "cannot write the copy of the listing in " + dir;
+    if (!write_source(listing, z80asm, source)) {
+        message = "cannot write the copy of the listing in " + dir + ": " + std::strerror(errno);
         remove_directory(dir);
         return NOT_RUN;
     }
@@ -218,10 +193,17 @@ assembler_outcome run_assembler(const char* assembler, const std::string& listin
         return NOT_RUN;
     }
     std::string messages;
-    read_whole(log, messages);
+    bool have_messages = read_whole(log, messages);
     std::string binary;
     bool have_output = read_whole(output, binary);
-    remove_directory(dir);
+    if (!remove_directory(dir)) {
+        message = "cannot remove the temporary directory " + dir + ": " + std::strerror(errno);
+        return NOT_RUN;
+    }
+    if (!have_messages) {
+        message = "cannot read its messages";
+        return NOT_RUN;
+    }
     assembler_outcome outcome = outcome_of_run(status, messages, have_output, source, listing_name, message);
     if (outcome == ASSEMBLED) bytes.assign(binary.begin(), binary.end());
     return outcome;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "listing_check_lines.h"
 #include "listing_check_state.h"
 
 namespace {
@@ -112,17 +113,6 @@ line_outcome outcome_of(const std::string& found, std::string& expected) {
     if (found.empty()) return LINE_READ;
     expected = found;
     return LINE_FAILED;
-}
-
-// The next line of `text` from `pos`, without its line end; `pos` moves
-// behind it.
-std::string take_line(const std::string& text, size_t& pos) {
-    size_t eol = text.find('\n', pos);
-    if (eol == std::string::npos) eol = text.size();
-    std::string line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
 }
 
 // Sets the address the listing begins at; refused behind a line of code or
@@ -236,17 +226,43 @@ line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& addre
 
 }  // namespace
 
-parse_failure parse_listing(const std::string& text, int32_t start) {
+// A line is read, parsed and let go: the check holds the records of the
+// lines, not their text. A record that names no label needs no other line
+// to be encoded: it goes to `sink` at once and is let go too (the first
+// record of the listing stays, so that the records are never empty behind
+// a line of code). Past the end of the image a line can only differ from
+// it: of the records there that name a label, only the first is kept.
+parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_until, const line_sink& sink) {
     int32_t address = start;
     int32_t line_no = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        std::string line = take_line(text, pos);
+    bool past_image = false;
+    std::string line;
+    while (source.next(line)) {
         ++line_no;
         check_state.line_count = line_no;
+        if (source.lone_cr()) return parse_failure{line_no, "lines that end in CR LF or LF, not in CR alone", line};
+        size_t kept = check_state.lines.size();
+        size_t kept_bytes = check_state.db_bytes.size();
         std::string expected;
         line_outcome outcome = parse_line(line, line_no, address, expected);
         if (outcome == LINE_FAILED) return parse_failure{line_no, expected, line};
+        // A line cut inside its comment lost nothing the check reads; one
+        // cut in front of its comment may have lost instruction text.
+        if (source.cut() && line.find(';') == std::string::npos) {
+            return parse_failure{line_no, "a line of at most " + std::to_string(listing_lines::LINE_KEPT) + " characters",
+                                 line};
+        }
+        if (check_state.lines.size() > kept) {
+            const listed_line& record = check_state.lines.back();
+            const bool beyond = record.address >= keep_until;
+            bool let_go = kept > 0 && (record.symbol < 0 || (beyond && past_image));
+            if (kept > 0 && record.symbol < 0) sink.take(sink.self, record);
+            past_image = past_image || beyond;
+            if (let_go) {
+                check_state.lines.pop_back();
+                check_state.db_bytes.resize(kept_bytes);
+            }
+        }
         if (outcome == LINE_END) break;
     }
     return parse_failure{0, "", ""};

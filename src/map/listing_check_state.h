@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,22 @@ struct parse_failure {
     std::string found;     // the line's text
 };
 
-// Parses `text`, the whole listing, into check_state and check_symbols,
-// with the addresses counted from `start`.
-parse_failure parse_listing(const std::string& text, int32_t start);
+// Where the parser hands the records that it does not keep: each is
+// complete when it is handed over (it names no label), and its DB bytes
+// stand in check_state.db_bytes until `take` returns.
+struct line_sink {
+    void (*take)(void* self, const listed_line& line);
+    void* self;
+};
+
+// Parses the listing line by line from `source` into check_state and
+// check_symbols, with the addresses counted from `start`. A record that
+// names no label goes to `sink` (all but the first), the others are kept
+// in check_state.lines; of those that begin at `keep_until` or behind (the
+// end of the image), only the first. A read error ends the parse early:
+// source.failed() tells.
+class listing_lines;
+parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_until, const line_sink& sink);
 
 // The row of the instruction whose text (without trailing blanks) is `text`
 // and its operands, in `line`: row, length, literal and symbol. Returns ""
@@ -105,12 +119,13 @@ enum assembler_outcome : uint8_t {
     NOT_RUN = 3,        // it could not be run or gave no output file; the reason is kept
 };
 
-// Runs `assembler` ("pasmo" or "z80asm") on a copy of `listing_text` in a
+// Runs `assembler` ("pasmo" or "z80asm") on a copy of the listing open on
+// `listing` (read again from its beginning) in a
 // temporary directory. The copy keeps the listing's line numbers: its start
 // line becomes an ORG line with the same address, and for z80asm each EQU
 // label gets a colon. The output bytes go to `bytes`; the assembler's first
 // messages, with `listing_name` in place of the copy's name, or the reason
 // it could not be run, to `message`. Nothing is written outside the
 // temporary directory, which is removed again.
-assembler_outcome run_assembler(const char* assembler, const std::string& listing_text, const char* listing_name,
+assembler_outcome run_assembler(const char* assembler, FILE* listing, const char* listing_name,
                                 std::vector<uint8_t>& bytes, std::string& message);

@@ -2,54 +2,142 @@
 // command line, opens the image, builds the map and writes it in the chosen
 // format to standard output or to --output; or, with --check, checks a
 // listing against the image (listing_check.h) and writes the verdict.
+//
+// Every file goes through stream_io and its fault seam, and every output
+// through the guard of the outputs (output_guard.h), as in tamarind: no
+// output is emptied before it is known to be neither the image, nor another
+// output, nor standard output; a look that fails refuses the run. A
+// standard stream that is the image, the listing or an output is not
+// written.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "deep_formats.h"
 #include "listing_check.h"
 #include "map_formats.h"
 #include "map_model.h"
 #include "map_options.h"
+#include "output_guard.h"
 #include "run.h"
+#include "stream_io.h"
 
 namespace {
 
 constexpr char PROGRAM[] = "tamarind-map";
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+// ---- Standard error ----
 
-// An output file that the map goes to, opened without truncation: the
-// file is emptied (empty_outputs) only when every output has passed its
-// checks, so that a refusal leaves every file as it was. -1 after the
-// message; `opened` gets its identity.
-int open_output(const char* path, struct stat& opened) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        std::fprintf(stderr, "%s: cannot open '%s' for writing: %s\n", PROGRAM, path, std::strerror(errno));
-        return -1;
-    }
-    if (fstat(fd, &opened) != 0) {
-        std::fprintf(stderr, "%s: cannot examine '%s': %s\n", PROGRAM, path, std::strerror(errno));
-        close(fd);
-        return -1;
-    }
-    return fd;
+// Standard error that is a file of the run (or cannot be told from one) is
+// not written: descriptor 2 is pointed at the null device, and the file
+// that it was is left as it is.
+void drop_standard_error() {
+    std::fflush(stderr);
+    // With no null device to point it at, descriptor 2 is closed: a write
+    // to it then fails, and the file it was is not touched.
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, 2) != 2) ::close(2);
+    if (null >= 0) ::close(null);
 }
 
-// Finishes a stream the map was written to: false, after a message, when a
-// write failed.
-bool finish_output(FILE* stream, const char* name, bool is_stdout) {
+// False when standard error cannot be told from the files of `files`
+// (it is dropped then, and the run must not end as a success); a standard
+// error that is one of them is dropped, and the run goes on.
+bool keep_errors_apart(const file_facts* files, int count) {
+    file_facts facts;
+    if (io_describe(stderr, facts) != 0) {
+        drop_standard_error();
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (same_regular_file(facts, files[i])) drop_standard_error();
+    }
+    return true;
+}
+
+// Before the first message: a standard error that is a file the command
+// line names (any argument, or the value behind "--option=") is dropped.
+// False when a look fails: nothing can be told, standard error is dropped,
+// and the run is refused.
+bool keep_errors_off_named_files(int argc, char** argv) {
+    file_facts errors;
+    if (io_describe(stderr, errors) != 0) {
+        drop_standard_error();
+        return false;
+    }
+    if (!errors.regular) return true;
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        const char* value = name[0] == '-' && name[1] == '-' ? std::strchr(name, '=') : nullptr;
+        if (value != nullptr) name = value + 1;
+        file_facts named;
+        if (io_describe_name(name, named) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) continue;
+            drop_standard_error();
+            return false;
+        }
+        if (same_regular_file(named, errors)) {
+            drop_standard_error();
+            return true;
+        }
+    }
+    return true;
+}
+
+// Running out of memory anywhere ends the run with a message, never with
+// an abort.
+[[noreturn]] void out_of_memory() {
+    std::fprintf(stderr, "tamarind-map: out of memory\n");
+    std::_Exit(MAP_EXIT_FAILURE);
+}
+
+// ---- Streams that write through the seam ----
+
+// A stdio stream whose bytes go out through io_write to `target` (standard
+// output or an output file, unbuffered), so that the formats' fprintf calls
+// meet the seam and their failures. The first failure's errno is kept.
+int seam_errno;
+
+ssize_t seam_write(void* cookie, const char* bytes, size_t n) {
+    size_t written = io_write(static_cast<FILE*>(cookie), bytes, n);
+    if (written == n) return static_cast<ssize_t>(n);
+    if (seam_errno == 0) seam_errno = errno != 0 ? errno : EIO;
+    return -1;
+}
+
+FILE* seam_stream(FILE* target) {
+    std::setvbuf(target, nullptr, _IONBF, 0);
+    cookie_io_functions_t calls{nullptr, seam_write, nullptr, nullptr};
+    FILE* stream = ::fopencookie(target, "w", calls);
+    if (stream != nullptr) std::setvbuf(stream, nullptr, _IOFBF, 1 << 16);
+    return stream;
+}
+
+// Finishes a seam stream and its target, closing the target unless it is
+// standard output; false after the message when anything failed.
+bool finish_stream(FILE* stream, FILE* target, const char* name) {
     bool failed = std::fflush(stream) != 0 || std::ferror(stream) != 0;
-    if (!is_stdout && std::fclose(stream) != 0) failed = true;
-    if (failed) std::fprintf(stderr, "%s: writing %s failed: %s\n", PROGRAM, name, std::strerror(errno));
+    if (std::fclose(stream) != 0) failed = true;
+    int why = seam_errno;
+    if (io_flush(target) != 0) {
+        failed = true;
+        if (why == 0) why = errno;
+    }
+    if (target != stdout && io_close(target) != 0) {
+        failed = true;
+        if (why == 0) why = errno;
+    }
+    if (failed) std::fprintf(stderr, "%s: writing %s failed: %s\n", PROGRAM, name, std::strerror(why != 0 ? why : EIO));
     return !failed;
 }
+
+// ---- The map ----
 
 bool write_map(const map_options& options, FILE* out, FILE* symbols) {
     if (options.deep) return write_deep_map(options, out, symbols, stderr);
@@ -66,28 +154,9 @@ bool write_map(const map_options& options, FILE* out, FILE* symbols) {
     return false;
 }
 
-// Opens the image for reading. Without O_NONBLOCK, opening a FIFO would wait
-// for a writer; build_map refuses anything but a regular file.
-FILE* open_image(const char* path) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        int flags = fcntl(fd, F_GETFL);
-        if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-            close(fd);
-            fd = -1;
-        }
-    }
-    FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-    if (stream == nullptr) {
-        std::fprintf(stderr, "%s: cannot open the image '%s': %s\n", PROGRAM, path, std::strerror(errno));
-        if (fd >= 0) close(fd);
-    }
-    return stream;
-}
-
 // Builds the map of the image; false after the message when it cannot be
 // built, or when the format cannot hold it. The refusal comes before any
-// file is opened, so that no output is emptied for nothing.
+// output is opened, so that no output is emptied for nothing.
 bool analyse_image(FILE* image, const map_options& options) {
     if (options.deep) return analyse_deep_image(image, options, stderr);
     map_failure failure =
@@ -99,175 +168,212 @@ bool analyse_image(FILE* image, const map_options& options) {
     return options.format != map_format::Z80DASM || map_fits_z80dasm(stderr);
 }
 
-// The streams the map goes to.
-struct map_outputs {
-    FILE* out = stdout;        // standard output or --output
-    FILE* symbols = nullptr;   // --symbols, nullptr without it
-};
+// Where the map goes: standard output, for no --output or --output -.
+bool map_to_stdout(const map_options& options) {
+    return options.output_path == nullptr || std::strcmp(options.output_path, "-") == 0;
+}
 
-// Whether the map would go to standard output and that is the image
-// (`kept[0]` when `kept_count` is 1); the message is written then.
-bool stdout_is_image(const map_options& options, const struct stat* kept, int kept_count) {
-    struct stat stdout_stat;
-    if (options.output_path != nullptr || kept_count != 1 || fstat(fileno(stdout), &stdout_stat) != 0 ||
-        !same_file(stdout_stat, kept[0])) {
+// Says why the guard refused an output.
+void report_refusal(const guard_outcome& outcome, const guarded_output* outputs) {
+    const char* name = outcome.output >= 0 ? outputs[outcome.output].name : nullptr;
+    const char* why = std::strerror(outcome.error);
+    switch (outcome.verdict) {
+    case guard_verdict::WRITABLE:
+        return;
+    case guard_verdict::OPEN_FAILED:
+        std::fprintf(stderr, "%s: cannot open '%s' for writing: %s\n", PROGRAM, name, why);
+        return;
+    case guard_verdict::LOOK_FAILED:
+        if (name != nullptr) std::fprintf(stderr, "%s: cannot examine '%s': %s\n", PROGRAM, name, why);
+        else std::fprintf(stderr, "%s: cannot examine the image or standard output: %s\n", PROGRAM, why);
+        return;
+    case guard_verdict::IS_INPUT:
+    case guard_verdict::IS_OUTPUT:
+        std::fprintf(stderr, "%s: '%s' is the image or another output; it is not written over\n", PROGRAM, name);
+        return;
+    case guard_verdict::IS_STREAM:
+        std::fprintf(stderr, "%s: '%s' is standard output too; it is not written over\n", PROGRAM, name);
+        return;
+    case guard_verdict::LOCK_FAILED:
+        std::fprintf(stderr, "%s: cannot lock '%s': %s\n", PROGRAM, name, why);
+        return;
+    case guard_verdict::EMPTY_FAILED:
+        std::fprintf(stderr, "%s: cannot empty '%s': %s\n", PROGRAM, name, why);
+        return;
+    }
+}
+
+// The outputs of the map: --output (unless it is standard output) and
+// --symbols, opened through the guard; `streams` gets the seam streams the
+// map is written to, [0] the map's, [1] the symbols' (nullptr without).
+// False after the message, with nothing left open or created.
+bool open_outputs(const map_options& options, FILE* image, const file_facts& image_facts, guarded_output* outputs,
+                  int& count, FILE** targets) {
+    count = 0;
+    int map_at = -1;
+    int symbols_at = -1;
+    if (!map_to_stdout(options)) {
+        map_at = count;
+        outputs[count++].name = options.output_path;
+    }
+    if (options.symbols_path != nullptr) {
+        symbols_at = count;
+        outputs[count++].name = options.symbols_path;
+    }
+    FILE* const inputs[] = {image};
+    FILE* const streams[] = {stdout};
+    guard_request request;
+    request.outputs = outputs;
+    request.output_count = count;
+    request.inputs = inputs;
+    request.input_count = 1;
+    request.streams = streams;
+    // Standard output is compared even when the map goes elsewhere: an
+    // output that is standard output's file would get whatever a later
+    // program writes there mixed into it.
+    request.stream_count = 1;
+    guard_outcome outcome = guard_outputs(request);
+    if (outcome.verdict != guard_verdict::WRITABLE) {
+        report_refusal(outcome, outputs);
         return false;
     }
+    file_facts written[3] = {image_facts};
+    for (int i = 0; i < count; ++i) written[i + 1] = outputs[i].facts;
+    if (!keep_errors_apart(written, count + 1)) {
+        guard_abandon(outputs, count);
+        return false;
+    }
+    targets[0] = map_at >= 0 ? outputs[map_at].stream : stdout;
+    targets[1] = symbols_at >= 0 ? outputs[symbols_at].stream : nullptr;
+    return true;
+}
+
+// Whether standard output, where the map goes, may be written: not when it
+// is the image, nor when it cannot be told from it. False after the
+// message.
+bool stdout_apart_from_image(const map_options& options, const file_facts& image_facts) {
+    if (!map_to_stdout(options)) return true;
+    file_facts out;
+    if (io_describe(stdout, out) != 0) {
+        std::fprintf(stderr, "%s: cannot examine standard output: %s\n", PROGRAM, std::strerror(errno));
+        return false;
+    }
+    if (!same_regular_file(out, image_facts)) return true;
     std::fprintf(stderr, "%s: standard output is the image; it is not written over\n", PROGRAM);
-    return true;
+    return false;
 }
 
-// The files of --output and --symbols while they are checked.
-struct output_file {
-    const char* path = nullptr;  // nullptr: not asked for
-    int fd = -1;
-    struct stat identity {};
-};
-
-// Whether the output `file` may be written: neither the image, nor an
-// output before it, nor standard output when that is a regular file (the
-// two would be mixed). `kept` holds the identities it must differ from.
-bool output_is_usable(const output_file& file, const struct stat* kept, int kept_count) {
-    for (int i = 0; i < kept_count; ++i) {
-        if (same_file(file.identity, kept[i])) {
-            std::fprintf(stderr, "%s: '%s' is the image or another output; it is not written over\n", PROGRAM,
-                         file.path);
-            return false;
-        }
-    }
-    struct stat stdout_stat;
-    if (fstat(fileno(stdout), &stdout_stat) == 0 && S_ISREG(stdout_stat.st_mode) &&
-        same_file(file.identity, stdout_stat)) {
-        std::fprintf(stderr, "%s: '%s' is standard output too; it is not written over\n", PROGRAM, file.path);
+// Writes the map to the streams the guard opened; false after the message.
+bool write_outputs(const map_options& options, guarded_output* outputs, int count, FILE** targets) {
+    FILE* map_stream = seam_stream(targets[0]);
+    FILE* symbols_stream = targets[1] != nullptr ? seam_stream(targets[1]) : nullptr;
+    if (map_stream == nullptr || (targets[1] != nullptr && symbols_stream == nullptr)) {
+        std::fprintf(stderr, "%s: cannot write the map: %s\n", PROGRAM, std::strerror(errno));
+        if (map_stream != nullptr) std::fclose(map_stream);
+        if (symbols_stream != nullptr) std::fclose(symbols_stream);
+        guard_abandon(outputs, count);
         return false;
     }
-    return true;
-}
-
-void close_files(output_file* files, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (files[i].fd >= 0) close(files[i].fd);
-        files[i].fd = -1;
-    }
-}
-
-// Empties the regular files among `files` and makes streams of them; false
-// after the message, with nothing left open.
-bool empty_outputs(output_file* files, FILE** streams, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (files[i].path == nullptr || !S_ISREG(files[i].identity.st_mode) || ftruncate(files[i].fd, 0) == 0) continue;
-        std::fprintf(stderr, "%s: cannot empty '%s': %s\n", PROGRAM, files[i].path, std::strerror(errno));
-        close_files(files, count);
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        if (files[i].path == nullptr) continue;
-        streams[i] = fdopen(files[i].fd, "wb");
-        if (streams[i] == nullptr) {
-            std::fprintf(stderr, "%s: cannot open '%s' for writing: %s\n", PROGRAM, files[i].path,
-                         std::strerror(errno));
-            for (int j = 0; j < i; ++j) {
-                if (streams[j] != nullptr) std::fclose(streams[j]);
-                files[j].fd = -1;
-            }
-            close_files(files, count);
-            return false;
-        }
-    }
-    return true;
-}
-
-// Opens --output and --symbols, none of them over the image, over each
-// other or over standard output; `kept` holds the image's identity (when
-// `kept_count` is 1) and room for the outputs'. Every file is checked
-// before any is emptied. False after the message, with nothing left open.
-bool open_outputs(const map_options& options, struct stat* kept, int kept_count, map_outputs& outputs) {
-    if (stdout_is_image(options, kept, kept_count)) return false;
-    output_file files[2];
-    files[0].path = options.output_path;
-    files[1].path = options.symbols_path;
-    for (output_file& file : files) {
-        if (file.path == nullptr) continue;
-        file.fd = open_output(file.path, file.identity);
-        if (file.fd < 0 || !output_is_usable(file, kept, kept_count)) {
-            close_files(files, 2);
-            return false;
-        }
-        kept[kept_count++] = file.identity;
-    }
-    FILE* streams[2] = {nullptr, nullptr};
-    if (!empty_outputs(files, streams, 2)) return false;
-    if (streams[0] != nullptr) outputs.out = streams[0];
-    outputs.symbols = streams[1];
-    return true;
-}
-
-// Finishes both outputs; false when a write failed or `written` is.
-bool finish_outputs(const map_options& options, const map_outputs& outputs, bool written) {
-    const char* name = options.output_path != nullptr ? options.output_path : "standard output";
-    if (!finish_output(outputs.out, name, outputs.out == stdout)) written = false;
-    if (outputs.symbols != nullptr && !finish_output(outputs.symbols, options.symbols_path, false)) written = false;
+    bool written = write_map(options, map_stream, symbols_stream);
+    const char* map_name = map_to_stdout(options) ? "standard output" : options.output_path;
+    if (!finish_stream(map_stream, targets[0], map_name)) written = false;
+    if (symbols_stream != nullptr && !finish_stream(symbols_stream, targets[1], options.symbols_path)) written = false;
     return written;
 }
 
-int run_map(const map_options& options) {
-    FILE* image = open_image(options.image_path);
-    if (image == nullptr) return MAP_EXIT_FAILURE;
-    struct stat kept[3];
-    int kept_count = 0;
-    if (fstat(fileno(image), &kept[0]) == 0) kept_count = 1;
-
-    map_outputs outputs;
-    bool ready = analyse_image(image, options) && open_outputs(options, kept, kept_count, outputs);
-    std::fclose(image);
-    if (!ready) return MAP_EXIT_FAILURE;
-    bool written = write_map(options, outputs.out, outputs.symbols);
-    return finish_outputs(options, outputs, written) ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
+int map_image(const map_options& options, FILE* image) {
+    file_facts image_facts;
+    if (io_describe(image, image_facts) != 0) {
+        std::fprintf(stderr, "%s: cannot examine the image '%s': %s\n", PROGRAM, options.image_path,
+                     std::strerror(errno));
+        return MAP_EXIT_FAILURE;
+    }
+    if (!keep_errors_apart(&image_facts, 1) || !stdout_apart_from_image(options, image_facts) ||
+        !analyse_image(image, options)) {
+        return MAP_EXIT_FAILURE;
+    }
+    guarded_output outputs[2];
+    int count = 0;
+    FILE* targets[2] = {nullptr, nullptr};
+    if (!open_outputs(options, image, image_facts, outputs, count, targets)) return MAP_EXIT_FAILURE;
+    return write_outputs(options, outputs, count, targets) ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
 }
+
+int run_map(const map_options& options) {
+    FILE* image = io_open_input(options.image_path);
+    if (image == nullptr) {
+        std::fprintf(stderr, "%s: cannot open the image '%s': %s\n", PROGRAM, options.image_path, std::strerror(errno));
+        return MAP_EXIT_FAILURE;
+    }
+    int status = map_image(options, image);
+    if (io_close(image) != 0 && status == MAP_EXIT_OK) {
+        std::fprintf(stderr, "%s: cannot close the image '%s': %s\n", PROGRAM, options.image_path, std::strerror(errno));
+        status = MAP_EXIT_FAILURE;
+    }
+    return status;
+}
+
+// ---- The check ----
 
 // For the check: runs the trace of the run that wrote the listing again and
 // tells whether its tables filled up. False when the image cannot be traced.
 bool trace_tables_filled(const check_options& check, bool filled[2]) {
-    int fd = open(check.image_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    FILE* image = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-    if (image == nullptr) {
-        if (fd >= 0) close(fd);
-        return false;
-    }
+    FILE* image = io_open_input(check.image_path);
+    if (image == nullptr) return false;
     map_failure failure = build_map(image, check.image_path, check.offset, check.start, check.end, check.detail);
-    std::fclose(image);
-    if (failure != map_failure::NONE) return false;
+    bool closed = io_close(image) == 0;
+    if (failure != map_failure::NONE || !closed) return false;
     filled[0] = the_map.blocks_overflow;
     filled[1] = the_map.labels_overflow;
     return true;
+}
+
+int run_check(const map_options& options) {
+    check_options check;
+    check.listing_path = options.check_path;
+    check.image_path = options.image_path;
+    check.offset = options.offset;
+    check.start = options.start;
+    check.end = options.end;
+    check.assembler = options.assembler;
+    check.detail = options.detail;
+    check.tables_filled = trace_tables_filled;
+    check.verdict_file = stdout;
+    check.error_file = stderr;
+    check.drop_errors = drop_standard_error;
+    FILE* verdict = seam_stream(stdout);
+    if (verdict == nullptr) {
+        std::fprintf(stderr, "%s: cannot write the verdict: %s\n", PROGRAM, std::strerror(errno));
+        return MAP_EXIT_FAILURE;
+    }
+    int status = check_listing(check, verdict, stderr);
+    if (!finish_stream(verdict, stdout, "the verdict to standard output")) status = MAP_EXIT_FAILURE;
+    return status;
+}
+
+// --help and --version: the text to standard output; false after the
+// message when it cannot be written.
+int write_text(void (*write)(FILE*)) {
+    FILE* out = seam_stream(stdout);
+    if (out == nullptr) {
+        std::fprintf(stderr, "%s: writing standard output failed: %s\n", PROGRAM, std::strerror(errno));
+        return MAP_EXIT_FAILURE;
+    }
+    write(out);
+    return finish_stream(out, stdout, "standard output") ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     keep_standard_streams_open();
+    ignore_ending_signals();
+    std::set_new_handler(out_of_memory);
+    if (!keep_errors_off_named_files(argc, argv)) return MAP_EXIT_FAILURE;
     map_options options;
     if (!read_map_options(argc, argv, options, stderr)) return MAP_EXIT_FAILURE;
-    if (options.help) {
-        write_map_usage(stdout);
-        return std::fflush(stdout) == 0 ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
-    }
-    if (options.version) {
-        write_map_version(stdout);
-        return std::fflush(stdout) == 0 ? MAP_EXIT_OK : MAP_EXIT_FAILURE;
-    }
-    if (options.check_path != nullptr) {
-        check_options check;
-        check.listing_path = options.check_path;
-        check.image_path = options.image_path;
-        check.offset = options.offset;
-        check.start = options.start;
-        check.end = options.end;
-        check.assembler = options.assembler;
-        check.detail = options.detail;
-        check.tables_filled = trace_tables_filled;
-        int status = check_listing(check, stdout, stderr);
-        return std::fflush(stdout) == 0 ? status : MAP_EXIT_FAILURE;
-    }
+    if (options.help) return write_text(write_map_usage);
+    if (options.version) return write_text(write_map_version);
+    if (options.check_path != nullptr) return run_check(options);
     return run_map(options);
 }

@@ -11,8 +11,6 @@
 
 #include "map_model.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -21,6 +19,7 @@
 #include "decode.h"
 #include "run.h"
 #include "run_state.h"
+#include "stream_io.h"
 
 map_model the_map;
 
@@ -147,6 +146,9 @@ map_failure run_analysis(int32_t image_last) {
     if (block_table[0].status == BS_REJECTED) return map_failure::NO_CODE;
     take_program_order(trace_rows);
     run_listing_pass();
+    // A listing that never opened (no descriptor left, a failed look of its
+    // guard) is no fault of the image.
+    if (out_file == nullptr && !read_error && !seek_failed) return map_failure::SINK_FAILED;
     if (!listing_complete || read_error || seek_failed) return map_failure::READ_FAILED;
     take_labels();
     take_regions(image_last);
@@ -156,11 +158,11 @@ map_failure run_analysis(int32_t image_last) {
 // The address of the image's last byte, cut to INT32_MAX, in `last`; the
 // image must be a regular file of at least one byte.
 map_failure image_last_address(FILE* image, int32_t offset, int64_t& last) {
-    struct stat image_stat;
-    if (fstat(fileno(image), &image_stat) != 0) return map_failure::READ_FAILED;
-    if (!S_ISREG(image_stat.st_mode)) return map_failure::NOT_REGULAR;
-    if (image_stat.st_size == 0) return map_failure::EMPTY_IMAGE;
-    last = static_cast<int64_t>(offset) + image_stat.st_size - 1;
+    file_facts image_facts;
+    if (io_describe(image, image_facts) != 0) return map_failure::READ_FAILED;
+    if (!image_facts.regular) return map_failure::NOT_REGULAR;
+    if (image_facts.size == 0) return map_failure::EMPTY_IMAGE;
+    last = static_cast<int64_t>(offset) + image_facts.size - 1;
     if (last > INT32_MAX) last = INT32_MAX;
     return map_failure::NONE;
 }
@@ -183,18 +185,21 @@ void point_run_at_image(FILE* image, const char* image_name, FILE* sink, bool de
 }
 
 // Undoes point_run_at_image: closes what the run opened, lets go of the
-// image (which the caller closes) and gives the console its stream back.
-void restore_after_run(FILE* sink, FILE* console_before) {
+// image (the caller opened it and is its one owner: nothing here closes
+// it) and gives the console its stream back. False when a write to the
+// sink or a close failed.
+bool restore_after_run(FILE* sink, FILE* console_before) {
+    bool closed = true;
     if (out_file != nullptr) {
-        std::fclose(out_file);
+        closed = io_close(out_file) == 0;
         out_file = nullptr;
     }
     in_file = nullptr;
     forget_input();
-    console_flush();
+    bool written = console_flush() != 0;
     reset_console();
     console_out = console_before;
-    std::fclose(sink);
+    return io_close(sink) == 0 && closed && written;
 }
 
 }  // namespace
@@ -226,7 +231,7 @@ map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32
     map_failure failure = image_last_address(image, offset, image_last);
     if (failure != map_failure::NONE) return failure;
     the_map.image_last = static_cast<int32_t>(image_last);
-    FILE* sink = std::fopen("/dev/null", "wb");
+    FILE* sink = io_open("/dev/null", "wb");
     if (sink == nullptr) return map_failure::SINK_FAILED;
     FILE* console_before = console_out;
     point_run_at_image(image, image_name, sink, detail);
@@ -235,7 +240,7 @@ map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32
     the_map.blocks_overflow = block_rows_in_use() == BLOCK_ROWS;
     the_map.labels_overflow = label_rows_in_use() == LABEL_ROWS;
 
-    restore_after_run(sink, console_before);
+    if (!restore_after_run(sink, console_before) && failure == map_failure::NONE) failure = map_failure::SINK_FAILED;
     if (failure != map_failure::NONE) init_map_model();
     return failure;
 }
@@ -253,7 +258,7 @@ const char* map_failure_text(map_failure failure) {
     case map_failure::NO_CODE:
         return "no code begins at the start address: there is nothing to map";
     case map_failure::SINK_FAILED:
-        return "/dev/null could not be opened";
+        return "/dev/null could not be opened or written";
     }
     return "unknown failure";
 }

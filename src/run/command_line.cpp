@@ -3,6 +3,8 @@
 // pass driver.
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -199,12 +201,104 @@ bool open_input(file_facts& input) {
     return keep_standard_streams_off(input);
 }
 
+// ---- Before the first byte: the standard streams and the names ----
+
+constexpr char INPUT_FILE[] = "the input file";
+constexpr char LISTING_FILE[] = "the listing file";
+
+// What the run decided of its standard streams before it wrote a byte: the
+// console's file is one the command line names (or cannot be told from
+// one), and which.
+struct named_console {
+    bool named = false;
+    const char* what = nullptr;  // "the input file", "the listing file"
+};
+
+// Whether a failed look at a name means that there is no such file (then it
+// is no file that a stream could be) rather than that nothing can be told.
+bool no_such_file(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+
+// Compares a name of the command line with the standard streams: a
+// standard error that is that file is dropped for the whole run; a console
+// that is it is noted in `console`. A look that fails tells nothing and is
+// taken for a match, for each stream that is a regular file (only a
+// regular file can be a file named on the command line).
+void compare_name(const char* name, const file_facts& out, const file_facts& errors, const char* what,
+                  named_console& console) {
+    file_facts named;
+    bool told = io_describe_name(name, named) == 0;
+    if (!told && no_such_file(errno)) return;
+    if (errors.regular && (!told || same_regular_file(named, errors))) console_drop_errors();
+    if (console.named || !out.regular || (told && !same_regular_file(named, out))) return;
+    console.named = true;
+    console.what = what;
+}
+
+// The name a /w option gives, as take_out_name keeps it.
+void listing_name_of(const char* arg, char (&name)[NAME_MAX_CHARS + 1]) {
+    std::memset(name, 0, sizeof name);
+    for (int i = 0; i < NAME_MAX_CHARS && arg[i] != '\0'; ++i) name[i] = arg[i];
+}
+
+// Every name on the command line, looked at before a byte is written: each
+// file-name argument as it is given (also a name that is then refused, and
+// those of a usage error) and with ".bin" behind it when it has no dot, the
+// listing name derived from it, and each /w name. A console that is one of
+// them holds its bytes (a regular file's console is gathered, not written
+// line by line), so that a run that stops on its command line can drop them
+// (silence_named_console).
+named_console look_at_names(int argc, char** argv) {
+    named_console console;
+    file_facts out;
+    file_facts errors;
+    if (io_describe(console_out, out) != 0) {
+        console_give_up();
+        out = file_facts{};
+    }
+    if (io_describe(error_out, errors) != 0) console_drop_errors();
+    if (out.regular) set_console_flushing(console_flushing::GATHERED);
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '/') {
+            if (arg[1] != 'w' && arg[1] != 'W') continue;
+            char listing[NAME_MAX_CHARS + 1];
+            listing_name_of(arg + 2, listing);
+            if (listing[0] != '\0') compare_name(listing, out, errors, LISTING_FILE, console);
+            continue;
+        }
+        compare_name(arg, out, errors, INPUT_FILE, console);
+        const char* dot = std::strchr(arg, '.');
+        size_t base = dot != nullptr ? static_cast<size_t>(dot - arg) : std::strlen(arg);
+        if (base > BASE_MAX_CHARS || std::strlen(arg) > NAME_MAX_CHARS) continue;
+        char other[NAME_MAX_CHARS + 5] = {};
+        std::memcpy(other, arg, base);
+        std::memcpy(other + base, ".lst", 4);
+        compare_name(other, out, errors, LISTING_FILE, console);
+        if (dot != nullptr) continue;
+        std::memcpy(other + base, ".bin", 4);
+        compare_name(other, out, errors, INPUT_FILE, console);
+    }
+    return console;
+}
+
+// A run that stops on its command line with a console that is a file it
+// names: the console's bytes are dropped and one line on standard error
+// says why.
+void silence_named_console(const named_console& console) {
+    if (!console.named) return;
+    console_silence();
+    if (errors_wanted()) std::fprintf(error_out, "tamarind: standard output is %s\n", console.what);
+}
+
 // A listing is only as good as the input it was made from: one that changed
 // while the run read it (its size, or the marks the file system keeps of
-// changes to its contents) is reported as a read error.
-void check_input_unchanged(const file_facts& at_open) {
+// changes to its contents, or its bytes, which a writer through a shared
+// mapping can change without moving a mark) is reported as a read error.
+void check_input_unchanged(const file_facts& at_open, bool summed, uint64_t sum_at_open) {
     file_facts now;
-    if (io_describe(in_file, now) != 0 || contents_changed(at_open, now)) {
+    uint64_t sum_now = 0;
+    if (io_describe(in_file, now) != 0 || contents_changed(at_open, now) ||
+        (summed && (io_checksum(in_file, sum_now) != 0 || sum_now != sum_at_open))) {
         read_error = 1;
         console_line(MSG_READ_ERROR);
     }
@@ -212,13 +306,22 @@ void check_input_unchanged(const file_facts& at_open) {
 
 // The run after init: returns the exit status.
 int run_program(int argc, char** argv) {
+    named_console console = look_at_names(argc, argv);
     if (argc < 2 || argc > 7) {
+        silence_named_console(console);
         write_usage();
         return 1;
     }
     read_arguments(argc, argv);
     if (option_error || !addresses_are_consistent()) {
-        keep_standard_streams_off_named_input();
+        if (console.named) silence_named_console(console);
+        else keep_standard_streams_off_named_input();
+        return 1;
+    }
+    // A console that is the input named on the command line ends the run
+    // here, as the look at the open input would.
+    if (console.named && std::strcmp(console.what, INPUT_FILE) == 0) {
+        silence_named_console(console);
         return 1;
     }
     file_facts input;
@@ -227,8 +330,17 @@ int run_program(int argc, char** argv) {
         return 1;
     }
     write_banner();
+    // The bytes of a regular input are summed before the passes read them
+    // and again behind the listing.
+    uint64_t sum = 0;
+    bool summed = input.regular;
+    if (summed && io_checksum(in_file, sum) != 0) {
+        console_line(MSG_READ_ERROR);
+        close_streams();
+        return 1;
+    }
     run_passes();
-    if (listing_complete && in_file != nullptr) check_input_unchanged(input);
+    if (listing_complete && in_file != nullptr) check_input_unchanged(input, summed, sum);
     close_streams();
     return listing_complete && !write_error && !read_error && !seek_failed ? 0 : 1;
 }

@@ -56,7 +56,8 @@ LANG=C LC_ALL=C MANWIDTH=120 man -l "$page" 2>/dev/null | sed 's/.\x08//g' |
 messages=0
 headed=0
 while IFS=$'\t' read -r key text status meaning todo; do
-  case "$key" in '#'* | '') continue ;; esac
+  # The rows keyed map are tamarind-map's, in its own page.
+  case "$key" in '#'* | '' | map) continue ;; esac
   messages=$((messages + 1))
   # The page adds "The run goes on." to the entry of a message with no exit
   # status; its meaning must not say so again.

@@ -1,0 +1,36 @@
+// The programs under the fault seam of stream_io, as processes, for the
+// fault sweep: TAMARIND_SEAM_FAIL=N makes the Nth stream call of the run
+// fail (as io_fault_arm(N) does), and TAMARIND_SEAM_COUNT=FILE gets the
+// number of stream calls that the run made, so that the sweep knows where
+// to stop. SEAM_PROGRAM is the program's own main, compiled under another
+// name; nothing else differs from the program a user runs.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "stream_io.h"
+
+int SEAM_PROGRAM(int argc, char** argv);
+
+namespace {
+
+const char* count_file;
+
+void write_count() {
+    if (count_file == nullptr) return;
+    long calls = io_calls();
+    if (FILE* f = std::fopen(count_file, "w")) {
+        std::fprintf(f, "%ld\n", calls);
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* fail = std::getenv("TAMARIND_SEAM_FAIL");
+    count_file = std::getenv("TAMARIND_SEAM_COUNT");
+    std::atexit(write_count);
+    io_fault_arm(fail != nullptr ? std::atol(fail) : 0);
+    return SEAM_PROGRAM(argc, argv);
+}
