@@ -373,6 +373,16 @@ def build(prog, work):
     return prog._replace(name=name), image, truth, symbols
 
 
+# What the deep analysis aims at on every program, in per cent.
+DEEP_PRECISION = 98
+DEEP_RECALL = 95
+
+
+def meets_target(counts):
+    tp, fp, fn = counts
+    return tp * 100 >= DEEP_PRECISION * (tp + fp) and tp * 100 >= DEEP_RECALL * (tp + fn)
+
+
 def cell(counts):
     if counts is None:
         return NOT_MEASURED
@@ -393,6 +403,7 @@ def main(argv):
     deep = has_deep(tamarind_map)
 
     rows = []
+    below_target = []  # programs where --deep misses the aim of DEEP_PRECISION, DEEP_RECALL
     details = []
     fill_notes = []
     totals = {t: [0, 0, 0] for t in TOOLS}
@@ -422,6 +433,8 @@ def main(argv):
             for i, v in enumerate(counts):
                 totals[tool][i] += v
             cells.append(cell(counts))
+            if tool == "--deep" and not meets_target(counts):
+                below_target.append("%s (%s)" % (prog.name, cell(counts)))
             if tool != "/d, fill as data":
                 details.append((prog.name, tool, counts[1], counts[2], wrong_regions(truth, code, symbols, prog.load)))
         detail_fp = score(truth, detail)[1]
@@ -461,6 +474,10 @@ def main(argv):
     for prog in PROGRAMS:
         out.append("- %s (`%s`): %s." % (os.path.splitext(os.path.basename(prog.source))[0].upper(),
                                          os.path.normpath(os.path.join("bench/accuracy", prog.source)), prog.about))
+    if deep:
+        out.append("")
+        out.append("Programs where `--deep` is below %d %% precision or %d %% recall: %s." % (
+            DEEP_PRECISION, DEEP_RECALL, ", ".join(below_target) if below_target else "none"))
     out.append("")
     out.append("The fill warning of the map (code that /d found in a run of one repeated byte):")
     out.append("")
