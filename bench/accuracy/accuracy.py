@@ -58,6 +58,25 @@ CODE, DATA, UNKNOWN = "code", "data", "unknown"
 
 # ---- Ground truth -----------------------------------------------------------
 
+def truth_setter(image, truth, load, mismatches):
+    """A function that records the kind of the listed byte at an address,
+    and notes the address where the image holds another byte than the
+    listing: the truth would be shifted against the image there."""
+    def place(address, listed, kind):
+        i = address - load
+        if 0 <= i < len(image):
+            truth[i] = kind
+            if image[i] != int(listed, 16):
+                mismatches.append(address)
+    return place
+
+
+def check_listed(name, mismatches):
+    if mismatches:
+        sys.exit("the listing of %s does not match its image at %d bytes, the first at %04XH" % (
+            name, len(mismatches), mismatches[0]))
+
+
 def pasmo_truth(source, work, load):
     """Image, truth per byte and symbols of a pasmo program, from pasmo -d.
 
@@ -72,6 +91,8 @@ def pasmo_truth(source, work, load):
     symbols = []
     kind = None
     opcode_label = False
+    mismatches = []
+    place = truth_setter(image, truth, load, mismatches)
     line_re = re.compile(r"^([0-9A-F]{4}):([0-9A-F]*)(?:\t+(.*))?$")
     for line in run.stdout.splitlines():
         m = line_re.match(line)
@@ -86,8 +107,8 @@ def pasmo_truth(source, work, load):
             kind = DATA if text.startswith("DEF") and not (opcode_label and text.startswith("DEFB")) else CODE
             opcode_label = False
         for i in range(len(hexbytes) // 2):
-            if 0 <= address - load + i < len(image):
-                truth[address - load + i] = kind
+            place(address + i, hexbytes[2 * i:2 * i + 2], kind)
+    check_listed(name, mismatches)
     return name, image, truth, symbols
 
 
@@ -135,6 +156,8 @@ def sdcc_truth(source, work):
     symbols = []
     kind = None
     following = 0  # the address behind the bytes of the last line
+    mismatches = []
+    place = truth_setter(image, truth, 0, mismatches)
     for line in open(base + ".rst"):
         line = line.rstrip("\n")
         m = RST_LINE.match(line)
@@ -142,9 +165,8 @@ def sdcc_truth(source, work):
             # A long .db or .ascii goes on in lines of bytes without an address.
             c = RST_CONTINUED.match(line)
             if c and kind is not None:
-                for i in range(len(c.group(1).split())):
-                    if following < len(image):
-                        truth[following] = kind
+                for byte in c.group(1).split():
+                    place(following, byte, kind)
                     following += 1
             continue
         address = int(m.group(1), 16)
@@ -152,7 +174,8 @@ def sdcc_truth(source, work):
         # Columns: bytes 13..32 (the cycle count of an instruction from 30 on),
         # line number 33..38, the source behind a TAB.
         field = rest[:20].split("[")[0]
-        count = len(field.split())
+        listed_bytes = field.split()
+        count = len(listed_bytes)
         source_text = line[40:].strip() if len(line) > 40 else ""
         if count == 0:
             if source_text.endswith(":") and "$" not in source_text:
@@ -160,10 +183,10 @@ def sdcc_truth(source, work):
             continue
         if source_text:
             kind = DATA if source_text.startswith(".") else CODE
-        for i in range(count):
-            if address + i < len(image):
-                truth[address + i] = kind
+        for i, byte in enumerate(listed_bytes):
+            place(address + i, byte, kind)
         following = address + count
+    check_listed(name, mismatches)
     return name, image, truth, symbols
 
 

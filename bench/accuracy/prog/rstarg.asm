@@ -28,7 +28,7 @@ TSTC    MACRO ch, miss
         DI
         LD   SP,stack_top
         JP   init
-        DB   0FFH, 0FFH
+        DB   0FFH
 
         ORG  8
 ; RST 08H: match the character behind the restart (see above).
