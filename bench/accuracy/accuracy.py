@@ -372,7 +372,7 @@ PROGRAMS = [
     Program("prog/tables.asm", "pasmo", 0, 0, "rom",
             "a vending machine: routines listed in data, state handlers, records, texts, fill"),
     Program("prog/smc.asm", "pasmo", 0x8000, 0x8000, "none",
-            "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0"),
+            "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0; mode 2 through 257 bytes of 83H"),
     Program("prog/ixhalf.asm", "pasmo", 0x8000, 0x8000, "none",
             "a beeper player whose channels count in IXH, IYH; SLL, OUT (C),0"),
     Program("prog/bios.asm", "pasmo", 0xF200, 0xF200, "none",
