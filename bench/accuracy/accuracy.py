@@ -27,7 +27,8 @@ byte, what each takes for code:
                                                    of the JSON map; n/a when the
                                                    tamarind-map has no --deep
              dz80 -t -b -xL (package d52),         code: the c ranges of the control
-             dz80 -t -c for a CP/M program         file it writes
+             dz80 -t -c for a CP/M program         file it writes; n/a when dz80
+                                                   is not installed
 
 PROGRAMS below gives each program's load address L, start S and platform P,
 as a user would give them. Bytes that no listing accounts
@@ -424,6 +425,7 @@ def main(argv):
         shutil.rmtree(work)
     os.makedirs(work)
     deep = has_deep(tamarind_map)
+    dz80 = shutil.which("dz80") is not None
 
     rows = []
     below_target = []  # programs where --deep misses the aim of DEEP_PRECISION, DEEP_RECALL
@@ -444,7 +446,7 @@ def main(argv):
             "tamarind /d": detail,
             "/d, fill as data": without_fill,
             "--deep": deep_code(tamarind_map, prog, image) if deep else None,
-            "dz80 -t": dz80_code(prog, image),
+            "dz80 -t": dz80_code(prog, image) if dz80 else None,
         }
         cells = []
         for tool in TOOLS:
@@ -482,14 +484,15 @@ def main(argv):
     out.append("with `-x` the load address (`-c` for the CP/M program), its code the `c` ranges")
     out.append("of the control file it writes. \"/d, fill as data\" is tamarind /d with the code")
     out.append("regions that `tamarind-map -d` marks `\"suspect\": \"fill\"` taken as data.")
-    out.append("\"--deep\" is the code regions of `tamarind-map --deep -f json`; %s where the" % NOT_MEASURED)
-    out.append("tamarind-map measured has no `--deep`.")
+    out.append("\"--deep\" is the code regions of `tamarind-map --deep -f json`. A column reads %s" % NOT_MEASURED)
+    out.append("where its tool is missing: dz80, or a tamarind-map without `--deep`.")
     out.append("")
     out.append("| program | built with | load | start | platform | image bytes | scored | code | "
                + " | ".join(TOOLS) + " |")
     out.append("|---|---|---|---|---|---:|---:|---:|" + "---:|" * len(TOOLS))
     out.extend(rows)
-    cells = [NOT_MEASURED if tool == "--deep" and not deep else cell(totals[tool]) for tool in TOOLS]
+    measured = {"--deep": deep, "dz80 -t": dz80}
+    cells = [cell(totals[tool]) if measured.get(tool, True) else NOT_MEASURED for tool in TOOLS]
     out.append("| all | | | | | | | | %s |" % " | ".join(cells))
     out.append("")
     out.append("The programs:")
