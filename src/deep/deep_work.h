@@ -14,6 +14,7 @@
 //   work per byte of the image.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,11 @@ struct inline_use {
     int count = 0;          // COUNT: how many bytes
 };
 
+// The trials' budget. Measured: the test programs and the random images
+// of the benchmark use at most a few decodes per byte in trials; 64 leaves
+// room for images of many small gaps while bounding the worst shape.
+constexpr long TRIAL_WORK_PER_BYTE = 64;
+
 struct deep_work {
     const std::vector<uint8_t>& bytes;
     int32_t offset;
@@ -59,6 +65,9 @@ struct deep_work {
     std::vector<int32_t> entries;
     std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
     long decodes = 0;
+    // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
+    // each byte of the image.
+    long trial_budget = 0;
 
     deep_work(const std::vector<uint8_t>& image, int32_t image_offset);
 
@@ -127,8 +136,11 @@ struct trace_result {
     int score = 0;  // gap_score.cpp's sum over the trial's instructions
 };
 // What a trial's score must reach to be kept (a firm trace has none).
+// By default a trial needs no score: a candidate with evidence of its own
+// (a table's entry, a pushed address) is kept unless evidence speaks
+// against it.
 struct trial_bar {
-    int min_score = 0;
+    int min_score = INT_MIN;
     double min_share = 0.0;  // of its instruction count
 };
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,

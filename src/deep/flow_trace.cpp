@@ -11,9 +11,15 @@
 // - for a trial only, flow onto a byte inside an instruction already kept
 //   (a firm trace keeps both readings: a jump onto an operand byte is the
 //   skip-byte idiom), or through an address that an earlier trial refuted.
-// A failed trial marks its instruction starts refuted, and a trial stops
-// at a refuted address: so each byte is decoded by at most one failed trial
-// and one kept reading, and the work stays linear in the image.
+// Where a trial meets evidence against it, the instruction that met it is
+// refuted, and so is every instruction that leads there without a choice:
+// those before it on its path, and the jump or call that started the path,
+// back to the seed. Claims only grow, so a refuted instruction stays wrong,
+// and a later trial that reaches it fails at once. A trial that fails by
+// its score alone refutes nothing (its instructions may belong to a
+// better trial). The trials of one analysis share a budget of decodes
+// (deep_work::trial_budget), so that no shape of image makes them
+// quadratic.
 
 #include "deep_work.h"
 
@@ -27,6 +33,7 @@ constexpr size_t BLOCK_KEEP = 16;
 struct path_start {
     int32_t address;
     int32_t claim;
+    int32_t from;  // the instruction (index into insns_) that queued it; -1 for a seed
 };
 
 struct pending_claim {
@@ -54,6 +61,8 @@ private:
     std::vector<path_start> queue_;
     std::vector<decoded_insn> insns_;
     std::vector<int32_t> insn_claims_;
+    std::vector<int32_t> insn_from_;  // per instruction: the one that leads to it, or -1
+    int32_t tail_ = -1;               // the last instruction of the path under way
     std::vector<deep_xref> xrefs_;
     std::vector<pending_claim> data_;
     std::vector<trace_seed> later_pending_;
@@ -78,7 +87,8 @@ private:
     void take_dispatch(const decoded_insn& insn, int32_t claim);
     void take_thread(int32_t list, int32_t call_at);
     void keep();
-    void refute();
+    // A trial fails at the end of the path under way: refutes what leads there.
+    void fail();
 };
 
 int32_t tracer::new_claim(deep_evidence evidence, int32_t at, double confidence) {
@@ -92,7 +102,7 @@ int32_t tracer::new_claim(deep_evidence evidence, int32_t at, double confidence)
 
 void tracer::against(int32_t start, int32_t last, int32_t claim) {
     if (tentative_) {
-        failed_ = true;
+        fail();
         return;
     }
     if (w_.contains(start) && w_.contains(last)) w_.add_conflict(start, last, w_.claims[static_cast<size_t>(claim)]);
@@ -110,7 +120,7 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
         return false;
     }
     if (tentative_ && (held != nullptr || pending_code(a) || w_.refuted[w_.index(a)])) {
-        failed_ = true;
+        fail();
         return false;
     }
     return true;
@@ -174,9 +184,9 @@ void tracer::queue_target(const decoded_insn& insn, int32_t claim) {
     bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
     if (call) {
         const deep_claim& from = w_.claims[static_cast<size_t>(claim)];
-        queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence)});
+        queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence), tail_});
     } else {
-        queue_.push_back({insn.target, claim});
+        queue_.push_back({insn.target, claim, tail_});
     }
 }
 
@@ -239,7 +249,7 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
     case dispatch_guess::shape::CONSTANT:
         if (w_.contains(guess.base)) {
             xrefs_.push_back({insn.address, guess.base, deep_xref_kind::JUMP});
-            queue_.push_back({guess.base, claim});
+            queue_.push_back({guess.base, claim, tail_});
         }
         return;
     case dispatch_guess::shape::WORD_TABLE:
@@ -249,7 +259,7 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
         int step = guess.kind == dispatch_guess::shape::WORD_TABLE ? 2 : 3;
         take_dispatch_table(w_, guess.base, step, guess.count, insn.address, targets);
         for (const trace_seed& t : targets) {
-            queue_.push_back({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence)});
+            queue_.push_back({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence), tail_});
         }
         return;
     }
@@ -261,9 +271,15 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
 void tracer::follow_path(path_start start) {
     int32_t a = start.address;
     int32_t claim = start.claim;
+    tail_ = start.from;
     block_.clear();
     while (!failed_ && may_start_at(a, claim)) {
         decoded_insn insn;
+        if (tentative_ && w_.trial_budget <= 0) {
+            failed_ = true;  // out of budget: nothing learnt, nothing refuted
+            return;
+        }
+        if (tentative_) --w_.trial_budget;
         if (!w_.decode(a, insn)) {
             against(a, a, claim);
             return;
@@ -271,6 +287,8 @@ void tracer::follow_path(path_start start) {
         if (!bytes_are_free(insn, claim)) return;
         insns_.push_back(insn);
         insn_claims_.push_back(claim);
+        insn_from_.push_back(tail_);
+        tail_ = static_cast<int32_t>(insns_.size() - 1);
         w_.pending_start[w_.index(a)] = stamp_;
         for (int32_t b = a; b < a + insn.length && w_.contains(b); ++b) w_.pending_code[w_.index(b)] = stamp_;
         if (tentative_) score_ += insn_score(w_, insn);
@@ -328,18 +346,24 @@ void tracer::keep() {
     later_.insert(later_.end(), later_pending_.begin(), later_pending_.end());
     insns_.clear();
     insn_claims_.clear();
+    insn_from_.clear();
     data_.clear();
     xrefs_.clear();
     later_pending_.clear();
 }
 
-void tracer::refute() {
-    for (const decoded_insn& insn : insns_) w_.refuted[w_.index(insn.address)] = 1;
+void tracer::fail() {
+    failed_ = true;
+    for (int32_t i = tail_; i >= 0; i = insn_from_[static_cast<size_t>(i)]) {
+        uint8_t& mark = w_.refuted[w_.index(insns_[static_cast<size_t>(i)].address)];
+        if (mark != 0) break;  // what leads here is marked already
+        mark = 1;
+    }
 }
 
 trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
     for (const trace_seed& s : seeds) {
-        queue_.push_back({s.address, new_claim(s.evidence, s.evidence_at, s.confidence)});
+        queue_.push_back({s.address, new_claim(s.evidence, s.evidence_at, s.confidence), -1});
     }
     while (!queue_.empty() && !failed_) {
         path_start next = queue_.back();
@@ -356,10 +380,10 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
         result.accepted = true;
         return result;
     }
-    result.accepted = !failed_ && !insns_.empty() && score_ >= bar.min_score &&
-                      score_ >= bar.min_share * static_cast<double>(insns_.size());
+    bool scores = score_ >= bar.min_score &&
+                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size()));
+    result.accepted = !failed_ && !insns_.empty() && scores;
     if (result.accepted) keep();
-    else refute();
     return result;
 }
 

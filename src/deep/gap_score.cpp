@@ -8,8 +8,8 @@
 // - +3 for a jump, branch or call onto the start of an instruction that is
 //   already code (the trial fits the program around it);
 // - -1 for NOP (a gap of zeros decodes as a run of them);
-// - -3 for HALT and for loads of a register into itself (LD B,B ...),
-//   which compiled or written code hardly ever holds;
+// - -3 for HALT, RST 38H (erased memory, FF) and loads of a register into
+//   itself (LD B,B ...), which compiled or written code hardly ever holds;
 // - -4 for an undocumented instruction: a run of them, or of prefixes that
 //   change nothing, is a sign of data when nothing else leads there.
 // A trial is kept when its score reaches GAP_SCORE_MIN and at least
@@ -48,7 +48,9 @@ int insn_score(const deep_work& work, const decoded_insn& insn) {
     if (insn.undocumented) return UNDOCUMENTED_SCORE;
     uint8_t opcode = work.at(insn.address);
     if (insn.length == 1 && opcode == 0x00) return NOP_SCORE;
-    if (insn.flow == insn_flow::HALT || (insn.length == 1 && loads_itself(opcode))) return RARE_SCORE;
+    if (insn.flow == insn_flow::HALT || (insn.length == 1 && (loads_itself(opcode) || opcode == 0xFF))) {
+        return RARE_SCORE;
+    }
     if (has_target(insn) && work.contains(insn.target) && work.starts_insn(insn.target)) return ANCHOR_SCORE;
     return 1;
 }
