@@ -258,12 +258,9 @@ def has_deep(tamarind_map):
     return "--deep" in run.stdout + run.stderr
 
 
-def address_value(value):
-    return value if isinstance(value, int) else int(str(value).rstrip("hH"), 16)
-
-
 def deep_code(tamarind_map, prog, image):
-    """The code of the deep map: its regions of kind "code"."""
+    """The code of the deep map: its regions of kind "code" (JSON format 2:
+    start and last are absolute addresses, as numbers)."""
     with with_image(prog, image) as d:
         path = os.path.join(d, prog.name + ".bin")
         command = [tamarind_map, "--deep", "--platform", prog.platform, "-f", "json"] + map_args(prog) + [path]
@@ -274,7 +271,7 @@ def deep_code(tamarind_map, prog, image):
     code = [False] * len(image)
     for region in document["regions"]:
         if region["kind"] == "code":
-            mark(code, prog, address_value(region["start"]), address_value(region["last"]))
+            mark(code, prog, region["start"], region["last"])
     return code
 
 
