@@ -374,6 +374,8 @@ PROGRAMS = [
             "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0; mode 2 through 257 bytes of 83H"),
     Program("prog/ixhalf.asm", "pasmo", 0x8000, 0x8000, "none",
             "a beeper player whose channels count in IXH, IYH; SLL, OUT (C),0"),
+    Program("prog/term.asm", "pasmo", 0, 0, "rom",
+            "a video terminal: a font, key maps, control codes as (code, routine) records, an escape vector"),
     Program("prog/bios.asm", "pasmo", 0xF200, 0xF200, "none",
             "a CP/M BIOS: its table of 17 JP, mode 2 handlers by address, disk headers of data addresses"),
     Program("prog/bytecode.c", "sdcc", 0, 0, "rom",
