@@ -436,6 +436,23 @@ oc1:    IN   A,(tty_status)
         OUT  (tty_data),A
         RET
 
+; outhex: A in hexadecimal. Nothing calls it now; it was kept for
+; debugging.
+outhex: PUSH AF
+        RRCA
+        RRCA
+        RRCA
+        RRCA
+        CALL oh1
+        POP  AF
+oh1:    AND  0FH
+        ADD  A,90H
+        DAA
+        ADC  A,40H
+        DAA
+        RST  20H
+        RET
+
 outs:   LD   A,(HL)
         OR   A
         RET  Z
