@@ -359,7 +359,8 @@ PROGRAMS = [
     Program("prog/jphl.asm", "pasmo", 0, 0, "rom",
             "stepper firmware: JP (HL) through a word table behind CP n, JR NC; a pushed return address"),
     Program("prog/rstarg.asm", "pasmo", 0, 0, "rom",
-            "an interpreter whose parser calls RST 08H with two bytes behind it; entries that skip bytes, a routine nothing calls"),
+            "an interpreter whose parser calls RST 08H with two bytes behind it; entries that skip bytes, "
+            "a routine nothing calls"),
     Program("prog/print.asm", "pasmo", 0x8000, 0x8000, "none",
             "a text adventure: strings behind CALL, ending in 0 or in bit 7; rooms through a table"),
     Program("prog/cpm.asm", "pasmo", 0x100, 0x100, "cpm",
@@ -369,9 +370,11 @@ PROGRAMS = [
     Program("prog/msxrom.asm", "pasmo", 0x4000, 0x4010, "msx",
             "a cartridge: the AB header, INIT and STATEMENT, a timer hook, tiles and sprites"),
     Program("prog/tables.asm", "pasmo", 0, 0, "rom",
-            "a vending machine: routines listed in data, state handlers, records, texts, fill, a routine nothing calls"),
+            "a vending machine: routines listed in data, state handlers, records, texts, fill, "
+            "a routine nothing calls"),
     Program("prog/smc.asm", "pasmo", 0x8000, 0x8000, "none",
-            "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0; mode 2 through 257 bytes of 83H"),
+            "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0; "
+            "mode 2 through 257 bytes of 83H"),
     Program("prog/ixhalf.asm", "pasmo", 0x8000, 0x8000, "none",
             "a beeper player whose channels count in IXH, IYH; SLL, OUT (C),0"),
     Program("prog/term.asm", "pasmo", 0, 0, "rom",
