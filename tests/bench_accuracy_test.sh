@@ -4,8 +4,7 @@
 # RESULTS.md compared with the tracked one (compare_results.py). A tool that
 # cannot be measured here (dz80 not installed, a tamarind-map without
 # --deep) has its column left out of the comparison; once it is measured, a
-# RESULTS.md whose column still reads n/a is stale. The copy of its table
-# in README.md, where there is one, must be the same.
+# RESULTS.md whose column still reads n/a is stale.
 #
 #   bench_accuracy_test.sh TAMARIND TAMARIND_MAP SOURCE_DIR
 #
@@ -26,10 +25,4 @@ if ! python3 "$source_dir/bench/accuracy/compare_results.py" "$source_dir/bench/
     "run bash bench/accuracy/run.sh to write it anew, and commit it" >&2
   exit 1
 fi
-if ! python3 "$source_dir/bench/accuracy/compare_results.py" --table "$source_dir/README.md" \
-    "$source_dir/bench/accuracy/RESULTS.md"; then
-  echo "the table of README.md's section Accuracy differs from bench/accuracy/RESULTS.md's (above):" \
-    "bash bench/accuracy/run.sh writes it anew" >&2
-  exit 1
-fi
-echo "bench/accuracy/RESULTS.md agrees with the benchmark, and README.md's table with it"
+echo "bench/accuracy/RESULTS.md agrees with the benchmark"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Accuracy of the code/data split, measured against ground truth.
 
-    accuracy.py [--quiet] [--readme README.md] TAMARIND TAMARIND_MAP WORK_DIR [RESULTS.md]
+    accuracy.py [--quiet] TAMARIND TAMARIND_MAP WORK_DIR [RESULTS.md]
 
 Builds the programs of this folder, whose code and data are known from how
 they were built, runs the disassemblers on their images and scores, byte by
@@ -39,8 +39,7 @@ a listing lies there (sdcc's start-up code crt0 and its library routines).
 Precision: of the bytes a tool takes for code, the share that is code.
 Recall: of the bytes that are code, the share the tool takes for code.
 Writes RESULTS.md (the table and the regions each tool gets wrong), only
-when its text changes, and prints it unless --quiet. With --readme, the
-copy of the table in that file is replaced too, when it has changed.
+when its text changes, and prints it unless --quiet.
 """
 import collections
 import concurrent.futures
@@ -424,33 +423,11 @@ def write_if_changed(path, text):
             f.write(text)
 
 
-def copy_table(readme, lines):
-    """Puts the results table in place of the copy in `readme` (the table
-    whose header row starts as this one's), when there is one."""
-    head = next(i for i, line in enumerate(lines) if line.startswith("| program |"))
-    end = head
-    while end < len(lines) and lines[end].startswith("|"):
-        end += 1
-    text = open(readme).read().split("\n")
-    starts = [i for i, line in enumerate(text) if line.startswith("| program | built with |")]
-    if not starts:
-        return
-    first = last = starts[0]
-    while last < len(text) and text[last].startswith("|"):
-        last += 1
-    write_if_changed(readme, "\n".join(text[:first] + lines[head:end] + text[last:]))
-
-
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
     quiet = "--quiet" in argv
     argv = [a for a in argv if a != "--quiet"]
-    readme = None
-    if "--readme" in argv:
-        at = argv.index("--readme")
-        readme = argv[at + 1]
-        del argv[at:at + 2]
     tamarind, tamarind_map, work = (os.path.abspath(a) for a in argv[:3])
     results = argv[3] if len(argv) > 3 else os.path.join(HERE, "RESULTS.md")
     if os.path.isdir(work):
@@ -564,8 +541,6 @@ def main(argv):
     # Written only when it changes, so that a run with the same results
     # leaves the checkout as it was.
     write_if_changed(results, text)
-    if readme:
-        copy_table(readme, out)
     if not quiet:
         print(text)
 

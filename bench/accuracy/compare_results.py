@@ -2,17 +2,12 @@
 """Whether a tracked RESULTS.md agrees with one the benchmark wrote now.
 
     compare_results.py TRACKED NOW
-    compare_results.py --table README.md TRACKED
 
 A tool whose column reads n/a all the way down in NOW was not there to be
 measured (dz80 not installed, a tamarind-map without --deep): its column,
 its sections of wrong regions and the lines about it are left out of both
 before they are compared. Everything else must be the same, line for line.
 Exit 0 when they agree, 1 with a unified diff when they differ.
-
-With --table: the copy of the results table in README.md (the table whose
-header row is RESULTS.md's) must be RESULTS.md's table, row for row; a
-README without that table passes.
 """
 import difflib
 import re
@@ -65,34 +60,7 @@ def without(lines, tools):
     return out
 
 
-def table_rows(lines, header):
-    """The rows of the table whose header row is `header`, header included."""
-    if header not in lines:
-        return None
-    head = lines.index(header)
-    end = head
-    while end < len(lines) and lines[end].startswith("|"):
-        end += 1
-    return lines[head:end]
-
-
-def compare_table(readme_path, results_path):
-    readme, results = (open(path).read().splitlines() for path in (readme_path, results_path))
-    head, _ = table(results)
-    copied = table_rows(readme, results[head])
-    if copied is None:
-        return 0
-    diff = list(difflib.unified_diff(copied, table_rows(results, results[head]), readme_path, results_path,
-                                     lineterm=""))
-    if diff:
-        print("\n".join(diff))
-        return 1
-    return 0
-
-
 def main(argv):
-    if len(argv) == 3 and argv[0] == "--table":
-        return compare_table(argv[1], argv[2])
     if len(argv) != 2:
         sys.exit(__doc__)
     tracked, now = (open(path).read().splitlines() for path in argv)

@@ -5,9 +5,8 @@
 #
 #   bash bench/accuracy/run.sh      builds tamarind (Release) in
 #                                   build-accuracy/, writes
-#                                   bench/accuracy/RESULTS.md and the
-#                                   copy of its table in README.md (each
-#                                   only when it changes) and prints it
+#                                   bench/accuracy/RESULTS.md (only when
+#                                   its text changes) and prints it
 #
 # About 7 s from a clean checkout on a 15-core machine (the build 4 s),
 # 3 s once built; the sdcc builds of the three C programs take most of it.
@@ -35,4 +34,4 @@ if [ -z "$tamarind" ] || [ -z "$tamarind_map" ]; then
   tamarind="$work/build/tamarind"
   tamarind_map="$work/build/tamarind-map"
 fi
-python3 "$here/accuracy.py" --readme "$root/README.md" "$tamarind" "$tamarind_map" "$work/programs" "$here/RESULTS.md"
+python3 "$here/accuracy.py" "$tamarind" "$tamarind_map" "$work/programs" "$here/RESULTS.md"
