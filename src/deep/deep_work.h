@@ -31,11 +31,26 @@ struct deep_claim {
     int user_line = 0;          // > 0: a control file's region
 };
 
+// Where a trace begins, and what put it there.
+struct trace_seed {
+    int32_t address = 0;
+    deep_evidence evidence = deep_evidence::TRACE;
+    int32_t evidence_at = DEEP_NO_ADDRESS;
+    double confidence = 1.0;
+};
+
+// A table behind a dispatch whose end is not known yet (code_tables.cpp).
+struct open_table {
+    int32_t base = 0;
+    int32_t dispatch_at = 0;  // the JP (rr)
+};
+
 // What a routine does with the bytes behind its callers (inline_data.cpp).
 struct inline_use {
     bool consumes = false;  // false: an ordinary routine
     inline_rule rule = inline_rule::COUNT;
     int count = 0;          // COUNT: how many bytes
+    bool threaded = false;  // NO_RETURN, the address kept: a list of code addresses follows
 };
 
 // The trials' budget. Measured: the test programs and the random images
@@ -64,6 +79,8 @@ struct deep_work {
     std::vector<deep_conflict> conflicts;
     std::vector<int32_t> entries;
     std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
+    std::vector<open_table> open_tables;  // dispatch tables without an index check
+    std::vector<trace_seed> later;        // candidates that closing tables put aside
     long decodes = 0;
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
     // each byte of the image.
@@ -108,15 +125,15 @@ struct deep_work {
     void add_conflict(int32_t start, int32_t last_address, const deep_claim& loser);
 };
 
+// An undocumented encoding that no program is written with (a duplicate,
+// a prefix that changes nothing): no reading starts on one by guess.
+inline bool unused_encoding(const decoded_insn& insn) {
+    return insn.undocumented && undocumented_kind_of(insn.row) != undocumented_kind::IN_USE;
+}
+
 // ---- The steps, in the order analyse_deep runs them ------------------------
 
 // entries.cpp: what the image is, and the entries that it declares.
-struct trace_seed {
-    int32_t address = 0;
-    deep_evidence evidence = deep_evidence::TRACE;
-    int32_t evidence_at = DEEP_NO_ADDRESS;
-    double confidence = 1.0;
-};
 deep_platform guess_platform(const deep_work& work, deep_platform asked);
 const char* platform_name(deep_platform platform);
 // The start, the --entry addresses and the control file's entries, then
@@ -156,6 +173,9 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
                          std::vector<trace_seed>& seeds);
 // Whether address is a plausible start of code for a table's entry.
 bool plausible_code_start(deep_work& work, int32_t address);
+// The tables of open_tables, each ended at the first entry whose target
+// does not trace as code; the number of entries taken.
+int close_open_tables(deep_work& work);
 // Pointer tables in what is still unclaimed, whose entries point at code
 // that the flow found.
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds);
@@ -183,6 +203,9 @@ int32_t inline_length(const deep_work& work, const inline_use& use, int32_t behi
 int find_fill(deep_work& work);
 int find_named_text(deep_work& work);
 int find_text(deep_work& work);
+// The length of a counted string at address (count byte included), or 0:
+// gap decoding starts no trial on one.
+int32_t counted_text_length(const deep_work& work, int32_t address);
 // The length of a string at address (terminator included) when it reads
 // as text; 0 otherwise. `named`: an instruction names it, which lowers the
 // bar.
@@ -191,6 +214,13 @@ int32_t text_length(const deep_work& work, int32_t address, bool named);
 // gap_score.cpp: how much an instruction looks like compiled or written
 // code, and the gap decoding that uses it.
 int insn_score(const deep_work& work, const decoded_insn& insn);
+// The stack along one path of a trial: what the path pushed and did not
+// pop yet, and the pops that found nothing of the path's.
+struct path_stack {
+    int depth = 0;
+    int unbalanced = 0;
+};
+int stack_score(const decoded_insn& insn, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
 
 // region_resolve.cpp, cross_references.cpp, labels.cpp: the map.

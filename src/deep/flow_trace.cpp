@@ -30,6 +30,10 @@ namespace {
 // JP (rr); 16 covers every form in the tests with room.
 constexpr size_t BLOCK_KEEP = 16;
 
+// A threaded list may hold numbers among its addresses (LIT 13): one word
+// in a row that is no code address stays in the list.
+constexpr int THREAD_LITERALS_MAX = 1;
+
 struct path_start {
     int32_t address;
     int32_t claim;
@@ -63,6 +67,7 @@ private:
     std::vector<int32_t> insn_claims_;
     std::vector<int32_t> insn_from_;  // per instruction: the one that leads to it, or -1
     int32_t tail_ = -1;               // the last instruction of the path under way
+    path_stack stack_;                // the stack of the path under way (trials only)
     std::vector<deep_xref> xrefs_;
     std::vector<pending_claim> data_;
     std::vector<trace_seed> later_pending_;
@@ -85,6 +90,9 @@ private:
     // The address behind a call, or -1 when the flow does not come back.
     int32_t after_call(const decoded_insn& insn, int32_t claim);
     void take_dispatch(const decoded_insn& insn, int32_t claim);
+    // A call of a routine that is only JP (HL) (a compiler's way to call
+    // through a pointer): the dispatch is the caller's.
+    void take_called_dispatch(const decoded_insn& call, int32_t claim);
     void take_thread(int32_t list, int32_t call_at);
     void keep();
     // A trial fails at the end of the path under way: refutes what leads there.
@@ -196,7 +204,7 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
     const inline_use& use = routine_inline_use(w_, insn.target);
     if (!use.consumes) return behind;
     if (use.rule == inline_rule::NO_RETURN) {
-        if (!tentative_) take_thread(behind, insn.address);
+        if (use.threaded) take_thread(behind, insn.address);
         return -1;
     }
     int32_t length = inline_length(w_, use, behind);
@@ -224,22 +232,38 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
 // list; they are tried as code later, by trial.
 void tracer::take_thread(int32_t list, int32_t call_at) {
     int32_t a = list;
-    while (w_.contains(a + 1) && !w_.claimed(a) && !w_.claimed(a + 1) && !pending_code(a) &&
+    int32_t end = list;  // behind the last word that pointed at code
+    int literals = 0;    // words in a row that did not
+    while (w_.contains(a + 1) && !w_.claimed(a) && !w_.claimed(a + 1) && !pending_code(a) && !pending_data(a) &&
            (a == list || !w_.referenced[w_.index(a)])) {
         int32_t target = w_.word_at(a);
-        if (!w_.contains(target) || !plausible_code_start(w_, target)) break;
+        if (!w_.contains(target) || !plausible_code_start(w_, target)) {
+            // A word of a list may be a number (the argument of a literal);
+            // two in a row end the list.
+            if (++literals > THREAD_LITERALS_MAX || a == list) break;
+            a += 2;
+            continue;
+        }
+        literals = 0;
         xrefs_.push_back({a, target, deep_xref_kind::TABLE});
         later_pending_.push_back({target, deep_evidence::INLINE_DATA, a, 0.8});
         a += 2;
+        end = a;
     }
-    if (a == list) return;
+    if (end == list) return;
     deep_claim words;
     words.kind = deep_kind::POINTERS;
     words.evidence = deep_evidence::INLINE_DATA;
     words.evidence_at = call_at;
     words.confidence = 0.8;
-    data_.push_back({list, a - 1, w_.add_claim(words)});
-    for (int32_t b = list; b < a; ++b) w_.pending_data[w_.index(b)] = stamp_;
+    data_.push_back({list, end - 1, w_.add_claim(words)});
+    for (int32_t b = list; b < end; ++b) w_.pending_data[w_.index(b)] = stamp_;
+}
+
+void tracer::take_called_dispatch(const decoded_insn& call, int32_t claim) {
+    decoded_insn jump;
+    if (!w_.contains(call.target) || !w_.decode(call.target, jump) || jump.flow != insn_flow::JUMP_INDIRECT) return;
+    take_dispatch(jump, claim);
 }
 
 void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
@@ -272,6 +296,7 @@ void tracer::follow_path(path_start start) {
     int32_t a = start.address;
     int32_t claim = start.claim;
     tail_ = start.from;
+    stack_ = path_stack{};
     block_.clear();
     while (!failed_ && may_start_at(a, claim)) {
         decoded_insn insn;
@@ -291,7 +316,7 @@ void tracer::follow_path(path_start start) {
         tail_ = static_cast<int32_t>(insns_.size() - 1);
         w_.pending_start[w_.index(a)] = stamp_;
         for (int32_t b = a; b < a + insn.length && w_.contains(b); ++b) w_.pending_code[w_.index(b)] = stamp_;
-        if (tentative_) score_ += insn_score(w_, insn);
+        if (tentative_) score_ += insn_score(w_, insn) + stack_score(insn, stack_);
         note_references(insn);
         if (block_.size() == BLOCK_KEEP) block_.erase(block_.begin());
         block_.push_back(insn);
@@ -308,6 +333,7 @@ void tracer::follow_path(path_start start) {
         case insn_flow::CALL_IF:
         case insn_flow::RESTART:
             queue_target(insn, claim);
+            take_called_dispatch(insn, claim);
             next = after_call(insn, claim);
             if (next < 0) return;
             break;

@@ -8,8 +8,10 @@
 //   loop, the string convention that the loop tests (a 0 byte, a '$',
 //   bit 7, or a count byte read first);
 // - it keeps the address (stores it, moves it to another register, drops
-//   it): the call never returns there, as a threaded-code interpreter's
-//   entry does not, and nothing behind the call is code by this call.
+//   it): the call never returns there, and nothing behind the call is code
+//   by this call. When it stores or moves the address (a threaded-code
+//   interpreter's entry keeps it as its instruction pointer), the words
+//   behind the call are a list of code addresses.
 // The routine is walked along its straight line (unconditional jumps
 // followed, conditional ones not), for at most ROUTINE_WALK_MAX
 // instructions, with one level of the calls it makes while it holds the
@@ -42,6 +44,7 @@ struct reader_facts {
     bool bit7_test = false;
     bool count_byte = false;
     bool pushed_back = false;
+    bool stored = false;  // copied to memory or to another pair: kept alive
     ending end = ending::OPEN;
 };
 
@@ -70,6 +73,18 @@ bool reads_through(const char* ops, const char* reg) {
     char through[5] = {'(', reg[0], reg[1], '\0', '\0'};
     const char* at = std::strstr(ops, through);
     return at != nullptr && at != ops;  // "A,(HL)", not the store "(HL),A"
+}
+
+// LD (nn),HL, LD (IX+d),L, LD B,H: the address, or a half of it, is
+// copied somewhere it stays.
+bool copies_address(const char* ops, const char* reg) {
+    const char* comma = std::strchr(ops, ',');
+    if (comma == nullptr || reg[0] == '-') return false;
+    const char* source = comma + 1;
+    if (std::strcmp(source, reg) == 0) return ops[0] == '(';
+    bool half = (source[0] == reg[0] || source[0] == reg[1]) && source[1] == '\0' && std::strcmp(reg, "IX") != 0 &&
+                std::strcmp(reg, "IY") != 0;
+    return half;
 }
 
 bool is_pair(const char* name) {
@@ -187,12 +202,17 @@ void routine_walker::after_taking(const parsed_row& p, const decoded_insn& insn,
     if ((is(m, "JP") || is(m, "RET") || is(m, "JR")) && (begins(p.ops, "M") || begins(p.ops, "P,"))) {
         f_.bit7_test = true;
     }
+    if (is(m, "LD") && copies_address(p.ops, f_.reg)) f_.stored = true;
     if (is(m, "PUSH")) {
         if (is(p.ops, f_.reg) && stack_ == 0) f_.pushed_back = true;
         else ++stack_;
     } else if (is(m, "POP")) {
-        if (stack_ > 0) --stack_;
-        else if (f_.pushed_back) f_.pushed_back = false;
+        if (stack_ > 0) {
+            --stack_;
+        } else if (f_.pushed_back) {
+            f_.pushed_back = false;  // PUSH HL / POP IX: moved to another pair
+            f_.stored = true;
+        }
     } else if (is(m, "EX") && begins(p.ops, "(SP),") && stack_ == 0 && f_.via_exchange && is(p.ops + 5, f_.reg)) {
         f_.pushed_back = !f_.pushed_back;
     } else if (is(m, "LD") && begins(p.ops, f_.reg) && p.ops[2] == ',') {
@@ -304,6 +324,7 @@ inline_use decide(const reader_facts& f) {
     if (f.end == ending::KEPT) {
         use.consumes = true;
         use.rule = inline_rule::NO_RETURN;
+        use.threaded = f.stored;
         return use;
     }
     if (f.reads == 0 && f.steps == 0) return use;
