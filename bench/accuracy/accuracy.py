@@ -384,6 +384,8 @@ PROGRAMS = [
             "a byte-code machine: a dense switch that sdcc makes a table of JP, built-ins by pointer"),
     Program("prog/tasks.c", "sdcc", 0, 0, "rom",
             "a data logger: tasks, menu items and protocol states as records with routine pointers"),
+    Program("prog/cube.c", "sdcc", 0, 0, "rom",
+            "a wire-frame cube: rotation, projection and lines, with tables of sines, corners and edges"),
 ]
 
 TOOLS = ["tamarind", "tamarind /d", "/d, fill as data", "--deep", "dz80 -t"]
