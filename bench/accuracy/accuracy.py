@@ -364,6 +364,8 @@ PROGRAMS = [
             "a text adventure: strings behind CALL, ending in 0 or in bit 7; rooms through a table"),
     Program("prog/cpm.asm", "pasmo", 0x100, 0x100, "cpm",
             "a CP/M word count: '$' strings loaded with LD DE and printed through BDOS"),
+    Program("prog/cpmtool.asm", "pasmo", 0x100, 0x100, "cpm",
+            "a CP/M file tool: commands through a table of (letter, routine), each behind its '$' strings"),
     Program("prog/forth.asm", "pasmo", 0, 0, "rom",
             "threaded code: CALL docolon and address lists, headers with counted names"),
     Program("prog/msxrom.asm", "pasmo", 0x4000, 0x4010, "msx",
