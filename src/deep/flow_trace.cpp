@@ -160,6 +160,12 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
         if (!contest(held)) fail();
         return false;
     }
+    // An instruction names this address as data, and it reads as text: a
+    // trial that runs into a program's string is reading data.
+    if (tentative_ && w_.named_data[w_.index(a)] && text_length(w_, a, true) > 0) {
+        fail();
+        return false;
+    }
     if (tentative_ && pending_code(a)) {
         // Against another path of this trial only: which of the two is
         // wrong is not known, so nothing is refuted.
