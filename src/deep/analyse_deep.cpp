@@ -64,7 +64,7 @@ int try_candidates(deep_work& work, std::vector<trace_seed> candidates) {
         std::vector<trace_seed> later;
         for (const trace_seed& seed : candidates) {
             if (!work.contains(seed.address) || work.starts_insn(seed.address)) continue;
-            if (trace_code(work, {seed}, true, later, seed.scored ? gap_bar() : trial_bar{}).accepted) ++kept;
+            if (trace_code(work, {seed}, true, later, seed.scored ? stored_address_bar() : trial_bar{}).accepted) ++kept;
         }
         candidates.swap(later);
     }

@@ -298,8 +298,9 @@ struct path_stack {
 int stack_score(const decoded_insn& insn, path_stack& stack);
 int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
-// The bar of gap decoding's trials.
+// The bar of gap decoding's trials, and of an address stored in memory.
 trial_bar gap_bar();
+trial_bar stored_address_bar();
 
 // region_resolve.cpp, cross_references.cpp, labels.cpp: the map.
 void resolve_regions(const deep_work& work, deep_map& map);

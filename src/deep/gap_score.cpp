@@ -206,6 +206,9 @@ int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& s
 
 trial_bar gap_bar() { return {GAP_SCORE_MIN, GAP_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN}; }
 
+// The instruction that stored the address is the candidate's anchor.
+trial_bar stored_address_bar() { return {GAP_SCORE_MIN, GAP_SCORE_SHARE}; }
+
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
     int kept = 0;
     int32_t gap_start = work.offset;
