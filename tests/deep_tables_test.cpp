@@ -251,6 +251,57 @@ s2:     LD A,2
     EXPECT_FALSE(run.is_code("name"));
 }
 
+TEST(DeepTables, RecordsOfACodeAndARoutineFoundByTheSearchLoop) {
+    // The loop steps over three-byte records to the one whose code is A,
+    // then jumps through its word: the table's entries are its records.
+    deep_run run = assemble_and_analyse(R"(
+        ORG 8000h
+main:   IN A,(0)
+        CALL control
+        JR main
+control:
+        LD HL,records
+search: LD B,(HL)
+        INC HL
+        INC B
+        RET Z
+        DEC B
+        CP B
+        JR Z,found
+        INC HL
+        INC HL
+        JR search
+found:  LD E,(HL)
+        INC HL
+        LD D,(HL)
+        EX DE,HL
+        JP (HL)
+records: DB 7
+        DW bell
+        DB 8
+        DW back
+        DB 0Dh
+        DW cr
+        DB 0FFh
+bell:   LD A,1
+        OUT (3),A
+        RET
+back:   LD A,2
+        OUT (3),A
+        RET
+cr:     LD A,3
+        OUT (3),A
+        RET
+)", 0x8000);
+    for (const char* routine : {"bell", "back", "cr"}) {
+        EXPECT_DEEP_REGION(run, routine, deep_kind::CODE, deep_evidence::JUMP_TABLE, 0.8, 0.9);
+    }
+    deep_region first = run.region(run.at("records") + 1);
+    EXPECT_EQ(first.kind, deep_kind::POINTERS);
+    EXPECT_EQ(first.evidence_at, run.at("found") + 4);
+    EXPECT_FALSE(run.is_code("records"));
+}
+
 // Routines that the flow finds, and a table of their addresses in data
 // that no instruction names (it is reached through a pointer in RAM).
 const char POINTER_TABLE[] = R"(

@@ -58,6 +58,11 @@ struct path_start {
     int32_t address;
     int32_t claim;
     int32_t from;  // the instruction (index into the trace's insns) that queued it; -1 for a seed
+    // A conditional branch's target goes on with the instructions in front
+    // of the branch (snapshots[snapshot .. snapshot + snapshot_length)), so
+    // that a dispatch behind it sees the registers set up before.
+    int32_t snapshot = 0;
+    int32_t snapshot_length = 0;
 };
 struct pending_claim {
     int32_t start;
@@ -73,7 +78,9 @@ struct trace_buffers {
     std::vector<pending_claim> data;
     std::vector<trace_seed> later_pending;
     std::vector<decoded_insn> block;
+    std::vector<decoded_insn> snapshots;
     void clear() {
+        snapshots.clear();
         queue.clear();
         insns.clear();
         insn_claims.clear();

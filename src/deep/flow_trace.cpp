@@ -84,6 +84,7 @@ private:
     std::vector<pending_claim>& data_ = buffers_.data;
     std::vector<trace_seed>& later_pending_ = buffers_.later_pending;
     std::vector<decoded_insn>& block_ = buffers_.block;
+    std::vector<open_table> tables_;  // a trial's dispatch tables, opened when it is kept
     bool gap_seed_ = false;  // a trial of gap decoding: what it keeps may be taken back
     trace_seed seed_;
 
@@ -248,6 +249,10 @@ void tracer::queue_target(const decoded_insn& insn, int32_t claim) {
     if (call) {
         const deep_claim& from = w_.claims[static_cast<size_t>(claim)];
         queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence), tail_});
+    } else if (insn.flow == insn_flow::JUMP_IF) {
+        int32_t at = static_cast<int32_t>(buffers_.snapshots.size());
+        buffers_.snapshots.insert(buffers_.snapshots.end(), block_.begin(), block_.end());
+        queue_.push_back({insn.target, claim, tail_, at, static_cast<int32_t>(block_.size())});
     } else {
         queue_.push_back({insn.target, claim, tail_});
     }
@@ -356,7 +361,13 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
         return;
     case dispatch_guess::shape::WORD_TABLE:
     case dispatch_guess::shape::INSN_TABLE: {
-        if (tentative_ || !w_.contains(guess.base)) return;
+        if (!w_.contains(guess.base)) return;
+        if (tentative_) {
+            // A trial's tables are ended by trials of their own once the
+            // trial is kept.
+            if (guess.kind == dispatch_guess::shape::WORD_TABLE) tables_.push_back({guess.base, insn.address});
+            return;
+        }
         std::vector<trace_seed> targets;
         int step = guess.kind == dispatch_guess::shape::WORD_TABLE ? 2 : 3;
         take_dispatch_table(w_, guess.base, step, guess.count, insn.address, targets);
@@ -375,7 +386,8 @@ void tracer::follow_path(path_start start) {
     int32_t claim = start.claim;
     tail_ = start.from;
     stack_ = path_stack{};
-    block_.clear();
+    block_.assign(buffers_.snapshots.begin() + start.snapshot,
+                  buffers_.snapshots.begin() + start.snapshot + start.snapshot_length);
     while (!failed_ && may_start_at(a, claim)) {
         decoded_insn insn;
         if (tentative_ && w_.trial_budget <= 0) {
@@ -455,6 +467,8 @@ void tracer::keep() {
     }
     for (const pending_claim& d : data_) w_.claim_bytes(d.start, d.last, d.claim);
     for (const deep_xref& x : xrefs_) w_.add_xref(x.from, x.to, x.kind);
+    w_.open_tables.insert(w_.open_tables.end(), tables_.begin(), tables_.end());
+    tables_.clear();
     if (tentative_ && gap_seed_) record_gap_trial(first_insn);
     later_.insert(later_.end(), later_pending_.begin(), later_pending_.end());
     insns_.clear();
