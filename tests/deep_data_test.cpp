@@ -86,14 +86,14 @@ std::string noise_program(int count) {
 }
 
 TEST(DeepData, RandomBytesInAGapAreRarelyTakenForCode) {
-    // Measured: none of 193 bytes, 115 of 1025 (11.2 %, gap readings and
+    // Measured: none of 193 bytes, 68 of 1025 (6.6 %, gap readings and
     // what they call); without the bar for trials that lead to no known
-    // code, 15 and 144.
+    // code and for readings deep inside a gap, 15 and 144.
     struct noise_case {
         int bytes;
         int most_taken;
     };
-    for (noise_case c : {noise_case{192, 8}, noise_case{1024, 1024 / 8}}) {
+    for (noise_case c : {noise_case{192, 8}, noise_case{1024, 1024 / 12}}) {
         deep_run run = assemble_and_analyse(noise_program(c.bytes), 0x8000);
         int taken = run.code_bytes(run.at("noise"), run.at("last"));
         EXPECT_LE(taken, c.most_taken) << taken << " of " << c.bytes << " bytes of noise read as code";

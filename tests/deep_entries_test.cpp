@@ -56,6 +56,36 @@ TEST(DeepEntries, PlatformNoneTriesNoVectors) {
     EXPECT_TRUE(run.is_code("start"));
 }
 
+TEST(DeepEntries, ModeTwoInterruptTableFromTheValueOfI) {
+    // LD A,page / LD I,A / IM 2: the words at the page's start are the
+    // handlers, as far as they trace as code; the text behind them is not.
+    deep_run run = assemble_and_analyse(R"(
+        ORG 0F200h
+start:  LD A,vectors >> 8
+        LD I,A
+        IM 2
+        EI
+idle:   JR idle
+        DS 0F300h-$,0
+vectors: DW rx,tx
+after:  DB "NO MORE",0
+rx:     PUSH AF
+        IN A,(0)
+        POP AF
+        EI
+        RETI
+tx:     EI
+        RETI
+)", 0xF200);
+    deep_region table = run.region("vectors");
+    EXPECT_EQ(table.kind, deep_kind::POINTERS);
+    EXPECT_EQ(table.evidence, deep_evidence::VECTOR);
+    EXPECT_EQ(table.last, run.at("after") - 1);
+    EXPECT_DEEP_REGION(run, "rx", deep_kind::CODE, deep_evidence::VECTOR, 0.8, 0.9);
+    EXPECT_DEEP_REGION(run, "tx", deep_kind::CODE, deep_evidence::VECTOR, 0.8, 0.9);
+    EXPECT_FALSE(run.is_code("after"));
+}
+
 const char MSX_CARTRIDGE[] = R"(
         ORG 4000h
 header: DB "AB"

@@ -62,6 +62,33 @@ table:  DB 0C3h,0,0,1,2,3
     EXPECT_FALSE(run.is_code("table"));
 }
 
+TEST(DeepFlow, AddressStoredInAHookIsCodeWhenItScoresAsCode) {
+    // `tick` is installed in a hook that the system calls; `buffer` is
+    // stored the same way but holds data that scores as none.
+    deep_run run = assemble_and_analyse(R"(
+        ORG 8000h
+main:   LD HL,tick
+        LD (0FD9Fh),HL
+        LD HL,buffer
+        LD (0F000h),HL
+idle:   JR idle
+tick:   PUSH AF
+        LD A,(0F002h)
+        INC A
+        LD (0F002h),A
+        CP 50
+        JR C,tk1
+        XOR A
+        LD (0F002h),A
+tk1:    POP AF
+        RET
+buffer: DB 0FFh,0FFh,0FFh,0FFh,0,0,0,0
+)", 0x8000);
+    EXPECT_DEEP_REGION(run, "tick", deep_kind::CODE, deep_evidence::TRACE, 0.7, 0.9);
+    EXPECT_EQ(run.region("tick").evidence_at, run.at("main") + 3);
+    EXPECT_FALSE(run.is_code("buffer"));
+}
+
 TEST(DeepFlow, ReadingThatLeavesTheImageIsNotTaken) {
     // The bytes behind `main`'s RET are a routine that calls `main` and
     // scores as code, but jumps above the image at its end: not kept.

@@ -207,6 +207,101 @@ v2:     LD A,3
     }
 }
 
+TEST(DeepTables, ListOfRoutinesWalkedByAPointerUntilZero) {
+    // The words are loaded through a pointer that steps over them, each
+    // called through a routine that is only JP (HL), to a 0; the table
+    // ends where its entries stop holding up as code.
+    deep_run run = assemble_and_analyse(R"(
+        ORG 8000h
+main:   LD HL,list
+next:   LD E,(HL)
+        INC HL
+        LD D,(HL)
+        INC HL
+        LD A,D
+        OR E
+        JR Z,done
+        PUSH HL
+        EX DE,HL
+        CALL via_hl
+        POP HL
+        JR next
+done:   JR done
+via_hl: JP (HL)
+list:   DW s0,s1,s2
+        DW 0
+name:   DB "SETUP",0
+s0:     LD A,0
+        OUT (0),A
+        RET
+s1:     LD A,1
+        OUT (1),A
+        RET
+s2:     LD A,2
+        OUT (2),A
+        RET
+)", 0x8000);
+    deep_region list = run.region("list");
+    EXPECT_EQ(list.kind, deep_kind::POINTERS);
+    EXPECT_EQ(list.evidence, deep_evidence::JUMP_TABLE);
+    EXPECT_EQ(list.evidence_at, run.at("via_hl"));
+    for (const char* routine : {"s0", "s1", "s2"}) {
+        EXPECT_DEEP_REGION(run, routine, deep_kind::CODE, deep_evidence::JUMP_TABLE, 0.8, 0.9);
+    }
+    EXPECT_FALSE(run.is_code("name"));
+}
+
+TEST(DeepTables, RecordsOfACodeAndARoutineFoundByTheSearchLoop) {
+    // The loop steps over three-byte records to the one whose code is A,
+    // then jumps through its word: the table's entries are its records.
+    deep_run run = assemble_and_analyse(R"(
+        ORG 8000h
+main:   IN A,(0)
+        CALL control
+        JR main
+control:
+        LD HL,records
+search: LD B,(HL)
+        INC HL
+        INC B
+        RET Z
+        DEC B
+        CP B
+        JR Z,found
+        INC HL
+        INC HL
+        JR search
+found:  LD E,(HL)
+        INC HL
+        LD D,(HL)
+        EX DE,HL
+        JP (HL)
+records: DB 7
+        DW bell
+        DB 8
+        DW back
+        DB 0Dh
+        DW cr
+        DB 0FFh
+bell:   LD A,1
+        OUT (3),A
+        RET
+back:   LD A,2
+        OUT (3),A
+        RET
+cr:     LD A,3
+        OUT (3),A
+        RET
+)", 0x8000);
+    for (const char* routine : {"bell", "back", "cr"}) {
+        EXPECT_DEEP_REGION(run, routine, deep_kind::CODE, deep_evidence::JUMP_TABLE, 0.8, 0.9);
+    }
+    deep_region first = run.region(run.at("records") + 1);
+    EXPECT_EQ(first.kind, deep_kind::POINTERS);
+    EXPECT_EQ(first.evidence_at, run.at("found") + 4);
+    EXPECT_FALSE(run.is_code("records"));
+}
+
 // Routines that the flow finds, and a table of their addresses in data
 // that no instruction names (it is reached through a pointer in RAM).
 const char POINTER_TABLE[] = R"(

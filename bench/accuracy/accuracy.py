@@ -27,7 +27,8 @@ byte, what each takes for code:
                                                    of the JSON map; n/a when the
                                                    tamarind-map has no --deep
              dz80 -t -b -xL (package d52),         code: the c ranges of the control
-             dz80 -t -c for a CP/M program         file it writes
+             dz80 -t -c for a CP/M program         file it writes; n/a when dz80
+                                                   is not installed
 
 PROGRAMS below gives each program's load address L, start S and platform P,
 as a user would give them. Bytes that no listing accounts
@@ -58,6 +59,25 @@ CODE, DATA, UNKNOWN = "code", "data", "unknown"
 
 # ---- Ground truth -----------------------------------------------------------
 
+def truth_setter(image, truth, load, mismatches):
+    """A function that records the kind of the listed byte at an address,
+    and notes the address where the image holds another byte than the
+    listing: the truth would be shifted against the image there."""
+    def place(address, listed, kind):
+        i = address - load
+        if 0 <= i < len(image):
+            truth[i] = kind
+            if image[i] != int(listed, 16):
+                mismatches.append(address)
+    return place
+
+
+def check_listed(name, mismatches):
+    if mismatches:
+        sys.exit("the listing of %s does not match its image at %d bytes, the first at %04XH" % (
+            name, len(mismatches), mismatches[0]))
+
+
 def pasmo_truth(source, work, load):
     """Image, truth per byte and symbols of a pasmo program, from pasmo -d.
 
@@ -72,6 +92,8 @@ def pasmo_truth(source, work, load):
     symbols = []
     kind = None
     opcode_label = False
+    mismatches = []
+    place = truth_setter(image, truth, load, mismatches)
     line_re = re.compile(r"^([0-9A-F]{4}):([0-9A-F]*)(?:\t+(.*))?$")
     for line in run.stdout.splitlines():
         m = line_re.match(line)
@@ -86,8 +108,8 @@ def pasmo_truth(source, work, load):
             kind = DATA if text.startswith("DEF") and not (opcode_label and text.startswith("DEFB")) else CODE
             opcode_label = False
         for i in range(len(hexbytes) // 2):
-            if 0 <= address - load + i < len(image):
-                truth[address - load + i] = kind
+            place(address + i, hexbytes[2 * i:2 * i + 2], kind)
+    check_listed(name, mismatches)
     return name, image, truth, symbols
 
 
@@ -135,6 +157,8 @@ def sdcc_truth(source, work):
     symbols = []
     kind = None
     following = 0  # the address behind the bytes of the last line
+    mismatches = []
+    place = truth_setter(image, truth, 0, mismatches)
     for line in open(base + ".rst"):
         line = line.rstrip("\n")
         m = RST_LINE.match(line)
@@ -142,9 +166,8 @@ def sdcc_truth(source, work):
             # A long .db or .ascii goes on in lines of bytes without an address.
             c = RST_CONTINUED.match(line)
             if c and kind is not None:
-                for i in range(len(c.group(1).split())):
-                    if following < len(image):
-                        truth[following] = kind
+                for byte in c.group(1).split():
+                    place(following, byte, kind)
                     following += 1
             continue
         address = int(m.group(1), 16)
@@ -152,7 +175,8 @@ def sdcc_truth(source, work):
         # Columns: bytes 13..32 (the cycle count of an instruction from 30 on),
         # line number 33..38, the source behind a TAB.
         field = rest[:20].split("[")[0]
-        count = len(field.split())
+        listed_bytes = field.split()
+        count = len(listed_bytes)
         source_text = line[40:].strip() if len(line) > 40 else ""
         if count == 0:
             if source_text.endswith(":") and "$" not in source_text:
@@ -160,10 +184,10 @@ def sdcc_truth(source, work):
             continue
         if source_text:
             kind = DATA if source_text.startswith(".") else CODE
-        for i in range(count):
-            if address + i < len(image):
-                truth[address + i] = kind
+        for i, byte in enumerate(listed_bytes):
+            place(address + i, byte, kind)
         following = address + count
+    check_listed(name, mismatches)
     return name, image, truth, symbols
 
 
@@ -233,12 +257,9 @@ def has_deep(tamarind_map):
     return "--deep" in run.stdout + run.stderr
 
 
-def address_value(value):
-    return value if isinstance(value, int) else int(str(value).rstrip("hH"), 16)
-
-
 def deep_code(tamarind_map, prog, image):
-    """The code of the deep map: its regions of kind "code"."""
+    """The code of the deep map: its regions of kind "code" (JSON format 2:
+    start and last are absolute addresses, as numbers)."""
     with with_image(prog, image) as d:
         path = os.path.join(d, prog.name + ".bin")
         command = [tamarind_map, "--deep", "--platform", prog.platform, "-f", "json"] + map_args(prog) + [path]
@@ -249,7 +270,7 @@ def deep_code(tamarind_map, prog, image):
     code = [False] * len(image)
     for region in document["regions"]:
         if region["kind"] == "code":
-            mark(code, prog, address_value(region["start"]), address_value(region["last"]))
+            mark(code, prog, region["start"], region["last"])
     return code
 
 
@@ -337,27 +358,36 @@ PROGRAMS = [
     Program("prog/jphl.asm", "pasmo", 0, 0, "rom",
             "stepper firmware: JP (HL) through a word table behind CP n, JR NC; a pushed return address"),
     Program("prog/rstarg.asm", "pasmo", 0, 0, "rom",
-            "an interpreter whose parser calls RST 08H with two bytes behind it; entries that skip bytes"),
+            "an interpreter whose parser calls RST 08H with two bytes behind it; entries that skip bytes, "
+            "a routine nothing calls"),
     Program("prog/print.asm", "pasmo", 0x8000, 0x8000, "none",
             "a text adventure: strings behind CALL, ending in 0 or in bit 7; rooms through a table"),
     Program("prog/cpm.asm", "pasmo", 0x100, 0x100, "cpm",
             "a CP/M word count: '$' strings loaded with LD DE and printed through BDOS"),
+    Program("prog/cpmtool.asm", "pasmo", 0x100, 0x100, "cpm",
+            "a CP/M file tool: commands through a table of (letter, routine), each behind its '$' strings"),
     Program("prog/forth.asm", "pasmo", 0, 0, "rom",
             "threaded code: CALL docolon and address lists, headers with counted names"),
     Program("prog/msxrom.asm", "pasmo", 0x4000, 0x4010, "msx",
             "a cartridge: the AB header, INIT and STATEMENT, a timer hook, tiles and sprites"),
     Program("prog/tables.asm", "pasmo", 0, 0, "rom",
-            "a vending machine: routines listed in data, state handlers, records, texts, fill"),
+            "a vending machine: routines listed in data, state handlers, records, texts, fill, "
+            "a routine nothing calls"),
     Program("prog/smc.asm", "pasmo", 0x8000, 0x8000, "none",
-            "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0"),
+            "a screen demo that rewrites its operands, an opcode, a JP and a CALL 0; "
+            "mode 2 through 257 bytes of 83H"),
     Program("prog/ixhalf.asm", "pasmo", 0x8000, 0x8000, "none",
             "a beeper player whose channels count in IXH, IYH; SLL, OUT (C),0"),
+    Program("prog/term.asm", "pasmo", 0, 0, "rom",
+            "a video terminal: a font, key maps, control codes as (code, routine) records, an escape vector"),
     Program("prog/bios.asm", "pasmo", 0xF200, 0xF200, "none",
             "a CP/M BIOS: its table of 17 JP, mode 2 handlers by address, disk headers of data addresses"),
     Program("prog/bytecode.c", "sdcc", 0, 0, "rom",
             "a byte-code machine: a dense switch that sdcc makes a table of JP, built-ins by pointer"),
     Program("prog/tasks.c", "sdcc", 0, 0, "rom",
             "a data logger: tasks, menu items and protocol states as records with routine pointers"),
+    Program("prog/cube.c", "sdcc", 0, 0, "rom",
+            "a wire-frame cube: rotation, projection and lines, with tables of sines, corners and edges"),
 ]
 
 TOOLS = ["tamarind", "tamarind /d", "/d, fill as data", "--deep", "dz80 -t"]
@@ -373,11 +403,28 @@ def build(prog, work):
     return prog._replace(name=name), image, truth, symbols
 
 
+# What the deep analysis aims at on every program, in per cent.
+DEEP_PRECISION = 98
+DEEP_RECALL = 95
+
+
+def meets_target(counts):
+    tp, fp, fn = counts
+    return tp * 100 >= DEEP_PRECISION * (tp + fp) and tp * 100 >= DEEP_RECALL * (tp + fn)
+
+
 def cell(counts):
     if counts is None:
         return NOT_MEASURED
     tp, fp, fn = counts
     return "%s / %s" % (percent(tp, tp + fp), percent(tp, tp + fn))
+
+
+def write_if_changed(path, text):
+    previous = open(path).read() if os.path.exists(path) else None
+    if text != previous:
+        with open(path, "w") as f:
+            f.write(text)
 
 
 def main(argv):
@@ -391,8 +438,10 @@ def main(argv):
         shutil.rmtree(work)
     os.makedirs(work)
     deep = has_deep(tamarind_map)
+    dz80 = shutil.which("dz80") is not None
 
     rows = []
+    below_target = []  # programs where --deep misses the aim of DEEP_PRECISION, DEEP_RECALL
     details = []
     fill_notes = []
     totals = {t: [0, 0, 0] for t in TOOLS}
@@ -410,7 +459,7 @@ def main(argv):
             "tamarind /d": detail,
             "/d, fill as data": without_fill,
             "--deep": deep_code(tamarind_map, prog, image) if deep else None,
-            "dz80 -t": dz80_code(prog, image),
+            "dz80 -t": dz80_code(prog, image) if dz80 else None,
         }
         cells = []
         for tool in TOOLS:
@@ -422,6 +471,8 @@ def main(argv):
             for i, v in enumerate(counts):
                 totals[tool][i] += v
             cells.append(cell(counts))
+            if tool == "--deep" and not meets_target(counts):
+                below_target.append("%s (%s)" % (prog.name, cell(counts)))
             if tool != "/d, fill as data":
                 details.append((prog.name, tool, counts[1], counts[2], wrong_regions(truth, code, symbols, prog.load)))
         detail_fp = score(truth, detail)[1]
@@ -446,14 +497,15 @@ def main(argv):
     out.append("with `-x` the load address (`-c` for the CP/M program), its code the `c` ranges")
     out.append("of the control file it writes. \"/d, fill as data\" is tamarind /d with the code")
     out.append("regions that `tamarind-map -d` marks `\"suspect\": \"fill\"` taken as data.")
-    out.append("\"--deep\" is the code regions of `tamarind-map --deep -f json`; %s where the" % NOT_MEASURED)
-    out.append("tamarind-map measured has no `--deep`.")
+    out.append("\"--deep\" is the code regions of `tamarind-map --deep -f json`. A column reads %s" % NOT_MEASURED)
+    out.append("where its tool is missing: dz80, or a tamarind-map without `--deep`.")
     out.append("")
     out.append("| program | built with | load | start | platform | image bytes | scored | code | "
                + " | ".join(TOOLS) + " |")
     out.append("|---|---|---|---|---|---:|---:|---:|" + "---:|" * len(TOOLS))
     out.extend(rows)
-    cells = [NOT_MEASURED if tool == "--deep" and not deep else cell(totals[tool]) for tool in TOOLS]
+    measured = {"--deep": deep, "dz80 -t": dz80}
+    cells = [cell(totals[tool]) if measured.get(tool, True) else NOT_MEASURED for tool in TOOLS]
     out.append("| all | | | | | | | | %s |" % " | ".join(cells))
     out.append("")
     out.append("The programs:")
@@ -461,6 +513,10 @@ def main(argv):
     for prog in PROGRAMS:
         out.append("- %s (`%s`): %s." % (os.path.splitext(os.path.basename(prog.source))[0].upper(),
                                          os.path.normpath(os.path.join("bench/accuracy", prog.source)), prog.about))
+    if deep:
+        out.append("")
+        out.append("Programs where `--deep` is below %d %% precision or %d %% recall: %s." % (
+            DEEP_PRECISION, DEEP_RECALL, ", ".join(below_target) if below_target else "none"))
     out.append("")
     out.append("The fill warning of the map (code that /d found in a run of one repeated byte):")
     out.append("")
@@ -488,10 +544,7 @@ def main(argv):
     text = "\n".join(out) + "\n"
     # Written only when it changes, so that a run with the same results
     # leaves the checkout as it was.
-    previous = open(results).read() if os.path.exists(results) else None
-    if text != previous:
-        with open(results, "w") as f:
-            f.write(text)
+    write_if_changed(results, text)
     if not quiet:
         print(text)
 

@@ -9,11 +9,12 @@
 // (3) the restart and NMI vectors, each a trial;
 // (4) runs of JP nn at a regular step (entry tables): firm traces;
 // (5) the candidates that tracing put aside (addresses pushed as return
-//     addresses, the word lists of threaded code): trials; then the
+//     addresses, the word lists of threaded code; addresses stored in
+//     memory, which must score as gap code does): trials; then the
 //     dispatch tables without an index check, each ended at the first
 //     entry whose target does not trace as code;
-// (6) rounds of the guessing steps, until one finds nothing: pointer
-//     tables into the code found, named text, fill, gap decoding (whose
+// (6) rounds of the guessing steps, until one finds nothing: fill, pointer
+//     tables into the code found, named text, gap decoding (whose
 //     score counts text against code), text in what is left, and the
 //     candidates these put aside;
 // (7) the map: regions, cross-references, labels.
@@ -63,7 +64,7 @@ int try_candidates(deep_work& work, std::vector<trace_seed> candidates) {
         std::vector<trace_seed> later;
         for (const trace_seed& seed : candidates) {
             if (!work.contains(seed.address) || work.starts_insn(seed.address)) continue;
-            if (trace_code(work, {seed}, true, later).accepted) ++kept;
+            if (trace_code(work, {seed}, true, later, seed.scored ? stored_address_bar() : trial_bar{}).accepted) ++kept;
         }
         candidates.swap(later);
     }
@@ -81,10 +82,11 @@ int close_tables(deep_work& work) {
 int guess_round(deep_work& work) {
     std::vector<trace_seed> later;
     int found = close_tables(work);
+    // Fill first: a run of zeros is a table of 0000H otherwise.
+    found += find_fill(work);
     std::vector<trace_seed> table_targets;
     found += find_pointer_tables(work, table_targets);
     found += find_named_text(work);
-    found += find_fill(work);
     found += decode_gaps(work, later);
     found += find_text(work);
     found += try_candidates(work, later);

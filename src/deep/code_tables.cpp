@@ -29,6 +29,11 @@ constexpr int DISPATCH_TABLE_MAX = 128;
 // gap_score.cpp), a short routine of ordinary instructions above.
 constexpr int TABLE_TARGET_SCORE_MIN = 0;
 
+// Records of up to 8 bytes whose first word is a routine; taken over words
+// when three or more in a row hold up and words do not.
+constexpr int RECORD_STEP_MAX = 8;
+constexpr int RECORD_ENTRIES_MIN = 3;
+
 // A word table in data is taken when this many entries in a row point at
 // the start of a routine that the flow found. With three, words of random
 // data did so nowhere in the benchmark's random 64 KiB image.
@@ -132,13 +137,41 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
             continue;
         }
         int32_t target = work.word_at(e);
-        if (!work.contains(target)) break;
+        if (!plausible_code_start(work, target)) break;
         if (claim < 0) claim = work.add_claim(table);
         work.claim_bytes(e, e + 1, claim);
         work.add_xref(e, target, deep_xref_kind::TABLE);
         seeds.push_back({target, deep_evidence::JUMP_TABLE, base, table.confidence});
     }
     if (taken > 0) work.add_xref(dispatch_at, base, deep_xref_kind::ADDRESS_LOAD);
+}
+
+// How many entries of `step` bytes, from base on, hold a plausible code
+// address in their first two bytes, on bytes that nothing claims.
+int plausible_entries(deep_work& work, int32_t base, int step) {
+    int n = 0;
+    for (int32_t e = base; work.contains(e + step - 1) && n < DISPATCH_TABLE_MAX; e += step) {
+        if (!work.unclaimed(e, e + step - 1) || (n > 0 && work.referenced[work.index(e)])) break;
+        if (!plausible_code_start(work, work.word_at(e))) break;
+        ++n;
+    }
+    return n;
+}
+
+// The step of a table's entries: 2 for words, or the size of the records
+// whose first word is the routine ((code, routine) records: the index
+// found the word, the step is the record's), whichever runs longest.
+int record_step(deep_work& work, int32_t base) {
+    int best_step = 2;
+    int best = plausible_entries(work, base, 2);
+    for (int step = 3; step <= RECORD_STEP_MAX && best < RECORD_ENTRIES_MIN; ++step) {
+        int n = plausible_entries(work, base, step);
+        if (n >= RECORD_ENTRIES_MIN && n > best) {
+            best = n;
+            best_step = step;
+        }
+    }
+    return best_step;
 }
 
 int close_open_tables(deep_work& work) {
@@ -148,17 +181,18 @@ int close_open_tables(deep_work& work) {
     for (const open_table& t : tables) {
         deep_claim table;
         table.kind = deep_kind::POINTERS;
-        table.evidence = deep_evidence::JUMP_TABLE;
+        table.evidence = t.evidence;
         table.evidence_at = t.dispatch_at;
         table.confidence = 0.85;
         int32_t claim = -1;
-        for (int32_t e = t.base; e < t.base + 2 * DISPATCH_TABLE_MAX && work.contains(e + 1); e += 2) {
+        int step = record_step(work, t.base);
+        for (int32_t e = t.base; e < t.base + step * DISPATCH_TABLE_MAX && work.contains(e + 1); e += step) {
             if (!work.unclaimed(e, e + 1) || (e > t.base && work.referenced[work.index(e)])) break;
             int32_t target = work.word_at(e);
             if (!plausible_code_start(work, target)) break;
             if (!work.starts_insn(target)) {
                 std::vector<trace_seed> later;
-                trace_seed seed{target, deep_evidence::JUMP_TABLE, t.base, table.confidence};
+                trace_seed seed{target, t.evidence, t.base, table.confidence};
                 if (!trace_code(work, {seed}, true, later, {TABLE_TARGET_SCORE_MIN, 0.0}).accepted) break;
                 work.later.insert(work.later.end(), later.begin(), later.end());
             }
@@ -181,7 +215,10 @@ int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds) {
             if (!routine_starts_at(work, work.word_at(e))) break;
             ++n;
         }
-        if (n < POINTER_RUN_MIN) {
+        // Entries that all name one routine are no evidence of a table.
+        bool varied = false;
+        for (int i = 1; i < n && !varied; ++i) varied = work.word_at(p + 2 * i) != work.word_at(p);
+        if (n < POINTER_RUN_MIN || !varied) {
             ++p;
             continue;
         }

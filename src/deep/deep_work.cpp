@@ -10,6 +10,7 @@ deep_work::deep_work(const std::vector<uint8_t>& image, int32_t image_offset)
       insn_start(image.size(), 0),
       referenced(image.size(), 0),
       refuted(image.size(), 0),
+      named_data(image.size(), 0),
       pending_start(image.size(), 0),
       pending_code(image.size(), 0),
       pending_data(image.size(), 0),
@@ -50,6 +51,8 @@ void deep_work::claim_bytes(int32_t start, int32_t last_address, int32_t claim) 
 void deep_work::add_xref(int32_t from, int32_t to, deep_xref_kind kind) {
     xrefs.push_back({from, to, kind});
     if (contains(to)) referenced[index(to)] = 1;
+    bool data = kind == deep_xref_kind::ADDRESS_LOAD || kind == deep_xref_kind::READ || kind == deep_xref_kind::WRITE;
+    if (data && contains(to)) named_data[index(to)] = 1;
 }
 
 void deep_work::add_conflict(int32_t start, int32_t last_address, const deep_claim& loser) {

@@ -39,6 +39,7 @@ struct trace_seed {
     deep_evidence evidence = deep_evidence::TRACE;
     int32_t evidence_at = DEEP_NO_ADDRESS;
     double confidence = 1.0;
+    bool scored = false;  // a candidate that must score as gap code does (an address stored in memory)
 };
 
 // A reading kept by gap decoding, which a better reading may take back
@@ -52,10 +53,50 @@ struct gap_trial {
     bool settled = false;        // taken back once, or took another back: stays
 };
 
+// The buffers of one trace (flow_trace.cpp), kept between traces.
+struct path_start {
+    int32_t address;
+    int32_t claim;
+    int32_t from;  // the instruction (index into the trace's insns) that queued it; -1 for a seed
+    // A conditional branch's target goes on with the instructions in front
+    // of the branch (snapshots[snapshot .. snapshot + snapshot_length)), so
+    // that a dispatch behind it sees the registers set up before.
+    int32_t snapshot = 0;
+    int32_t snapshot_length = 0;
+};
+struct pending_claim {
+    int32_t start;
+    int32_t last;
+    int32_t claim;
+};
+struct trace_buffers {
+    std::vector<path_start> queue;
+    std::vector<decoded_insn> insns;
+    std::vector<int32_t> insn_claims;
+    std::vector<int32_t> insn_from;
+    std::vector<deep_xref> xrefs;
+    std::vector<pending_claim> data;
+    std::vector<trace_seed> later_pending;
+    std::vector<decoded_insn> block;
+    std::vector<decoded_insn> snapshots;
+    void clear() {
+        snapshots.clear();
+        queue.clear();
+        insns.clear();
+        insn_claims.clear();
+        insn_from.clear();
+        xrefs.clear();
+        data.clear();
+        later_pending.clear();
+        block.clear();
+    }
+};
+
 // A table behind a dispatch whose end is not known yet (code_tables.cpp).
 struct open_table {
     int32_t base = 0;
-    int32_t dispatch_at = 0;  // the JP (rr)
+    int32_t dispatch_at = 0;  // the JP (rr), or the LD I,A of an interrupt table
+    deep_evidence evidence = deep_evidence::JUMP_TABLE;
 };
 
 // What a routine does with the bytes behind its callers (inline_data.cpp).
@@ -85,6 +126,7 @@ struct deep_work {
     std::vector<uint8_t> insn_start;   // per byte: 1 where a code instruction starts
     std::vector<uint8_t> referenced;   // per byte: 1 where some reference points
     std::vector<uint8_t> refuted;      // per byte: a trial reading through here failed
+    std::vector<uint8_t> named_data;   // per byte: an instruction loads, reads or writes this address
     // The bytes of the trace under way (flow_trace.cpp), not yet claimed:
     // a byte belongs to it when its mark equals trace_stamp.
     std::vector<uint32_t> pending_start;  // an instruction of it starts here
@@ -99,6 +141,7 @@ struct deep_work {
     std::vector<int32_t> entries;
     std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
     std::vector<open_table> open_tables;  // dispatch tables without an index check
+    std::vector<trace_buffers> spare_buffers;  // of traces that ended
     std::vector<trace_seed> later;        // candidates that closing tables put aside
     long decodes = 0;
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
@@ -218,6 +261,12 @@ dispatch_guess track_dispatch(const std::vector<decoded_insn>& block, const deco
 // The constant that the block pushed last and did not pop again: where a
 // RET, or the routine that a jump goes to, returns. -1 when there is none.
 int32_t pushed_return_address(const std::vector<decoded_insn>& block);
+// The constant that the block's last instruction, LD I,A, puts in I (the
+// page of the table of mode 2 interrupt handlers), or -1.
+int32_t interrupt_page(const std::vector<decoded_insn>& block);
+// The constant that the block's last instruction, LD (nn),rr, stores: an
+// address installed in a vector or a hook, or -1.
+int32_t stored_constant(const std::vector<decoded_insn>& block);
 
 // inline_data.cpp: what the routine at `routine` does with its return
 // address, and how many bytes stand behind one call of it at `behind`.
@@ -229,6 +278,9 @@ int32_t inline_length(const deep_work& work, const inline_use& use, int32_t behi
 // text_fill.cpp: text and fill in the unclaimed bytes.
 int find_fill(deep_work& work);
 int find_named_text(deep_work& work);
+// Claims the text at address, which an instruction names, when it reads as
+// text; whether it did.
+bool take_named_text(deep_work& work, int32_t address);
 int find_text(deep_work& work);
 // The length of a counted string at address (count byte included), or 0:
 // gap decoding starts no trial on one.
@@ -253,6 +305,9 @@ struct path_stack {
 int stack_score(const decoded_insn& insn, path_stack& stack);
 int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
+// The bar of gap decoding's trials, and of an address stored in memory.
+trial_bar gap_bar();
+trial_bar stored_address_bar();
 
 // region_resolve.cpp, cross_references.cpp, labels.cpp: the map.
 void resolve_regions(const deep_work& work, deep_map& map);

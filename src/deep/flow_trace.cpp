@@ -11,13 +11,13 @@
 // - for a trial only, flow onto a byte inside an instruction already kept
 //   (a firm trace keeps both readings: a jump onto an operand byte is the
 //   skip-byte idiom), or through an address that an earlier trial refuted.
-// Where a trial meets evidence against it, the instruction that met it is
-// refuted, and so is every instruction that leads there without a choice:
+// Where a trial meets evidence against it in the bytes as they are claimed
+// (or in themselves), the instruction that met it is refuted, and so is every instruction that leads there without a choice:
 // those before it on its path, and the jump or call that started the path,
 // back to the seed. Claims only grow, so a refuted instruction stays wrong,
 // and a later trial that reaches it fails at once. A trial that fails by
-// its score alone refutes nothing (its instructions may belong to a
-// better trial). The trials of one analysis share a budget of decodes
+// its score alone, or where two of its own paths overlap, refutes nothing
+// (its instructions may belong to a better trial). The trials of one analysis share a budget of decodes
 // (deep_work::trial_budget), so that no shape of image makes them
 // quadratic.
 //
@@ -40,25 +40,23 @@ constexpr size_t BLOCK_KEEP = 16;
 // in a row that is no code address stays in the list.
 constexpr int THREAD_LITERALS_MAX = 1;
 
-struct path_start {
-    int32_t address;
-    int32_t claim;
-    int32_t from;  // the instruction (index into insns_) that queued it; -1 for a seed
-};
-
-struct pending_claim {
-    int32_t start;
-    int32_t last;
-    int32_t claim;
-};
-
 class tracer {
 public:
     tracer(deep_work& work, bool tentative, std::vector<trace_seed>& later)
         : w_(work), tentative_(tentative), later_(later) {
         stamp_ = ++w_.trace_stamp;
         first_claim_ = static_cast<int32_t>(w_.claims.size());
+        if (!w_.spare_buffers.empty()) {
+            buffers_ = std::move(w_.spare_buffers.back());
+            w_.spare_buffers.pop_back();
+        }
     }
+    ~tracer() {
+        buffers_.clear();
+        w_.spare_buffers.push_back(std::move(buffers_));
+    }
+    tracer(const tracer&) = delete;
+    tracer& operator=(const tracer&) = delete;
     int32_t contested() const { return contested_; }
 
     trace_result run(const std::vector<trace_seed>& seeds, trial_bar bar);
@@ -73,16 +71,20 @@ private:
     int32_t first_claim_;     // the first claim this trace made
     int score_ = 0;
     int anchors_ = 0;
-    std::vector<path_start> queue_;
-    std::vector<decoded_insn> insns_;
-    std::vector<int32_t> insn_claims_;
-    std::vector<int32_t> insn_from_;  // per instruction: the one that leads to it, or -1
+    // The buffers below come from the work's spares and go back there, so
+    // that a trial, which is often a few instructions, allocates nothing.
+    trace_buffers buffers_;
+    std::vector<path_start>& queue_ = buffers_.queue;
+    std::vector<decoded_insn>& insns_ = buffers_.insns;
+    std::vector<int32_t>& insn_claims_ = buffers_.insn_claims;
+    std::vector<int32_t>& insn_from_ = buffers_.insn_from;  // per instruction: the one that leads to it, or -1
     int32_t tail_ = -1;               // the last instruction of the path under way
     path_stack stack_;                // the stack of the path under way (trials only)
-    std::vector<deep_xref> xrefs_;
-    std::vector<pending_claim> data_;
-    std::vector<trace_seed> later_pending_;
-    std::vector<decoded_insn> block_;
+    std::vector<deep_xref>& xrefs_ = buffers_.xrefs;
+    std::vector<pending_claim>& data_ = buffers_.data;
+    std::vector<trace_seed>& later_pending_ = buffers_.later_pending;
+    std::vector<decoded_insn>& block_ = buffers_.block;
+    std::vector<open_table> tables_;  // a trial's dispatch tables, opened when it is kept
     bool gap_seed_ = false;  // a trial of gap decoding: what it keeps may be taken back
     trace_seed seed_;
 
@@ -103,6 +105,12 @@ private:
     // The address behind a call, or -1 when the flow does not come back.
     int32_t after_call(const decoded_insn& insn, int32_t claim);
     void take_dispatch(const decoded_insn& insn, int32_t claim);
+    // LD (nn),HL of a constant in the image (a handler installed in a
+    // hook or a vector): a candidate that must score as code.
+    void take_stored_address(int32_t claim);
+    // LD I,A of a constant: the page of the mode 2 interrupt table, whose
+    // words from the page's start are handlers while they trace as code.
+    void take_interrupt_table(const decoded_insn& insn);
     // A call of a routine that is only JP (HL) (a compiler's way to call
     // through a pointer): the dispatch is the caller's.
     void take_called_dispatch(const decoded_insn& call, int32_t claim);
@@ -140,12 +148,29 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
     }
     if (w_.starts_insn(a) || pending_start(a)) return false;  // joins code already read
     const deep_claim* held = w_.claim_at(a);
-    if ((held != nullptr && held->kind != deep_kind::CODE) || pending_data(a)) {
+    if (held != nullptr && held->kind != deep_kind::CODE) {
         against(a, a, claim);
         return false;
     }
-    if (tentative_ && (held != nullptr || pending_code(a) || w_.refuted[w_.index(a)])) {
+    if (pending_data(a)) {
+        if (tentative_) failed_ = true;  // this trial's own data: nothing refuted
+        else against(a, a, claim);
+        return false;
+    }
+    if (tentative_ && (held != nullptr || w_.refuted[w_.index(a)])) {
         if (!contest(held)) fail();
+        return false;
+    }
+    // An instruction names this address as data, and it reads as text: a
+    // trial that runs into a program's string is reading data.
+    if (tentative_ && w_.named_data[w_.index(a)] && text_length(w_, a, true) > 0) {
+        fail();
+        return false;
+    }
+    if (tentative_ && pending_code(a)) {
+        // Against another path of this trial only: which of the two is
+        // wrong is not known, so nothing is refuted.
+        failed_ = true;
         return false;
     }
     return true;
@@ -163,11 +188,16 @@ bool tracer::bytes_are_free(const decoded_insn& insn, int32_t claim) {
     int32_t last = insn.address + insn.length - 1;
     for (int32_t a = insn.address + 1; a <= last; ++a) {
         const deep_claim* held = w_.claim_at(a);
-        bool data = (held != nullptr && held->kind != deep_kind::CODE) || pending_data(a);
-        bool inside_code = held != nullptr || pending_start(a) || w_.starts_insn(a);
+        bool data = held != nullptr && held->kind != deep_kind::CODE;
+        bool inside_code = held != nullptr || w_.starts_insn(a);
         if (data || (tentative_ && inside_code)) {
             if (!data && contest(held)) return false;
             against(insn.address, last, claim);
+            return false;
+        }
+        if (pending_data(a) || (tentative_ && pending_start(a))) {
+            if (tentative_) failed_ = true;  // against this trial's own reading: nothing refuted
+            else against(insn.address, last, claim);
             return false;
         }
     }
@@ -219,6 +249,10 @@ void tracer::queue_target(const decoded_insn& insn, int32_t claim) {
     if (call) {
         const deep_claim& from = w_.claims[static_cast<size_t>(claim)];
         queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence), tail_});
+    } else if (insn.flow == insn_flow::JUMP_IF) {
+        int32_t at = static_cast<int32_t>(buffers_.snapshots.size());
+        buffers_.snapshots.insert(buffers_.snapshots.end(), block_.begin(), block_.end());
+        queue_.push_back({insn.target, claim, tail_, at, static_cast<int32_t>(block_.size())});
     } else {
         queue_.push_back({insn.target, claim, tail_});
     }
@@ -293,6 +327,22 @@ void tracer::take_thread(int32_t list, int32_t call_at) {
     for (int32_t b = list; b < end; ++b) w_.pending_data[w_.index(b)] = stamp_;
 }
 
+void tracer::take_stored_address(int32_t claim) {
+    int32_t stored = stored_constant(block_);
+    if (stored < 0 || !w_.contains(stored)) return;
+    trace_seed candidate{stored, deep_evidence::TRACE, block_.back().address,
+                         w_.claims[static_cast<size_t>(claim)].confidence * 0.8};
+    candidate.scored = true;
+    later_pending_.push_back(candidate);
+}
+
+void tracer::take_interrupt_table(const decoded_insn& insn) {
+    if (insn.length != 2 || w_.at(insn.address) != 0xED || w_.at(insn.address + 1) != 0x47) return;  // LD I,A
+    int32_t page = interrupt_page(block_);
+    if (page < 0 || !w_.contains(page << 8)) return;
+    w_.open_tables.push_back({page << 8, insn.address, deep_evidence::VECTOR});
+}
+
 void tracer::take_called_dispatch(const decoded_insn& call, int32_t claim) {
     decoded_insn jump;
     if (!w_.contains(call.target) || !w_.decode(call.target, jump) || jump.flow != insn_flow::JUMP_INDIRECT) return;
@@ -311,7 +361,13 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
         return;
     case dispatch_guess::shape::WORD_TABLE:
     case dispatch_guess::shape::INSN_TABLE: {
-        if (tentative_ || !w_.contains(guess.base)) return;
+        if (!w_.contains(guess.base)) return;
+        if (tentative_) {
+            // A trial's tables are ended by trials of their own once the
+            // trial is kept.
+            if (guess.kind == dispatch_guess::shape::WORD_TABLE) tables_.push_back({guess.base, insn.address});
+            return;
+        }
         std::vector<trace_seed> targets;
         int step = guess.kind == dispatch_guess::shape::WORD_TABLE ? 2 : 3;
         take_dispatch_table(w_, guess.base, step, guess.count, insn.address, targets);
@@ -330,7 +386,8 @@ void tracer::follow_path(path_start start) {
     int32_t claim = start.claim;
     tail_ = start.from;
     stack_ = path_stack{};
-    block_.clear();
+    block_.assign(buffers_.snapshots.begin() + start.snapshot,
+                  buffers_.snapshots.begin() + start.snapshot + start.snapshot_length);
     while (!failed_ && may_start_at(a, claim)) {
         decoded_insn insn;
         if (tentative_ && w_.trial_budget <= 0) {
@@ -354,8 +411,11 @@ void tracer::follow_path(path_start start) {
             if (is_anchor(w_, insn)) ++anchors_;
         }
         note_references(insn);
-        if (block_.size() == BLOCK_KEEP) block_.erase(block_.begin());
+        // Only the last BLOCK_KEEP count; they are dropped in halves.
+        if (block_.size() == 2 * BLOCK_KEEP) block_.erase(block_.begin(), block_.begin() + BLOCK_KEEP);
         block_.push_back(insn);
+        if (insn.kind == OPK_ADDR) take_stored_address(claim);
+        if (!tentative_) take_interrupt_table(insn);
         int32_t next = a + insn.length;
         switch (insn.flow) {
         case insn_flow::NEXT:
@@ -407,6 +467,8 @@ void tracer::keep() {
     }
     for (const pending_claim& d : data_) w_.claim_bytes(d.start, d.last, d.claim);
     for (const deep_xref& x : xrefs_) w_.add_xref(x.from, x.to, x.kind);
+    w_.open_tables.insert(w_.open_tables.end(), tables_.begin(), tables_.end());
+    tables_.clear();
     if (tentative_ && gap_seed_) record_gap_trial(first_insn);
     later_.insert(later_.end(), later_pending_.begin(), later_pending_.end());
     insns_.clear();

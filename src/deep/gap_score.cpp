@@ -56,6 +56,14 @@ constexpr double GAP_SCORE_SHARE = 0.6;
 // the random bytes became code and the benchmark's recall was 97.2 %; with
 // 12, 11.2 % and 96.7 %; with 16, 5.5 % and 93.2 %.
 constexpr int GAP_UNANCHORED_SCORE_MIN = 12;
+// A trial 32 or more bytes into a gap whose earlier seeds all failed needs
+// a share of 0.8 and twice the unanchored score. Measured on the benchmark
+// and the kilobyte of random bytes: without it 98.6 % / 99.3 % and 11.2 %
+// of the random bytes taken; at a depth of 32, 98.9 / 99.2 and 6.6 %; at 16,
+// 98.9 / 98.4; at 8, 99.1 / 98.2 and 3.4 %, but the threaded program's
+// recall fell from 93 % to 66 % (its words stand between long lists).
+constexpr int32_t ISLAND_DEPTH = 32;
+constexpr double ISLAND_SCORE_SHARE = 0.8;
 
 constexpr int ANCHOR_SCORE = 3;
 constexpr int TEXT_SCORE = -3;
@@ -97,9 +105,10 @@ bool has_target(const decoded_insn& insn) {
 
 }  // namespace
 
+// A restart is one byte, and one byte in 32 of random data is one: it is
+// no anchor.
 bool is_anchor(const deep_work& work, const decoded_insn& insn) {
-    bool flows = has_target(insn) || insn.flow == insn_flow::RESTART;
-    return flows && work.contains(insn.target) && work.starts_insn(insn.target);
+    return has_target(insn) && work.contains(insn.target) && work.starts_insn(insn.target);
 }
 
 int insn_score(const deep_work& work, const decoded_insn& insn) {
@@ -177,7 +186,7 @@ int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& s
     int target = load && comma != nullptr && comma == ops + 1 ? register_bit(ops[0]) : 0;
     int reads;
     if (target != 0) {
-        reads = registers_in(comma + 1, std::strlen(comma + 1));
+        reads = registers_in(comma + 1, PATTERN_WIDTH);
     } else if (insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART ||
                insn.flow == insn_flow::RETURN || insn.flow == insn_flow::RETURN_IF ||
                insn.flow == insn_flow::JUMP_INDIRECT) {
@@ -185,7 +194,7 @@ int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& s
     } else {
         // Anything else reads the registers that it names, and A when it
         // names one operand only (AND n, CP B, RLA...).
-        reads = registers_in(ops, std::strlen(ops)) | register_bit('A');
+        reads = registers_in(ops, PATTERN_WIDTH) | register_bit('A');
         if (pattern[0] == 'E' && pattern[1] == 'X') reads = ALL_REGISTERS;  // EX DE,HL, EXX
     }
     stack.unread &= ~reads;
@@ -195,10 +204,23 @@ int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& s
     return score;
 }
 
+trial_bar gap_bar() { return {GAP_SCORE_MIN, GAP_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN}; }
+
+// The instruction that stored the address is the candidate's anchor.
+trial_bar stored_address_bar() { return {GAP_SCORE_MIN, GAP_SCORE_SHARE}; }
+
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
     int kept = 0;
+    int32_t gap_start = work.offset;
     for (int32_t p = work.offset; p <= work.last; ++p) {
-        if (work.claimed(p) || work.refuted[work.index(p)]) continue;
+        if (work.claimed(p)) {
+            gap_start = p + 1;
+            continue;
+        }
+        if (work.refuted[work.index(p)]) continue;
+        // An instruction names this address as data, and it reads as text
+        // (the instruction was found in this round).
+        if (work.named_data[work.index(p)] && take_named_text(work, p)) continue;
         // A trial that starts on a counted string (a dictionary's name in
         // front of its code) reads the name as code: start behind it.
         int32_t counted = counted_text_length(work, p);
@@ -206,7 +228,10 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
             p += counted - 1;
             continue;
         }
-        trial_bar code_bar{GAP_SCORE_MIN, GAP_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN};
+        trial_bar code_bar = gap_bar();
+        // Deep inside bytes that no trial could read, a reading is an island
+        // in data more often than a routine: it needs the higher bar.
+        if (p - gap_start >= ISLAND_DEPTH) code_bar = {GAP_SCORE_MIN, ISLAND_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN * 2};
         trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
         if (r.accepted) ++kept;
     }

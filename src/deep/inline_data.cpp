@@ -267,11 +267,15 @@ bool routine_walker::step(int32_t& a, int& budget) {
     if (!w_.decode(a, insn)) return false;
     --budget;
     visited_.push_back(a);
-    decoded_insn following;
-    bool has_next = w_.contains(a + insn.length) && w_.decode(a + insn.length, following);
     parsed_row p = parse_row(insn);
-    if (!f_.taken) before_taking(p);
-    else after_taking(p, insn, has_next ? &following : nullptr);
+    if (!f_.taken) {
+        before_taking(p);
+    } else {
+        // The instruction behind is needed only to see what a test leads to.
+        decoded_insn following;
+        bool has_next = w_.contains(a + insn.length) && w_.decode(a + insn.length, following);
+        after_taking(p, insn, has_next ? &following : nullptr);
+    }
     int32_t next = a + insn.length;
     switch (insn.flow) {
     case insn_flow::RETURN_IF:
@@ -316,7 +320,10 @@ bool routine_walker::step(int32_t& a, int& budget) {
 void routine_walker::walk(int32_t start) {
     int budget = ROUTINE_WALK_MAX;
     pending_.push_back(here(start));
-    while (!pending_.empty() && budget > 0) {
+    // A path that returns before it took the address settles it: an
+    // ordinary routine (a string writer called with the address, below the
+    // first level, returns so by design).
+    while (!pending_.empty() && budget > 0 && !(plain_return_ && call_depth_ == 0)) {
         walk_point p = pending_.back();
         pending_.pop_back();
         resume(p);

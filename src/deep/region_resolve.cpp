@@ -39,7 +39,8 @@ void resolve_regions(const deep_work& work, deep_map& map) {
     for (size_t i = 0; i < work.insns.size(); ++i) {
         if (!work.insn_removed[i]) map.insns.push_back(work.insns[i]);
     }
-    std::stable_sort(map.insns.begin(), map.insns.end(),
+    // No two instructions start at one address.
+    std::sort(map.insns.begin(), map.insns.end(),
                      [](const decoded_insn& x, const decoded_insn& y) { return x.address < y.address; });
     map.conflicts = work.conflicts;
     std::stable_sort(map.conflicts.begin(), map.conflicts.end(),

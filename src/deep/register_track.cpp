@@ -87,6 +87,7 @@ int pointer_of(const char* operand) {
 class tracker {
 public:
     value pair(int p) const { return pairs_[p]; }
+    value reg(int r) const { return regs_[r]; }
     int bound() const { return bound_; }
     int32_t pushed_constant() const {
         if (stack_.empty() || stack_.back().kind != vk::CONSTANT) return -1;
@@ -134,6 +135,11 @@ void tracker::set_reg(int r, value v) {
             whole = {vk::CONSTANT, high.base << 8 | low.base, false};
         } else if (high.kind == vk::TABLE_BYTE && low.kind == vk::TABLE_BYTE && high.base == low.base) {
             whole = {vk::LOADED, high.base, high.single && low.single};
+        } else if (high.kind == vk::TABLE_BYTE && low.kind == vk::TABLE_BYTE && high.single && low.single &&
+                   high.base == low.base + 1) {
+            // LD E,(HL) / INC HL / LD D,(HL) through a pointer that walks a
+            // list of words: a table whose length the list's end tells.
+            whole = {vk::LOADED, low.base, false};
         }
         pairs_[p] = whole;
     }
@@ -255,6 +261,10 @@ void tracker::step(const decoded_insn& insn, const decoded_insn* next) {
         // Calls and block instructions (LDIR, CPIR, INIR, OTIR...) leave
         // nothing known.
         if (std::strcmp(m, "CP") != 0) forget_all();
+    } else if (std::strcmp(m, "SUB") == 0 || std::strcmp(m, "AND") == 0 || std::strcmp(m, "OR") == 0 ||
+               std::strcmp(m, "XOR") == 0 || ((std::strcmp(m, "ADC") == 0 || std::strcmp(m, "SBC") == 0) &&
+                                              reg16_of(p.first) < 0)) {
+        set_reg(RA, value{});  // OR E, AND 0FH, SBC A,B: A is written, the operand only read
     } else if (std::strcmp(m, "OUT") != 0 && std::strcmp(m, "BIT") != 0 && std::strcmp(m, "JR") != 0 &&
                std::strcmp(m, "JP") != 0 && std::strcmp(m, "RET") != 0 && std::strcmp(m, "DJNZ") != 0) {
         // A one-operand arithmetic instruction (AND n, SUB B, RLCA) writes A.
@@ -298,6 +308,25 @@ dispatch_guess track_dispatch(const std::vector<decoded_insn>& block, const deco
         break;
     }
     return guess;
+}
+
+int32_t interrupt_page(const std::vector<decoded_insn>& block) {
+    if (block.empty()) return -1;
+    parsed p = parse(block.back());
+    if (std::strcmp(p.mnemonic, "LD") != 0 || std::strcmp(p.first, "I") != 0) return -1;
+    tracker t = run_block(block, block.size() - 1);
+    value a = t.reg(RA);
+    return a.kind == vk::CONSTANT ? a.base : -1;
+}
+
+int32_t stored_constant(const std::vector<decoded_insn>& block) {
+    if (block.empty()) return -1;
+    tracker t = run_block(block, block.size() - 1);
+    parsed p = parse(block.back());
+    int source = reg16_of(p.second);
+    if (std::strcmp(p.mnemonic, "LD") != 0 || std::strcmp(p.first, "(*)") != 0 || source < 0) return -1;
+    value v = t.pair(source);
+    return v.kind == vk::CONSTANT ? v.base : -1;
 }
 
 int32_t pushed_return_address(const std::vector<decoded_insn>& block) {

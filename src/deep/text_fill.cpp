@@ -121,7 +121,12 @@ int find_fill(deep_work& work) {
             continue;
         }
         int32_t run = 1;
-        while (work.contains(p + run) && work.at(p + run) == work.at(p) && !work.claimed(p + run)) ++run;
+        // A run ends where something refers to an address: another region
+        // begins there (a table whose first byte is 0, behind zeros).
+        while (work.contains(p + run) && work.at(p + run) == work.at(p) && !work.claimed(p + run) &&
+               !work.referenced[work.index(p + run)]) {
+            ++run;
+        }
         if (run >= FILL_MIN_RUN) {
             deep_claim fill;
             fill.kind = deep_kind::FILL;
@@ -134,6 +139,14 @@ int find_fill(deep_work& work) {
         p += run;
     }
     return found;
+}
+
+bool take_named_text(deep_work& work, int32_t address) {
+    if (work.claimed(address)) return false;
+    int32_t length = text_length(work, address, true);
+    if (length == 0 || !work.unclaimed(address, address + length - 1)) return false;
+    claim_text(work, address, length, address, 0.9);
+    return true;
 }
 
 int find_named_text(deep_work& work) {

@@ -17,9 +17,15 @@ deep_text& deep_text::decimal(int64_t value) {
 }
 
 deep_text& deep_text::hex(uint32_t value, int width, bool upper) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, upper ? "%0*X" : "%0*x", width, value);
-    buf_ += digits;
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char text[8];
+    int n = 0;
+    do {
+        text[n++] = digits[value & 0xF];
+        value >>= 4;
+    } while (value != 0 && n < 8);
+    while (n < width && n < 8) text[n++] = '0';
+    while (n > 0) buf_ += text[--n];
     return *this;
 }
 

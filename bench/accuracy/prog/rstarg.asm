@@ -28,7 +28,7 @@ TSTC    MACRO ch, miss
         DI
         LD   SP,stack_top
         JP   init
-        DB   0FFH, 0FFH
+        DB   0FFH
 
         ORG  8
 ; RST 08H: match the character behind the restart (see above).
@@ -434,6 +434,23 @@ oc1:    IN   A,(tty_status)
         JR   Z,oc1
         POP  AF
         OUT  (tty_data),A
+        RET
+
+; outhex: A in hexadecimal. Nothing calls it now; it was kept for
+; debugging.
+outhex: PUSH AF
+        RRCA
+        RRCA
+        RRCA
+        RRCA
+        CALL oh1
+        POP  AF
+oh1:    AND  0FH
+        ADD  A,90H
+        DAA
+        ADC  A,40H
+        DAA
+        RST  20H
         RET
 
 outs:   LD   A,(HL)

@@ -3,7 +3,9 @@
 ; fast it rewrites its own instructions: the value of a fill, the count of
 ; a loop, the direction of a scroll (the opcode itself: INC HL or DEC HL),
 ; the routine a JP goes to and the routine a CALL goes to (0 until it is
-; set).
+; set). Its frames are paced by the interrupt in mode 2: whatever byte the
+; bus holds, the vector read from the table of 257 bytes of 83H at 8200H
+; is 8383H, where a JP to the handler sits.
 screen      EQU 4000H
 attrs       EQU 5800H
 border      EQU 0FEH
@@ -23,8 +25,13 @@ start:  DI
         LD   HL,after_frame
         LD   (frame_call + 1),HL
         CALL make_stars
+        LD   A,vectors >> 8
+        LD   I,A
+        IM   2
+        EI
 main:   LD   B,40
 frame:  PUSH BC
+        CALL wait_frame
         CALL draw_stars
         CALL scroll_row
         CALL read_keys
@@ -191,4 +198,30 @@ after_frame:
 af1:    DJNZ af1
         RET
 
+; wait_frame: until the interrupt has counted the next frame.
+wait_frame:
+        LD   HL,frames
+        LD   A,(HL)
+wf1:    CP   (HL)
+        JR   Z,wf1
+        RET
+
+; The interrupt: one frame more.
+frame_interrupt:
+        PUSH AF
+        PUSH HL
+        LD   HL,frames
+        INC  (HL)
+        POP  HL
+        POP  AF
+        EI
+        RETI
+
+frames: DB   0
 stars:  DS   24 * 3, 0
+
+        DS   8200H - $, 0
+vectors:
+        DS   257, 83H
+        DS   8383H - $, 0
+        JP   frame_interrupt

@@ -349,6 +349,21 @@ lt1:    LD   A,(HL)
         INC  HL
         JR   lt1
 
+; lamp_test: all segments of all digits on, for the service engineer's
+; test ROM; the production firmware keeps it but never calls it.
+lamp_test:
+        LD   HL,digits
+        LD   B,4
+lp1:    LD   (HL),0FFH
+        INC  HL
+        DJNZ lp1
+        LD   BC,0
+lp2:    DEC  BC
+        LD   A,B
+        OR   C
+        JR   NZ,lp2
+        RET
+
 wait_short:
         PUSH BC
         LD   B,100
