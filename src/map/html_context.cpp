@@ -1,0 +1,59 @@
+// What every part of the page reads: the look-ups over the map by address
+// and the one way a link to a line is written (html_parts.h).
+
+#include <algorithm>
+
+#include "html_parts.h"
+
+html_context::html_context(const deep_map& m, const asm_listing& l, const html_page_options& o)
+    : map(m), listing(l), options(o), anchors(l), doubts(m, o.doubt_below) {
+    for (size_t i = 0; i < map.labels.size(); ++i) {
+        const deep_label& label = map.labels[i];
+        if (label.in_image && label.label_class == deep_label_class::ROUTINE) routine_labels_.push_back(static_cast<int>(i));
+    }
+}
+
+int html_context::region_at(int32_t address) const {
+    auto after = std::upper_bound(map.regions.begin(), map.regions.end(), address,
+                                  [](int32_t a, const deep_region& r) { return a < r.start; });
+    if (after == map.regions.begin()) return -1;
+    --after;
+    return address <= after->last ? static_cast<int>(after - map.regions.begin()) : -1;
+}
+
+const deep_label* html_context::label_at(int32_t address) const {
+    auto found = std::lower_bound(map.labels.begin(), map.labels.end(), address,
+                                  [](const deep_label& l, int32_t a) { return l.address < a; });
+    return found != map.labels.end() && found->address == address ? &*found : nullptr;
+}
+
+const deep_label* html_context::routine_around(int32_t address) const {
+    auto after = std::upper_bound(routine_labels_.begin(), routine_labels_.end(), address,
+                                  [this](int32_t a, int i) { return a < map.labels[static_cast<size_t>(i)].address; });
+    if (after == routine_labels_.begin()) return nullptr;
+    return &map.labels[static_cast<size_t>(*(after - 1))];
+}
+
+void write_line_link(const html_context& context, html_out& out, int32_t address, bool as_label,
+                     std::string_view text) {
+    int line = as_label ? context.anchors.line_of_label(address) : context.anchors.line_of_address(address);
+    if (!context.anchors.has_id(line)) {
+        out.text(text);
+        return;
+    }
+    out.raw("<a href=\"#");
+    out.raw(context.anchors.id_of(line));
+    out.raw("\">");
+    out.text(text);
+    out.raw("</a>");
+}
+
+void write_address_link(const html_context& context, html_out& out, int32_t address) {
+    std::string text = html_hex(address) + "H";
+    const deep_label* label = context.label_at(address);
+    if (label != nullptr) {
+        text += ' ';
+        text += label->name;
+    }
+    write_line_link(context, out, address, label != nullptr, text);
+}

@@ -1,0 +1,183 @@
+// The listing of the page: the lines of make_asm_lines(), one element a
+// line, every address operand linked to the line of its label, and above
+// every routine and table (and every region the control file titles) a
+// block head with its title and the places that call, jump to or read it,
+// each linked.
+
+#include <algorithm>
+
+#include "html_parts.h"
+
+namespace {
+
+// The words in front of the places of one kind of cross-reference, in the
+// order of deep_xref_kind.
+constexpr const char* XREF_WORDS[] = {
+    "called from",           // CALL
+    "jumped to from",        // JUMP
+    "branched to from",      // BRANCH
+    "restarted from",        // RESTART
+    "read at",               // READ
+    "written at",            // WRITE
+    "address loaded at",     // ADDRESS_LOAD
+    "in the table at",       // TABLE
+};
+static_assert(std::size(XREF_WORDS) == static_cast<size_t>(deep_xref_kind::TABLE) + 1,
+              "words for every kind of cross-reference");
+
+// The line's text, with the spans that name labels as links.
+void write_linked_text(const html_context& context, html_out& out, const asm_line& line) {
+    std::vector<asm_reference> references = line.references;
+    std::sort(references.begin(), references.end(),
+              [](const asm_reference& a, const asm_reference& b) { return a.column < b.column; });
+    std::string_view text = line.text;
+    size_t at = 0;
+    for (const asm_reference& reference : references) {
+        size_t column = reference.column;
+        size_t end = column + reference.length;
+        // A reference that overlaps the one before or runs past the text is
+        // written as the text it covers.
+        if (column < at || end > text.size() || reference.length == 0) continue;
+        out.text(text.substr(at, column - at));
+        write_line_link(context, out, reference.target, true, text.substr(column, reference.length));
+        at = end;
+    }
+    out.text(text.substr(at));
+}
+
+// The places that refer to `address`, grouped by kind, each linked to its
+// line and named by the routine around it.
+void write_references_to(const html_context& context, html_out& out, int32_t address) {
+    const std::vector<deep_xref>& xrefs = context.map.xrefs;
+    auto range = std::equal_range(xrefs.begin(), xrefs.end(), deep_xref{0, address, deep_xref_kind::CALL},
+                                  [](const deep_xref& a, const deep_xref& b) { return a.to < b.to; });
+    for (size_t kind = 0; kind < std::size(XREF_WORDS); ++kind) {
+        bool first = true;
+        for (auto x = range.first; x != range.second; ++x) {
+            if (static_cast<size_t>(x->kind) != kind) continue;
+            if (first) {
+                out.raw("<p class=\"xr\"><span>");
+                out.raw(XREF_WORDS[kind]);
+                out.raw("</span> ");
+                first = false;
+            } else {
+                out.raw(", ");
+            }
+            std::string text = html_hex(x->from) + "H";
+            const deep_label* around = context.routine_around(x->from);
+            if (around != nullptr) {
+                text += " in ";
+                text += around->name;
+            }
+            write_line_link(context, out, x->from, false, text);
+        }
+        if (!first) out.raw("</p>");
+    }
+}
+
+// What stands at the head of a block: a routine's or a table's label, a
+// title from the control file. Nothing (both null) for most lines.
+struct block_head {
+    const deep_label* label = nullptr;
+    const deep_region* titled = nullptr;
+};
+
+block_head head_at(const html_context& context, int32_t address) {
+    block_head head;
+    const deep_label* label = context.label_at(address);
+    if (label != nullptr && label->in_image &&
+        (label->label_class == deep_label_class::ROUTINE || label->label_class == deep_label_class::TABLE)) {
+        head.label = label;
+    }
+    int region = context.region_at(address);
+    if (region >= 0) {
+        const deep_region& r = context.map.regions[static_cast<size_t>(region)];
+        if (r.start == address && !r.title.empty()) head.titled = &r;
+    }
+    return head;
+}
+
+void write_block_head(const html_context& context, html_out& out, int32_t address, const block_head& head) {
+    out.raw("<div class=\"bh\"><h3>");
+    if (head.label != nullptr) {
+        write_line_link(context, out, address, true, head.label->name);
+        out.raw(head.label->label_class == deep_label_class::ROUTINE ? " <small>routine</small>"
+                                                                     : " <small>table</small>");
+    } else {
+        write_line_link(context, out, address, false, html_hex(address) + "H");
+    }
+    out.raw("</h3>");
+    if (head.titled != nullptr) {
+        out.raw("<p class=\"tt\">");
+        out.text(head.titled->title);
+        out.raw("</p>");
+    }
+    write_references_to(context, out, address);
+    out.raw("</div>\n");
+}
+
+// Whether a line can stand under a block head: one of the image's lines
+// (not an EQU, an ORG or the END).
+bool heads_a_block(const asm_line& line) {
+    return line.address != DEEP_NO_ADDRESS &&
+           (line.kind == asm_line_kind::COMMENT || line.kind == asm_line_kind::LABEL ||
+            line.kind == asm_line_kind::INSTRUCTION || line.kind == asm_line_kind::DATA);
+}
+
+void write_line(const html_context& context, html_out& out, int index) {
+    const asm_line& line = context.listing.lines[static_cast<size_t>(index)];
+    out.raw("<div class=\"l");
+    if (line.kind == asm_line_kind::COMMENT) out.raw(" cm");
+    if (line.byte_count > 0 && line.address != DEEP_NO_ADDRESS) {
+        int region = context.region_at(line.address);
+        if (region >= 0 && context.doubts.region_is_doubtful(context.map.regions[static_cast<size_t>(region)])) {
+            out.raw(" u");
+        }
+        if (context.doubts.conflict_in(line.address, line.address + line.byte_count - 1)) out.raw(" x");
+    }
+    out.raw('"');
+    std::string id = context.anchors.id_of(index);
+    if (!id.empty()) {
+        out.raw(" id=\"");
+        out.raw(id);
+        out.raw('"');
+    }
+    out.raw('>');
+    if (line.kind == asm_line_kind::COMMENT) {
+        out.raw("; ");
+        write_linked_text(context, out, line);
+    } else if (line.kind != asm_line_kind::BLANK) {
+        if (!line.label.empty()) {
+            out.raw("<span class=\"lb\">");
+            out.text(line.label);
+            out.raw(":</span>");
+        }
+        out.raw("<span class=\"op\">");
+        write_linked_text(context, out, line);
+        out.raw("</span>");
+        if (!line.comment.empty()) {
+            out.raw("<span class=\"c\">; ");
+            out.text(line.comment);
+            out.raw("</span>");
+        }
+    }
+    out.raw("</div>\n");
+}
+
+}  // namespace
+
+void write_listing(const html_context& context, html_out& out) {
+    out.raw("<section id=\"listing\"><h2>Listing</h2>\n<div class=\"lst\">\n");
+    int32_t headed = DEEP_NO_ADDRESS;  // the last address a head was looked for at
+    const std::vector<asm_line>& lines = context.listing.lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const asm_line& line = lines[i];
+        if (heads_a_block(line) && line.address != headed) {
+            headed = line.address;
+            block_head head = head_at(context, line.address);
+            if (head.label != nullptr || head.titled != nullptr) write_block_head(context, out, line.address, head);
+        }
+        write_line(context, out, static_cast<int>(i));
+    }
+    out.raw("</div></section>\n");
+}
