@@ -9,7 +9,9 @@ html_context::html_context(const deep_map& m, const asm_listing& l, const html_p
     : map(m), listing(l), options(o), anchors(l), doubts(m, o.doubt_below) {
     for (size_t i = 0; i < map.labels.size(); ++i) {
         const deep_label& label = map.labels[i];
-        if (label.in_image && label.label_class == deep_label_class::ROUTINE) routine_labels_.push_back(static_cast<int>(i));
+        if (!label.in_image) continue;
+        image_labels_.push_back(static_cast<int>(i));
+        if (label.label_class == deep_label_class::ROUTINE) routine_labels_.push_back(static_cast<int>(i));
     }
 }
 
@@ -27,10 +29,13 @@ const deep_label* html_context::label_at(int32_t address) const {
     return found != map.labels.end() && found->address == address ? &*found : nullptr;
 }
 
-const deep_label* html_context::routine_around(int32_t address) const {
-    auto after = std::upper_bound(routine_labels_.begin(), routine_labels_.end(), address,
+const deep_label* html_context::owner_of(int32_t address) const {
+    int region = region_at(address);
+    bool in_code = region >= 0 && map.regions[static_cast<size_t>(region)].kind == deep_kind::CODE;
+    const std::vector<int>& labels = in_code ? routine_labels_ : image_labels_;
+    auto after = std::upper_bound(labels.begin(), labels.end(), address,
                                   [this](int32_t a, int i) { return a < map.labels[static_cast<size_t>(i)].address; });
-    if (after == routine_labels_.begin()) return nullptr;
+    if (after == labels.begin()) return nullptr;
     return &map.labels[static_cast<size_t>(*(after - 1))];
 }
 

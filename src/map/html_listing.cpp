@@ -46,7 +46,7 @@ void write_linked_text(const html_context& context, html_out& out, const asm_lin
 }
 
 // The places that refer to `address`, grouped by kind, each linked to its
-// line and named by the routine around it.
+// line and named by the routine or the data it lies in.
 void write_references_to(const html_context& context, html_out& out, int32_t address) {
     const std::vector<deep_xref>& xrefs = context.map.xrefs;
     auto range = std::equal_range(xrefs.begin(), xrefs.end(), deep_xref{0, address, deep_xref_kind::CALL},
@@ -64,7 +64,7 @@ void write_references_to(const html_context& context, html_out& out, int32_t add
                 out.raw(", ");
             }
             std::string text = html_hex(x->from) + "H";
-            const deep_label* around = context.routine_around(x->from);
+            const deep_label* around = context.owner_of(x->from);
             if (around != nullptr) {
                 text += " in ";
                 text += around->name;

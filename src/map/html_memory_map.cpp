@@ -108,9 +108,10 @@ void write_region_cells(const html_context& context, html_out& out, int region, 
     }
 }
 
-void write_row(const html_context& context, html_out& out, int32_t row_start, const drawn_range& range) {
+// `ruler`: the row's address is written beside it.
+void write_row(const html_context& context, html_out& out, int32_t row_start, const drawn_range& range,
+               bool ruler) {
     int32_t row_last = row_start + ROW_SIZE - 1;
-    bool ruler = ((row_start / ROW_SIZE) % RULER_ROWS) == 0;
     out.raw(ruler ? "<div class=\"r t\"><b>" : "<div class=\"r\">");
     if (ruler) {
         out.hex(row_start);
@@ -157,7 +158,10 @@ void write_bank(const html_context& context, html_out& out, int32_t bank, const 
         out.raw("H</figcaption>");
     }
     out.raw("<div class=\"grid\">\n");
-    for (int32_t row = first - first % ROW_SIZE; row <= last; row += ROW_SIZE) write_row(context, out, row, range);
+    int32_t first_row = first - first % ROW_SIZE;
+    for (int32_t row = first_row; row <= last; row += ROW_SIZE) {
+        write_row(context, out, row, range, row == first_row || (row / ROW_SIZE) % RULER_ROWS == 0);
+    }
     out.raw("</div></figure>\n");
 }
 

@@ -86,12 +86,15 @@ struct html_context {
     int region_at(int32_t address) const;
     // The label at `address`; nullptr when there is none.
     const deep_label* label_at(int32_t address) const;
-    // The routine whose code holds `address`: the nearest routine label at
-    // or below it; nullptr when there is none.
-    const deep_label* routine_around(int32_t address) const;
+    // What a place is named by in a list of references: in code, the
+    // routine whose code holds it (the nearest routine label at or below
+    // it); in data, the nearest label of the image at or below it. nullptr
+    // when there is none.
+    const deep_label* owner_of(int32_t address) const;
 
 private:
     std::vector<int> routine_labels_;  // indexes into map.labels, in address order
+    std::vector<int> image_labels_;    // the same, of every label in the image
 };
 
 // A link to the line that makes the byte at `address` (or carries its label,
