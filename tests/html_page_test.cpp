@@ -11,111 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "html_fixture.h"
 #include "html_page.h"
 #include "stream_io.h"
 #include "test_support.h"
 
 namespace {
 
-// A small program at 0100H, with HTML in its string, a title and a comment:
-//
-//   0100 START: CALL PRINT      CD 08 01
-//   0103        JP   START      C3 00 01
-//   0106        DB   0FFH,0FFH  (fill, not sure; code by its score lost)
-//   0108 PRINT: LD   HL,MSG     21 10 01   (titled by the control file)
-//   010B        RET             C9
-//   010C TABLE: DW   PRINT,START
-//   0110 MSG:   DB   'Hi <b>&"', 0
-struct fixture {
-    deep_map map;
-    asm_listing listing;
-};
-
-deep_region region(int32_t start, int32_t last, deep_kind kind, deep_evidence evidence, double confidence,
-                   std::string title = "") {
-    deep_region r;
-    r.start = start;
-    r.last = last;
-    r.kind = kind;
-    r.evidence = evidence;
-    r.confidence = confidence;
-    r.title = std::move(title);
-    return r;
-}
-
-asm_line line(asm_line_kind kind, int32_t address, int bytes, std::string label, std::string text,
-              std::vector<asm_reference> references = {}, std::string comment = "") {
-    asm_line l;
-    l.kind = kind;
-    l.address = address;
-    l.byte_count = static_cast<uint8_t>(bytes);
-    l.label = std::move(label);
-    l.text = std::move(text);
-    l.references = std::move(references);
-    l.comment = std::move(comment);
-    return l;
-}
-
-const char MSG_TEXT[] = "Hi <b>&\"";
-
-fixture small_program() {
-    fixture f;
-    deep_map& m = f.map;
-    m.offset = 0x100;
-    m.start = 0x100;
-    m.end = 0x118;
-    m.platform = "cpm";
-    m.image = {0xCD, 0x08, 0x01, 0xC3, 0x00, 0x01, 0xFF, 0xFF, 0x21, 0x10, 0x01, 0xC9,
-               0x08, 0x01, 0x00, 0x01, 'H',  'i',  ' ',  '<',  'b',  '>',  '&',  '"', 0x00};
-    m.regions = {
-        region(0x100, 0x105, deep_kind::CODE, deep_evidence::TRACE, 1.0),
-        region(0x106, 0x107, deep_kind::FILL, deep_evidence::FILL, 0.3),
-        region(0x108, 0x10B, deep_kind::CODE, deep_evidence::TRACE, 1.0, "Prints <the> message & returns"),
-        region(0x10C, 0x10F, deep_kind::POINTERS, deep_evidence::POINTER_TABLE, 0.9),
-        region(0x110, 0x118, deep_kind::TEXT, deep_evidence::TEXT, 0.8),
-    };
-    m.regions[3].evidence_at = 0x10B;
-    deep_conflict lost;
-    lost.start = 0x106;
-    lost.last = 0x107;
-    lost.kind = deep_kind::CODE;
-    lost.evidence = deep_evidence::GAP;
-    lost.confidence = 0.2;
-    lost.control_line = 7;
-    m.conflicts = {lost};
-    m.xrefs = {
-        {0x103, 0x100, deep_xref_kind::JUMP},   {0x10E, 0x100, deep_xref_kind::TABLE},
-        {0x100, 0x108, deep_xref_kind::CALL},   {0x10C, 0x108, deep_xref_kind::TABLE},
-        {0x10B, 0x10C, deep_xref_kind::READ},   {0x108, 0x110, deep_xref_kind::ADDRESS_LOAD},
-    };
-    m.labels = {
-        {0x005, "BDOS", deep_label_class::ROUTINE, false, false},
-        {0x100, "START", deep_label_class::ROUTINE, false, true},
-        {0x108, "PRINT", deep_label_class::ROUTINE, true, true},
-        {0x10C, "TABLE", deep_label_class::TABLE, false, true},
-        {0x110, "MSG", deep_label_class::TEXT, false, true},
-    };
-    m.entries = {0x100};
-
-    f.listing.lines = {
-        line(asm_line_kind::EQU, 0x005, 0, "BDOS", "EQU  0005H"),
-        line(asm_line_kind::ORG, 0x100, 0, "", "ORG  0100H"),
-        line(asm_line_kind::COMMENT, 0x100, 0, "", "Entry <script>alert(1)</script>"),
-        line(asm_line_kind::INSTRUCTION, 0x100, 3, "START", "CALL PRINT", {{0x108, 5, 5}}, "0100 CD 08 01"),
-        line(asm_line_kind::INSTRUCTION, 0x103, 3, "", "JP   START", {{0x100, 5, 5}}, "0103 C3 00 01"),
-        line(asm_line_kind::DATA, 0x106, 2, "", "DB   0FFH,0FFH"),
-        line(asm_line_kind::BLANK, DEEP_NO_ADDRESS, 0, "", ""),
-        line(asm_line_kind::LABEL, 0x108, 0, "PRINT", ""),
-        line(asm_line_kind::INSTRUCTION, 0x108, 3, "", "LD   HL,MSG", {{0x110, 8, 3}}, "user's \"word\" & <tag>"),
-        line(asm_line_kind::INSTRUCTION, 0x10B, 1, "", "RET"),
-        line(asm_line_kind::DATA, 0x10C, 4, "TABLE", "DW   PRINT,START", {{0x108, 5, 5}, {0x100, 11, 5}}),
-        line(asm_line_kind::DATA, 0x110, 9, "MSG", std::string("DB   '") + MSG_TEXT + "',0"),
-        line(asm_line_kind::END, DEEP_NO_ADDRESS, 0, "", "END"),
-    };
-    return f;
-}
-
-std::string page_of(const fixture& f, double doubt_below = HTML_DOUBT_BELOW, std::string title = "SMALL.COM") {
+std::string page_of(const page_fixture& f, double doubt_below = HTML_DOUBT_BELOW, std::string title = "SMALL.COM") {
     MemorySink sink;
     FILE* out = open_memory_sink(sink);
     html_page_options options;
@@ -300,13 +203,7 @@ void expect_cells_are_regions(const deep_map& map, const std::vector<cell>& cell
         EXPECT_EQ(mine.front().start, region.start);
         EXPECT_EQ(mine.back().start + mine.back().count - 1, region.last);
         for (const cell& c : mine) {
-            EXPECT_TRUE(has_class(c.classes, std::string("k-") + (region.kind == deep_kind::CODE     ? "code"
-                                                                  : region.kind == deep_kind::FILL   ? "fill"
-                                                                  : region.kind == deep_kind::TEXT   ? "text"
-                                                                  : region.kind == deep_kind::BYTES  ? "bytes"
-                                                                  : region.kind == deep_kind::WORDS  ? "words"
-                                                                  : region.kind == deep_kind::UNUSED ? "unused"
-                                                                                                     : "pointers")))
+            EXPECT_TRUE(has_class(c.classes, std::string("k-") + page_fixture_kind_name(region.kind)))
                 << c.classes;
             EXPECT_EQ(has_class(c.classes, "u"), region.confidence < doubt_below) << std::hex << c.start;
             bool in_conflict = false;
@@ -317,7 +214,7 @@ void expect_cells_are_regions(const deep_map& map, const std::vector<cell>& cell
 }
 
 TEST(HtmlPage, MapCellsAreTheRegionsKindByKind) {
-    fixture f = small_program();
+    page_fixture f = small_program();
     for (double doubt_below : {0.5, 0.95}) {
         std::string page = page_of(f, doubt_below);
         expect_cells_are_regions(f.map, cells_of(page), doubt_below);
@@ -334,7 +231,7 @@ TEST(HtmlPage, MapCellsAreTheRegionsKindByKind) {
 }
 
 TEST(HtmlPage, ConflictsCutCellsWhereTheyStartAndEnd) {
-    fixture f = small_program();
+    page_fixture f = small_program();
     // A conflict over the last byte of START's code and the first of PRINT's.
     deep_conflict over;
     over.start = 0x105;
@@ -354,14 +251,14 @@ TEST(HtmlPage, ConflictsCutCellsWhereTheyStartAndEnd) {
 // An image across a bank boundary: one map a bank, the region that crosses
 // it drawn in both.
 TEST(HtmlPage, OneMapEachBankOfSixtyFourKilobytes) {
-    fixture f;
+    page_fixture f;
     f.map.offset = 0xFF80;
     f.map.start = 0xFF80;
     f.map.end = 0x1017F;
     f.map.image.assign(0x200, 0xAA);
-    f.map.regions = {region(0xFF80, 0x1007F, deep_kind::BYTES, deep_evidence::NONE, 1.0),
-                     region(0x10080, 0x1017F, deep_kind::WORDS, deep_evidence::NONE, 1.0)};
-    for (int32_t a = 0xFF80; a <= 0x1017F; a += 16) f.listing.lines.push_back(line(asm_line_kind::DATA, a, 16, "", "DB   0AAH"));
+    f.map.regions = {page_region(0xFF80, 0x1007F, deep_kind::BYTES, deep_evidence::NONE, 1.0),
+                     page_region(0x10080, 0x1017F, deep_kind::WORDS, deep_evidence::NONE, 1.0)};
+    for (int32_t a = 0xFF80; a <= 0x1017F; a += 16) f.listing.lines.push_back(page_line(asm_line_kind::DATA, a, 16, "", "DB   0AAH"));
     std::string page = page_of(f);
     EXPECT_EQ(all_matches(page, "(<figure class=\"bank\")").size(), 2u);
     EXPECT_NE(page.find("<figcaption>Bank 0: 0000H&#8211;FFFFH</figcaption>"), std::string::npos);
@@ -401,7 +298,7 @@ TEST(HtmlPage, IndexHasRoutinesTablesTextsAndEntries) {
 }
 
 TEST(HtmlPage, DoubtsListLowConfidenceAndConflictsOnly) {
-    fixture f = small_program();
+    page_fixture f = small_program();
     std::string page = page_of(f);
     std::vector<std::string> rows = all_matches(page, "<tr class=\"([ux])\">(.*)</tr>", 0);
     ASSERT_EQ(rows.size(), 2u);
@@ -432,7 +329,7 @@ TEST(HtmlPage, DoubtsListLowConfidenceAndConflictsOnly) {
 }
 
 TEST(HtmlPage, AFailedWriteIsTold) {
-    fixture f = small_program();
+    page_fixture f = small_program();
     std::string whole = page_of(f);
     ASSERT_GT(whole.size(), 1000u);
     EXPECT_EQ(whole.substr(whole.size() - 8), "</html>\n");
@@ -456,13 +353,13 @@ TEST(HtmlPage, AFailedWriteIsTold) {
 // A page of many regions is written in one pass over each list: the map's
 // cells grow with the regions and rows, not with their product.
 TEST(HtmlPage, LargeMapCellsGrowWithRegionsAndRows) {
-    fixture f;
+    page_fixture f;
     f.map.offset = 0;
     f.map.image.assign(0x10000, 0);
     for (int32_t a = 0; a < 0x10000; a += 4) {
-        f.map.regions.push_back(region(a, a + 3, a % 8 == 0 ? deep_kind::CODE : deep_kind::BYTES, deep_evidence::GAP,
+        f.map.regions.push_back(page_region(a, a + 3, a % 8 == 0 ? deep_kind::CODE : deep_kind::BYTES, deep_evidence::GAP,
                                        0.7));
-        f.listing.lines.push_back(line(asm_line_kind::DATA, a, 4, "", "DB   0,0,0,0"));
+        f.listing.lines.push_back(page_line(asm_line_kind::DATA, a, 4, "", "DB   0,0,0,0"));
     }
     std::string page = page_of(f);
     std::vector<cell> cells = cells_of(page);

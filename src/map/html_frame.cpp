@@ -44,8 +44,8 @@ h2{font-size:1.15rem;margin:1rem 0 .5rem}
 .r{display:flex;height:3px;position:relative}
 .r b{position:absolute;right:calc(100% + 6px);top:-6px;font:11px/1 ui-monospace,monospace;color:var(--mute)}
 .r a,.r i{display:block;min-width:0;height:100%}
-.u{background-image:repeating-linear-gradient(135deg,var(--u) 0 1px,transparent 1px 4px)}
-.x{box-shadow:inset 0 0 0 1px var(--x)}
+.r a.u,.sw.u{background-image:repeating-linear-gradient(135deg,var(--u) 0 1px,transparent 1px 4px)}
+.r a.x{box-shadow:inset 0 0 0 1px var(--x)}
 .sw.x{box-shadow:inset 0 0 0 2px var(--x)}
 .r a:hover,.r a:focus{outline:1px solid var(--fg);z-index:1}
 #tip{position:fixed;pointer-events:none;background:var(--bg);color:var(--fg);border:1px solid var(--fg);
@@ -59,12 +59,11 @@ th[aria-sort=descending] button::after{content:" \2193"}
 .index .dt{white-space:pre-wrap;word-break:break-all}
 .doubts tr.u td:first-child{border-left:4px dotted var(--u);padding-left:.4em}
 .doubts tr.x td:first-child{border-left:4px solid var(--x);padding-left:.4em}
-.doubts tr{background:none}
 .none{color:var(--mute)}
 .lst{font:14px/1.4 ui-monospace,"DejaVu Sans Mono",monospace}
 .l{white-space:pre;min-height:1.4em;padding-left:.6ch;border-left:4px solid transparent}
 .lb{display:inline-block;min-width:16ch;padding-right:1ch}
-.l>.op:first-child{margin-left:17ch}
+.l>.op:first-child{margin-left:16ch}
 .op{display:inline-block;min-width:30ch;padding-right:2ch}
 .c,.cm{color:var(--mute)}
 .l.u{border-left:4px dotted var(--u)}
@@ -211,6 +210,12 @@ document.querySelectorAll(".index th button").forEach(function (button) {
 })();
 )js";
 
+void write_count(html_out& out, size_t count, const char* one, const char* many) {
+    out.decimal(static_cast<int64_t>(count));
+    out.raw(' ');
+    out.raw(count == 1 ? one : many);
+}
+
 void write_heading(const html_context& context, html_out& out) {
     const deep_map& map = context.map;
     out.raw("<title>");
@@ -229,12 +234,12 @@ void write_heading(const html_context& context, html_out& out) {
     out.raw("H, platform ");
     out.text(map.platform.empty() ? std::string("none") : map.platform);
     out.raw("; ");
-    out.decimal(static_cast<int64_t>(map.regions.size()));
-    out.raw(" regions, ");
-    out.decimal(static_cast<int64_t>(map.labels.size()));
-    out.raw(" labels, ");
-    out.decimal(static_cast<int64_t>(map.conflicts.size()));
-    out.raw(" conflicts</p>\n<nav><a href=\"#map\">Memory map</a><a href=\"#doubts\">Not sure</a>"
+    write_count(out, map.regions.size(), "region", "regions");
+    out.raw(", ");
+    write_count(out, map.labels.size(), "label", "labels");
+    out.raw(", ");
+    write_count(out, map.conflicts.size(), "conflict", "conflicts");
+    out.raw("</p>\n<nav><a href=\"#map\">Memory map</a><a href=\"#doubts\">Not sure</a>"
             "<a href=\"#index\">Index</a><a href=\"#listing\">Listing</a></nav></header>\n<main>\n");
 }
 
