@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "deep_map.h"
@@ -36,8 +38,10 @@ struct asm_reference {
 
 struct asm_line {
     asm_line_kind kind = asm_line_kind::COMMENT;
-    int32_t address = DEEP_NO_ADDRESS;  // the first byte the line stands for, where it has one
-    uint8_t byte_count = 0;             // how many bytes of the image the line makes
+    int32_t address = DEEP_NO_ADDRESS;  // the first byte the line stands for, where it has one;
+                                        // of an EQU line: its value
+    uint8_t byte_count = 0;             // how many bytes of the image the line makes (0 for DS)
+    int32_t fill_count = 0;             // DS: how many bytes the line makes
     std::string label;                  // a label that stands on the line, without the colon
     std::string text;                   // the mnemonic and operands, or the comment's words
     std::string comment;                // the trailing comment: address and bytes, a user's word
@@ -48,8 +52,40 @@ struct asm_listing {
     std::vector<asm_line> lines;
 };
 
-// The listing of `map` in the chosen syntax. It reassembles to the image.
+// The listing of `map` in the chosen syntax. It reassembles to the image
+// (offset .. end must lie within 0000 .. FFFF: asm_listing_fits()).
+//
+// Lines come in this order: the EQU lines of the names outside the image,
+// ORG, then region by region the lines of the image, each with its comment
+// lines above (the region's title, who refers to a routine or table, the
+// user's comments), then END. Every label in the image stands on the line
+// that begins at its address: data lines are cut there, and an instruction
+// that another reading of the code enters in its middle is written as DB
+// up to that point, with both readings in its comment.
 asm_listing make_asm_lines(const deep_map& map, asm_syntax syntax);
+
+// Whether the image of `map` lies within the 16-bit addresses that an
+// assembler can place; false after a message on `err`.
+bool asm_listing_fits(const deep_map& map, std::FILE* err);
+
+// The default names by class, the letter and four hex digits of the address
+// (five above FFFF): R0100 a routine, L0100 other code, D0100 data, T0100
+// text, W0100 a table.
+std::string default_label_name(deep_label_class label_class, int32_t address);
+
+// The names of the labels of one map: the map's own (the user's among them)
+// where they are usable, else the default of the class, made unique against
+// every other name by a trailing '_'. The same address gets the same name on
+// every call.
+class label_namer {
+public:
+    explicit label_namer(const deep_map& map);
+    const std::string& name(int32_t address, deep_label_class label_class);
+
+private:
+    std::unordered_map<int32_t, std::string> names_;  // by address: given, or made on the first call
+    std::unordered_set<std::string> taken_;           // every name so far, in upper case
+};
 
 // Writes the lines as the text of a listing; false after a failed write.
 bool write_asm_listing(const asm_listing& listing, std::FILE* out);

@@ -60,6 +60,9 @@ bool write_map(const map_options& options, FILE* out, FILE* symbols) {
         return write_z80dasm_blocks(out, stderr) && (symbols == nullptr || write_z80dasm_symbols(symbols, stderr));
     case map_format::SYM:
         return write_sym_map(out, stderr);
+    case map_format::CTL:  // formats of the deep analysis
+    case map_format::ASM:
+        break;
     }
     return false;
 }

@@ -20,6 +20,8 @@ enum long_only : int {
     OPT_SYMBOLS,
     OPT_CHECK,
     OPT_ASSEMBLER,
+    OPT_CONTROL,
+    OPT_ASSEMBLER_SYNTAX,
 };
 
 // The leading colon: a missing value comes back as ':', so that the
@@ -36,6 +38,8 @@ const option LONG_OPTIONS[] = {
     {"symbols", required_argument, nullptr, OPT_SYMBOLS},
     {"check", required_argument, nullptr, OPT_CHECK},
     {"assembler", required_argument, nullptr, OPT_ASSEMBLER},
+    {"control", required_argument, nullptr, OPT_CONTROL},
+    {"assembler-syntax", required_argument, nullptr, OPT_ASSEMBLER_SYNTAX},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -50,7 +54,9 @@ constexpr char USAGE_TEXT[] =
     "  -s, --start=ADDR     where tracing begins (default: the offset)\n"
     "  -e, --end=ADDR       last address taken into account (default: none)\n"
     "  -d, --detail         also decode the gaps between the traced blocks\n"
-    "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym\n"
+    "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym;\n"
+    "                       of the deep analysis also ctl (a control file) and\n"
+    "                       asm (an annotated listing that reassembles)\n"
     "      --output=FILE    write the map to FILE instead of standard output\n"
     "      --symbols=FILE   also write a z80dasm symbol file of the labels\n"
     "      --check=LISTING  instead of a map: encode LISTING, which tamarind wrote\n"
@@ -58,6 +64,10 @@ constexpr char USAGE_TEXT[] =
     "                       and compare it with IMAGE\n"
     "      --assembler=NAME with --check: also assemble LISTING with NAME (pasmo\n"
     "                       or z80asm) and compare its bytes\n"
+    "      --control=FILE   the deep analysis takes FILE's regions, entries, names\n"
+    "                       and comments as the user's word (see the manual)\n"
+    "      --assembler-syntax=NAME  with --format=asm: write for pasmo (default) or\n"
+    "                       z80asm where the two differ\n"
     "  -h, --help           show this text and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -74,6 +84,8 @@ constexpr format_name FORMAT_NAMES[] = {
     {"tsv", map_format::TSV},
     {"z80dasm", map_format::Z80DASM},
     {"sym", map_format::SYM},
+    {"ctl", map_format::CTL},
+    {"asm", map_format::ASM},
 };
 
 int hex_digit(char c) {
@@ -97,7 +109,7 @@ bool take_format(const char* text, map_format& format, FILE* err) {
             return true;
         }
     }
-    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm or sym)\n", PROGRAM, text);
+    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm, sym, ctl or asm)\n", PROGRAM, text);
     return false;
 }
 
@@ -156,6 +168,17 @@ bool take_option(int letter, const char* value, map_options& options, FILE* err)
         }
         options.assembler = value;
         return true;
+    case OPT_CONTROL:
+        options.control_path = value;
+        return true;
+    case OPT_ASSEMBLER_SYNTAX:
+        if (std::strcmp(value, "pasmo") != 0 && std::strcmp(value, "z80asm") != 0) {
+            std::fprintf(err, "%s: unknown assembler syntax '%s' (pasmo or z80asm)\n", PROGRAM, value);
+            return false;
+        }
+        options.assembler_syntax = std::strcmp(value, "z80asm") == 0 ? asm_dialect::Z80ASM : asm_dialect::PASMO;
+        options.syntax_given = true;
+        return true;
     case 'h':
         options.help = true;
         return true;
@@ -188,6 +211,16 @@ bool options_are_consistent(map_options& options, FILE* err) {
     }
     if (options.check_path != nullptr && (options.output_path != nullptr || options.symbols_path != nullptr)) {
         std::fprintf(err, "%s: --check writes no map; --output and --symbols do not go with it\n", PROGRAM);
+        good = false;
+    }
+    bool deep_format = options.format == map_format::CTL || options.format == map_format::ASM;
+    if (deep_format || options.control_path != nullptr) {
+        std::fprintf(err, "%s: --format=ctl, --format=asm and --control go with the deep analysis (--deep)\n",
+                     PROGRAM);
+        good = false;
+    }
+    if (options.syntax_given && options.format != map_format::ASM) {
+        std::fprintf(err, "%s: --assembler-syntax goes with --format=asm\n", PROGRAM);
         good = false;
     }
     if (options.symbols_path != nullptr && options.format != map_format::Z80DASM) {

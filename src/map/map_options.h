@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "insn_text.h"
+
 // What the map is written as.
-enum class map_format { JSON, TSV, Z80DASM, SYM };
+// CTL and ASM are formats of the deep analysis: the control file and the
+// annotated listing.
+enum class map_format { JSON, TSV, Z80DASM, SYM, CTL, ASM };
 
 struct map_options {
     const char* image_path = nullptr;    // the memory image, any length and path
@@ -22,6 +26,9 @@ struct map_options {
     const char* symbols_path = nullptr;  // --symbols: the z80dasm symbol file
     const char* check_path = nullptr;    // --check: the listing to check against the image, instead of a map
     const char* assembler = nullptr;     // --assembler: pasmo or z80asm, run on the listing too
+    const char* control_path = nullptr;  // --control: the user's control file for the deep analysis
+    asm_dialect assembler_syntax = asm_dialect::PASMO;  // --assembler-syntax, for --format asm
+    bool syntax_given = false;
     bool help = false;                   // --help: the usage text, nothing else
     bool version = false;                // --version: the version line, nothing else
 };
