@@ -66,6 +66,13 @@ page_fixture small_program() {
         {0x110, "MSG", deep_label_class::TEXT, false, true},
     };
     m.entries = {0x100};
+    for (int32_t address : {0x100, 0x103, 0x108, 0x10B}) {
+        decoded_insn insn{};
+        size_t at = static_cast<size_t>(address - m.offset);
+        decode_memory(&m.image[at], m.image.size() - at, address, false, insn);
+        m.insns.push_back(insn);
+    }
+    m.comments = {{0x100, "Entry <script>alert(1)</script>", true, 3}, {0x108, "user's \"word\" & <tag>", false, 4}};
 
     f.listing.lines = {
         page_line(asm_line_kind::EQU, 0x005, 0, "BDOS", "EQU  0005H"),
@@ -75,6 +82,8 @@ page_fixture small_program() {
         page_line(asm_line_kind::INSTRUCTION, 0x103, 3, "", "JP   START", {{0x100, 5, 5}}, "0103 C3 00 01"),
         page_line(asm_line_kind::DATA, 0x106, 2, "", "DB   0FFH,0FFH"),
         page_line(asm_line_kind::BLANK, DEEP_NO_ADDRESS, 0, "", ""),
+        page_line(asm_line_kind::COMMENT, 0x108, 0, "", "Prints <the> message & returns"),
+        page_line(asm_line_kind::COMMENT, 0x108, 0, "", "called from START; listed in TABLE"),
         page_line(asm_line_kind::LABEL, 0x108, 0, "PRINT", ""),
         page_line(asm_line_kind::INSTRUCTION, 0x108, 3, "", "LD   HL,MSG", {{0x110, 8, 3}}, "user's \"word\" & <tag>"),
         page_line(asm_line_kind::INSTRUCTION, 0x10B, 1, "", "RET"),

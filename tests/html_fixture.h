@@ -9,6 +9,9 @@
 //   010C TABLE: DW   PRINT,START
 //   0110 MSG:   DB   'Hi <b>&"', 0
 //
+// Its listing has the comment lines that make_asm_lines() puts above a
+// block (PRINT's title and who refers to it) and a user's comment above
+// START.
 // The page's tests (html_page_test.cpp) and the browser tests
 // (tests/browser/) write their pages from it.
 #pragma once

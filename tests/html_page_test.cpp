@@ -149,6 +149,11 @@ TEST(HtmlPage, BlockHeadsListCallersAndReadersLinked) {
         std::string head = head_above(page, c.line_id);
         for (const char* shown : c.shown) EXPECT_NE(head.find(shown), std::string::npos) << c.line_id << ": " << shown << "\n" << head;
     }
+    // The listing's own comments above PRINT are what its head shows; the
+    // user's comment above START stays.
+    EXPECT_EQ(page.find("; called from START"), std::string::npos);
+    EXPECT_EQ(page.find("; Prints &lt;the&gt;"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"l cm\">; Entry &lt;script&gt;"), std::string::npos);
     // One head a routine or table, none for the text or the EQU.
     EXPECT_EQ(all_matches(page, "(<div class=\"bh\">)").size(), 3u);
     // The head of START comes before its comment line, not between the
@@ -326,6 +331,29 @@ TEST(HtmlPage, DoubtsListLowConfidenceAndConflictsOnly) {
     page = page_of(f);
     EXPECT_TRUE(all_matches(page, "<tr class=\"([ux])\">(.*)</tr>", 0).empty());
     EXPECT_NE(page.find("The analysis was sure of every region"), std::string::npos);
+}
+
+// The page of the listing that make_asm_lines() writes of the fixture: every
+// link has its target, the fill's DS line is where its cell and its doubt
+// point, and the listing's comments above a block give way to its head.
+TEST(HtmlPage, PageOfTheAnnotatedListing) {
+    page_fixture f = small_program();
+    f.listing = make_asm_lines(f.map, asm_syntax::PASMO);
+    std::string page = page_of(f);
+    std::vector<std::string> ids = all_matches(page, "\\sid=\"([^\"]+)\"");
+    std::set<std::string> unique(ids.begin(), ids.end());
+    EXPECT_EQ(unique.size(), ids.size());
+    std::vector<std::string> targets = all_matches(page, "href=\"#([^\"]*)\"");
+    ASSERT_GT(targets.size(), 20u);
+    for (const std::string& target : targets) EXPECT_TRUE(unique.count(target)) << target;
+    std::string fill = element_with_id(page, "A0106");
+    EXPECT_NE(fill.find("DS"), std::string::npos) << fill;
+    EXPECT_NE(fill.find("class=\"l u x\""), std::string::npos) << fill;
+    EXPECT_EQ(cells_of(page)[1].href, "A0106");
+    EXPECT_EQ(page.find("; called from"), std::string::npos);
+    EXPECT_NE(page.find("<span>called from</span> <a href=\"#"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"l cm\">; Entry &lt;script&gt;alert(1)&lt;/script&gt;</div>"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"tt\">Prints &lt;the&gt; message &amp; returns</p>"), std::string::npos);
 }
 
 TEST(HtmlPage, AFailedWriteIsTold) {

@@ -14,7 +14,7 @@ html_anchors::html_anchors(const asm_listing& listing)
         if (!line.label.empty() && (label_lines_.empty() || label_lines_.back().first != line.address)) {
             label_lines_.push_back({line.address, index});
         }
-        if (line.byte_count > 0) byte_lines_.push_back({line.address, line.address + line.byte_count - 1, index});
+        if (line_size(line) > 0) byte_lines_.push_back({line.address, line.address + line_size(line) - 1, index});
     }
     // The EQU lines come first in a listing; whatever the order, the look-ups
     // need address order.
@@ -60,4 +60,11 @@ std::string html_anchors::id_of(int line) const {
     std::string id(1, static_cast<char>(line_role_[static_cast<size_t>(line)]));
     id += html_hex(listing_.lines[static_cast<size_t>(line)].address);
     return id;
+}
+
+const std::string* html_anchors::listing_name(int32_t address) const {
+    auto found = std::lower_bound(label_lines_.begin(), label_lines_.end(), address,
+                                  [](const auto& l, int32_t a) { return l.first < a; });
+    if (found == label_lines_.end() || found->first != address) return nullptr;
+    return &listing_.lines[static_cast<size_t>(found->second)].label;
 }

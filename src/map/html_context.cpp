@@ -39,6 +39,20 @@ const deep_label* html_context::owner_of(int32_t address) const {
     return &map.labels[static_cast<size_t>(*(after - 1))];
 }
 
+std::string html_context::name_of(const deep_label& label) const {
+    const std::string* listed = anchors.listing_name(label.address);
+    return listed != nullptr ? *listed : label.name;
+}
+
+bool html_context::user_comment_above(int32_t address, const std::string& text) const {
+    auto found = std::lower_bound(map.comments.begin(), map.comments.end(), address,
+                                  [](const deep_comment& c, int32_t a) { return c.address < a; });
+    for (; found != map.comments.end() && found->address == address; ++found) {
+        if (found->above && found->text == text) return true;
+    }
+    return false;
+}
+
 void write_line_link(const html_context& context, html_out& out, int32_t address, bool as_label,
                      std::string_view text) {
     int line = as_label ? context.anchors.line_of_label(address) : context.anchors.line_of_address(address);
@@ -58,7 +72,7 @@ void write_address_link(const html_context& context, html_out& out, int32_t addr
     const deep_label* label = context.label_at(address);
     if (label != nullptr) {
         text += ' ';
-        text += label->name;
+        text += context.name_of(*label);
     }
     write_line_link(context, out, address, label != nullptr, text);
 }

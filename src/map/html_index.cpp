@@ -54,20 +54,21 @@ std::vector<index_row> collect_rows(const html_context& context) {
     for (const deep_label& label : context.map.labels) {
         if (!label.in_image) continue;
         if (label.label_class == deep_label_class::ROUTINE) {
-            rows.push_back({label.address, "routine", label.name, title_at(context, label.address)});
+            rows.push_back({label.address, "routine", context.name_of(label), title_at(context, label.address)});
         } else if (label.label_class == deep_label_class::TABLE) {
-            rows.push_back({label.address, "table", label.name, title_at(context, label.address)});
+            rows.push_back({label.address, "table", context.name_of(label), title_at(context, label.address)});
         }
     }
     for (const deep_region& region : context.map.regions) {
         if (region.kind != deep_kind::TEXT) continue;
         const deep_label* label = context.label_at(region.start);
-        rows.push_back({region.start, "text", label != nullptr ? label->name : std::string(),
+        rows.push_back({region.start, "text", label != nullptr ? context.name_of(*label) : std::string(),
                         text_of(context.map, region)});
     }
     for (int32_t entry : context.map.entries) {
         const deep_label* label = context.label_at(entry);
-        rows.push_back({entry, "entry", label != nullptr ? label->name : std::string(), title_at(context, entry)});
+        rows.push_back({entry, "entry", label != nullptr ? context.name_of(*label) : std::string(),
+                        title_at(context, entry)});
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const index_row& a, const index_row& b) { return a.address < b.address; });

@@ -67,7 +67,7 @@ void write_references_to(const html_context& context, html_out& out, int32_t add
             const deep_label* around = context.owner_of(x->from);
             if (around != nullptr) {
                 text += " in ";
-                text += around->name;
+                text += context.name_of(*around);
             }
             write_line_link(context, out, x->from, false, text);
         }
@@ -100,7 +100,7 @@ block_head head_at(const html_context& context, int32_t address) {
 void write_block_head(const html_context& context, html_out& out, int32_t address, const block_head& head) {
     out.raw("<div class=\"bh\"><h3>");
     if (head.label != nullptr) {
-        write_line_link(context, out, address, true, head.label->name);
+        write_line_link(context, out, address, true, context.name_of(*head.label));
         out.raw(head.label->label_class == deep_label_class::ROUTINE ? " <small>routine</small>"
                                                                      : " <small>table</small>");
     } else {
@@ -128,12 +128,12 @@ void write_line(const html_context& context, html_out& out, int index) {
     const asm_line& line = context.listing.lines[static_cast<size_t>(index)];
     out.raw("<div class=\"l");
     if (line.kind == asm_line_kind::COMMENT) out.raw(" cm");
-    if (line.byte_count > 0 && line.address != DEEP_NO_ADDRESS) {
+    if (line_size(line) > 0 && line.address != DEEP_NO_ADDRESS) {
         int region = context.region_at(line.address);
         if (region >= 0 && context.doubts.region_is_doubtful(context.map.regions[static_cast<size_t>(region)])) {
             out.raw(" u");
         }
-        if (context.doubts.conflict_in(line.address, line.address + line.byte_count - 1)) out.raw(" x");
+        if (context.doubts.conflict_in(line.address, line.address + line_size(line) - 1)) out.raw(" x");
     }
     out.raw('"');
     std::string id = context.anchors.id_of(index);
@@ -152,9 +152,11 @@ void write_line(const html_context& context, html_out& out, int index) {
             out.text(line.label);
             out.raw(":</span>");
         }
-        out.raw("<span class=\"op\">");
-        write_linked_text(context, out, line);
-        out.raw("</span>");
+        if (!line.text.empty() || line.label.empty()) {
+            out.raw("<span class=\"op\">");
+            write_linked_text(context, out, line);
+            out.raw("</span>");
+        }
         if (!line.comment.empty()) {
             out.raw("<span class=\"c\">; ");
             out.text(line.comment);
@@ -169,14 +171,24 @@ void write_line(const html_context& context, html_out& out, int index) {
 void write_listing(const html_context& context, html_out& out) {
     out.raw("<section id=\"listing\"><h2>Listing</h2>\n<div class=\"lst\">\n");
     int32_t headed = DEEP_NO_ADDRESS;  // the last address a head was looked for at
+    bool under_head = false;           // a head stands at `headed`, and no line of its bytes yet
     const std::vector<asm_line>& lines = context.listing.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
         const asm_line& line = lines[i];
         if (heads_a_block(line) && line.address != headed) {
             headed = line.address;
             block_head head = head_at(context, line.address);
-            if (head.label != nullptr || head.titled != nullptr) write_block_head(context, out, line.address, head);
+            under_head = head.label != nullptr || head.titled != nullptr;
+            if (under_head) write_block_head(context, out, line.address, head);
         }
+        // The listing's own comments above a block, its title and who
+        // refers to it, are what the head shows, linked; the user's
+        // comments stay.
+        if (under_head && line.kind == asm_line_kind::COMMENT && line.address == headed &&
+            !context.user_comment_above(line.address, line.text)) {
+            continue;
+        }
+        if (line_size(line) > 0 || line.kind == asm_line_kind::LABEL) under_head = false;
         write_line(context, out, static_cast<int>(i));
     }
     out.raw("</div></section>\n");

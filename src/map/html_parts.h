@@ -14,6 +14,9 @@
 #include "html_out.h"
 #include "html_page.h"
 
+// How many bytes of the image a line makes: its bytes, or a DS line's fill.
+inline int32_t line_size(const asm_line& line) { return line.byte_count + line.fill_count; }
+
 // ---- Link targets (html_anchors.cpp) ----------------------------------------
 
 // Every link of the page points at a line of the listing by its id. A line
@@ -37,6 +40,9 @@ public:
     std::string id_of(int line) const;
     // True when the line has an id (id_of is not empty).
     bool has_id(int line) const;
+    // The name the listing gives the label of `address`; nullptr when no
+    // line carries one.
+    const std::string* listing_name(int32_t address) const;
 
 private:
     struct span {
@@ -91,6 +97,12 @@ struct html_context {
     // it); in data, the nearest label of the image at or below it. nullptr
     // when there is none.
     const deep_label* owner_of(int32_t address) const;
+    // A label's name as the listing writes it (the listing may give a label
+    // without a usable name one of its own); the map's name when no line
+    // carries it.
+    std::string name_of(const deep_label& label) const;
+    // Whether the user's control file puts `text` above `address`.
+    bool user_comment_above(int32_t address, const std::string& text) const;
 
 private:
     std::vector<int> routine_labels_;  // indexes into map.labels, in address order

@@ -440,7 +440,7 @@ def main() -> int:
     with pages.temporary_folder() as folder:
         found = pages.pages_from(args, folder)
         # The fixture is short: a low window, so that its lines can be out of view.
-        height = 360 if all(p.fixture for p in found) else 900
+        height = 360 if all(p.name.startswith("fixture") for p in found) else 900
         driver = start_browser(os.path.join(folder, "profile"), 1280, height)
         try:
             for page in found:

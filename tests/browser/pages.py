@@ -43,12 +43,16 @@ def run(command, **kwargs):
     return result
 
 
-def fixture_page(program: str, folder: str) -> Page:
-    html = os.path.join(folder, "fixture.html")
-    regions = os.path.join(folder, "fixture.json")
-    run([program, html, regions])
-    with open(regions, encoding="utf-8") as f:
-        return Page("fixture", html, json.load(f)["regions"], fixture=True)
+def fixture_pages(program: str, folder: str) -> list:
+    """The fixture's page with its listing built by hand, whose every line
+    the tests know, and with the listing make_asm_lines() writes of it."""
+    found = []
+    for name, extra in (("fixture", []), ("fixture, annotated", ["annotated"])):
+        base = os.path.join(folder, name.replace(", ", "-"))
+        run([program, base + ".html", base + ".json", *extra])
+        with open(base + ".json", encoding="utf-8") as f:
+            found.append(Page(name, base + ".html", json.load(f)["regions"], fixture=not extra))
+    return found
 
 
 def program_page(tamarind_map: str, spec: str, control: str, folder: str) -> Page:
@@ -67,7 +71,7 @@ def program_page(tamarind_map: str, spec: str, control: str, folder: str) -> Pag
 def pages_from(args, folder: str) -> list:
     pages = []
     if args.fixture:
-        pages.append(fixture_page(args.fixture, folder))
+        pages += fixture_pages(args.fixture, folder)
     for spec in args.image:
         if not args.map:
             sys.exit("--image needs --map")
