@@ -56,7 +56,8 @@ constexpr char USAGE_TEXT[] =
     "  -d, --detail         also decode the gaps between the traced blocks\n"
     "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym;\n"
     "                       of the deep analysis also ctl (a control file) and\n"
-    "                       asm (an annotated listing that reassembles)\n"
+    "                       asm (an annotated listing that reassembles) and html\n"
+    "                       (one page: the memory map, the listing, an index)\n"
     "      --output=FILE    write the map to FILE instead of standard output\n"
     "      --symbols=FILE   also write a z80dasm symbol file of the labels\n"
     "      --check=LISTING  instead of a map: encode LISTING, which tamarind wrote\n"
@@ -86,6 +87,7 @@ constexpr format_name FORMAT_NAMES[] = {
     {"sym", map_format::SYM},
     {"ctl", map_format::CTL},
     {"asm", map_format::ASM},
+    {"html", map_format::HTML},
 };
 
 int hex_digit(char c) {
@@ -109,7 +111,7 @@ bool take_format(const char* text, map_format& format, FILE* err) {
             return true;
         }
     }
-    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm, sym, ctl or asm)\n", PROGRAM, text);
+    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm, sym, ctl, asm or html)\n", PROGRAM, text);
     return false;
 }
 
@@ -213,7 +215,8 @@ bool options_are_consistent(map_options& options, FILE* err) {
         std::fprintf(err, "%s: --check writes no map; --output and --symbols do not go with it\n", PROGRAM);
         good = false;
     }
-    bool deep_format = options.format == map_format::CTL || options.format == map_format::ASM;
+    bool deep_format =
+        options.format == map_format::CTL || options.format == map_format::ASM || options.format == map_format::HTML;
     if (deep_format || options.control_path != nullptr) {
         std::fprintf(err, "%s: --format=ctl, --format=asm and --control go with the deep analysis (--deep)\n",
                      PROGRAM);

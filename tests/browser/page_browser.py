@@ -333,10 +333,10 @@ def check_control_text(driver, page):
         "return Array.prototype.map.call(document.querySelectorAll('#listing .bh'), h => h.textContent);")
     lines = driver.execute_script(
         "return Array.prototype.map.call(document.querySelectorAll('#listing .l'), h => h.textContent);")
+    check(wanted, f"the control file {page.control} has no title or comment")
     for kind, address, text in wanted:
         if kind == "title":
-            check(any(text in h and f"{address:04X}" in h or text in h for h in heads),
-                  f"the title {text!r} of {address:X} heads no block")
+            check(any(text in h for h in heads), f"the title {text!r} of {address:X} heads no block")
         else:
             check(any(text in l for l in lines), f"the comment {text!r} of {address:X} is not in the listing")
     return len(wanted)
@@ -344,14 +344,17 @@ def check_control_text(driver, page):
 
 def control_texts(path):
     """(kind, address, text) of the titles and comments of a control file:
-    lines `ADDR title TEXT`, `ADDR ; TEXT`, `ADDR > TEXT` as the tests'
-    control files write them."""
+    a region's title (`t 0140-015F Messages`), a comment above a line
+    (`> 0120 words`) or on it (`; 0105 words`)."""
     found = []
     with open(path, encoding="utf-8") as f:
         for line in f:
-            m = re.match(r"\s*([0-9A-Fa-f]+)[Hh]?\s+(?:\S+\s+)?(title|;|>)\s*(.*\S)", line)
-            if m:
-                found.append(("title" if m.group(2) == "title" else "comment", int(m.group(1), 16), m.group(3)))
+            region = re.match(r"\s*[cbtwpsu]\s+(?:0[xX])?([0-9A-Fa-f]+)[hH]?(?:-\S+)?\s+(\S.*?)\s*$", line)
+            comment = re.match(r"\s*([>;])\s+(?:0[xX])?([0-9A-Fa-f]+)[hH]?\s+(\S.*?)\s*$", line)
+            if region:
+                found.append(("title", int(region.group(1), 16), region.group(2)))
+            elif comment:
+                found.append(("comment", int(comment.group(2), 16), comment.group(3)))
     return found
 
 
