@@ -5,7 +5,13 @@
 #
 #   bash bench/accuracy/run.sh      builds tamarind (Release) in
 #                                   build-accuracy/, writes
-#                                   bench/accuracy/RESULTS.md and prints it
+#                                   bench/accuracy/RESULTS.md (only when
+#                                   its text changes) and prints it
+#
+# About 7 s from a clean checkout on a 15-core machine (the build 4 s),
+# 3 s once built; the sdcc builds of the three C programs take most of it.
+# ctest's Bench.AccuracyResults runs the same measurement with the
+# programs of its build and fails when RESULTS.md differs from it.
 #
 # Environment: TAMARIND and TAMARIND_MAP (built programs to measure instead
 # of building them; both or neither), ACCURACY_DIR (work folder, default

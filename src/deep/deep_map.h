@@ -117,6 +117,7 @@ struct deep_map {
     std::vector<deep_label> labels;        // by address, one per address
     std::vector<int32_t> entries;          // entry points, in address order
     std::vector<deep_comment> comments;    // by address
+    long decodes = 0;                      // instructions decoded by the analysis: its work
 };
 
 // ---- What the caller asks for ----------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "deep_formats.h"
 #include "listing_check.h"
 #include "map_formats.h"
 #include "map_model.h"
@@ -51,6 +52,7 @@ bool finish_output(FILE* stream, const char* name, bool is_stdout) {
 }
 
 bool write_map(const map_options& options, FILE* out, FILE* symbols) {
+    if (options.deep) return write_deep_map(options, out, symbols, stderr);
     switch (options.format) {
     case map_format::JSON:
         return write_json_map(out, stderr);
@@ -91,6 +93,7 @@ FILE* open_image(const char* path) {
 // built, or when the format cannot hold it. The refusal comes before any
 // file is opened, so that no output is emptied for nothing.
 bool analyse_image(FILE* image, const map_options& options) {
+    if (options.deep) return analyse_deep_image(image, options, stderr);
     map_failure failure =
         build_map(image, options.image_path, options.offset, options.start, options.end, options.detail);
     if (failure != map_failure::NONE) {

@@ -22,11 +22,13 @@ enum long_only : int {
     OPT_ASSEMBLER,
     OPT_CONTROL,
     OPT_ASSEMBLER_SYNTAX,
+    OPT_ENTRY,
+    OPT_PLATFORM,
 };
 
 // The leading colon: a missing value comes back as ':', so that the
 // message is this program's own, on the stream it was given.
-constexpr char SHORT_OPTIONS[] = ":o:s:e:df:hV";
+constexpr char SHORT_OPTIONS[] = ":o:s:e:dDf:hV";
 
 const option LONG_OPTIONS[] = {
     {"offset", required_argument, nullptr, 'o'},
@@ -40,6 +42,9 @@ const option LONG_OPTIONS[] = {
     {"assembler", required_argument, nullptr, OPT_ASSEMBLER},
     {"control", required_argument, nullptr, OPT_CONTROL},
     {"assembler-syntax", required_argument, nullptr, OPT_ASSEMBLER_SYNTAX},
+    {"deep", no_argument, nullptr, 'D'},
+    {"entry", required_argument, nullptr, OPT_ENTRY},
+    {"platform", required_argument, nullptr, OPT_PLATFORM},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -54,8 +59,13 @@ constexpr char USAGE_TEXT[] =
     "  -s, --start=ADDR     where tracing begins (default: the offset)\n"
     "  -e, --end=ADDR       last address taken into account (default: none)\n"
     "  -d, --detail         also decode the gaps between the traced blocks\n"
+    "  -D, --deep           the deep analysis instead: code reached from every entry,\n"
+    "                       vector and table, inline data, text, fill, with the\n"
+    "                       evidence and confidence of each region\n"
+    "      --entry=ADDR     with --deep: one more entry point (repeatable)\n"
+    "      --platform=NAME  with --deep: auto (default), none, cpm, msx or rom\n"
     "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym;\n"
-    "                       of the deep analysis also ctl (a control file) and\n"
+    "                       of the deep analysis also ctl (a control file),\n"
     "                       asm (an annotated listing that reassembles) and html\n"
     "                       (one page: the memory map, the listing, an index)\n"
     "      --output=FILE    write the map to FILE instead of standard output\n"
@@ -102,6 +112,34 @@ bool take_address(const char* name, const char* text, int32_t& value, FILE* err)
     std::fprintf(err, "%s: the %s '%s' is not a hexadecimal address from 0 to FFFFF (100, 0x100 or 100h)\n",
                  PROGRAM, name, text);
     return false;
+}
+
+struct platform_name {
+    const char* name;
+    deep_platform platform;
+};
+constexpr platform_name PLATFORM_NAMES[] = {
+    {"auto", deep_platform::AUTO}, {"none", deep_platform::NONE}, {"cpm", deep_platform::CPM},
+    {"msx", deep_platform::MSX},   {"rom", deep_platform::ROM},
+};
+
+bool take_platform(const char* text, map_options& options, FILE* err) {
+    options.platform_given = true;
+    for (const platform_name& p : PLATFORM_NAMES) {
+        if (std::strcmp(text, p.name) == 0) {
+            options.platform = p.platform;
+            return true;
+        }
+    }
+    std::fprintf(err, "%s: unknown platform '%s' (auto, none, cpm, msx or rom)\n", PROGRAM, text);
+    return false;
+}
+
+bool take_entry(const char* text, map_options& options, FILE* err) {
+    int32_t entry = 0;
+    if (!take_address("entry", text, entry, err)) return false;
+    options.entries.push_back(entry);
+    return true;
 }
 
 bool take_format(const char* text, map_format& format, FILE* err) {
@@ -152,6 +190,13 @@ bool take_option(int letter, const char* value, map_options& options, FILE* err)
     case 'd':
         options.detail = true;
         return true;
+    case 'D':
+        options.deep = true;
+        return true;
+    case OPT_ENTRY:
+        return take_entry(value, options, err);
+    case OPT_PLATFORM:
+        return take_platform(value, options, err);
     case 'f':
         return take_format(value, options.format, err);
     case OPT_OUTPUT:
@@ -217,13 +262,21 @@ bool options_are_consistent(map_options& options, FILE* err) {
     }
     bool deep_format =
         options.format == map_format::CTL || options.format == map_format::ASM || options.format == map_format::HTML;
-    if (deep_format || options.control_path != nullptr) {
-        std::fprintf(err, "%s: --format=ctl, --format=asm and --control go with the deep analysis (--deep)\n",
+    if (!options.deep && (deep_format || options.control_path != nullptr)) {
+        std::fprintf(err, "%s: --format=ctl, asm and html and --control go with the deep analysis (--deep)\n",
                      PROGRAM);
         good = false;
     }
     if (options.syntax_given && options.format != map_format::ASM) {
         std::fprintf(err, "%s: --assembler-syntax goes with --format=asm\n", PROGRAM);
+        good = false;
+    }
+    if (!options.deep && (!options.entries.empty() || options.platform_given)) {
+        std::fprintf(err, "%s: --entry and --platform go with --deep\n", PROGRAM);
+        good = false;
+    }
+    if (options.deep && (options.detail || options.check_path != nullptr)) {
+        std::fprintf(err, "%s: --deep is an analysis of its own; --detail and --check do not go with it\n", PROGRAM);
         good = false;
     }
     if (options.symbols_path != nullptr && options.format != map_format::Z80DASM) {

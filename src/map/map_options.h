@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "deep_map.h"
 
 #include "insn_text.h"
 
@@ -29,6 +32,10 @@ struct map_options {
     const char* control_path = nullptr;  // --control: the user's control file for the deep analysis
     asm_dialect assembler_syntax = asm_dialect::PASMO;  // --assembler-syntax, for --format asm
     bool syntax_given = false;
+    bool deep = false;                   // -D, --deep: the deep analysis instead of tamarind's
+    std::vector<int32_t> entries;        // --entry, in the order given (with --deep)
+    deep_platform platform = deep_platform::AUTO;  // --platform (with --deep)
+    bool platform_given = false;
     bool help = false;                   // --help: the usage text, nothing else
     bool version = false;                // --version: the version line, nothing else
 };

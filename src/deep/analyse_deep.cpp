@@ -1,0 +1,139 @@
+// The deep analysis as a pipeline of named steps over one working model
+// (deep_work.h). The order is the order of the strength of the evidence:
+// what a later step finds never overrides what an earlier one claimed, and
+// a step that guesses (tables in data, text, gap decoding) only ever looks
+// at bytes that nothing claimed before it.
+//
+// (1) the control file's regions and inline rules: the user's word first;
+// (2) the entries: the start, --entry, the platform's header; firm traces;
+// (3) the restart and NMI vectors, each a trial;
+// (4) runs of JP nn at a regular step (entry tables): firm traces;
+// (5) the candidates that tracing put aside (addresses pushed as return
+//     addresses, the word lists of threaded code): trials;
+// (6) rounds of the guessing steps, until one finds nothing: pointer
+//     tables into the code found, named text, fill, text, gap decoding,
+//     and the candidates these put aside;
+// (7) the map: regions, cross-references, labels.
+
+#include <algorithm>
+
+#include "deep_work.h"
+
+namespace {
+
+// Each round of (6) can only claim bytes that the one before left; rounds
+// after the third found nothing new on any test program.
+constexpr int GUESS_ROUNDS_MAX = 4;
+
+void apply_user_regions(deep_work& work, const deep_controls& controls, std::vector<trace_seed>& seeds) {
+    for (const user_region& u : controls.regions) {
+        int32_t start = std::max(u.start, work.offset);
+        int32_t last = std::min(u.last, work.last);
+        if (start > last) continue;
+        if (u.kind == deep_kind::CODE) {
+            seeds.push_back({start, deep_evidence::USER, start, 1.0});
+            continue;
+        }
+        deep_claim c;
+        c.kind = u.kind;
+        c.evidence = deep_evidence::USER;
+        c.evidence_at = start;
+        c.confidence = 1.0;
+        c.user_line = u.line;
+        work.claim_bytes(start, last, work.add_claim(c));
+    }
+    for (const user_inline& u : controls.inlines) {
+        inline_use use;
+        use.consumes = true;
+        use.rule = u.rule;
+        use.count = u.count;
+        work.routines[u.routine] = use;
+    }
+}
+
+// Trials, one seed at a time; the new candidates that they put aside are
+// tried in turn. Returns how many were kept.
+int try_candidates(deep_work& work, std::vector<trace_seed> candidates) {
+    int kept = 0;
+    while (!candidates.empty()) {
+        std::vector<trace_seed> later;
+        for (const trace_seed& seed : candidates) {
+            if (!work.contains(seed.address) || work.starts_insn(seed.address)) continue;
+            if (trace_code(work, {seed}, true, later).accepted) ++kept;
+        }
+        candidates.swap(later);
+    }
+    return kept;
+}
+
+int guess_round(deep_work& work) {
+    std::vector<trace_seed> later;
+    int found = 0;
+    std::vector<trace_seed> table_targets;
+    found += find_pointer_tables(work, table_targets);
+    found += find_named_text(work);
+    found += find_fill(work);
+    found += find_text(work);
+    found += decode_gaps(work, later);
+    found += try_candidates(work, later);
+    return found;
+}
+
+// Where the analysis went against the control file: a firm reading ran
+// into a region that the user said is data.
+void report_disagreements(const deep_work& work, std::vector<deep_disagreement>& disagreements) {
+    for (const deep_conflict& c : work.conflicts) {
+        const deep_claim* held = work.claim_at(c.start);
+        if (held == nullptr || held->user_line == 0) continue;
+        deep_disagreement d;
+        d.line = held->user_line;
+        char text[96];
+        std::snprintf(text, sizeof text, "code traced from %X runs into this region at %X",
+                      static_cast<unsigned>(c.evidence_at), static_cast<unsigned>(c.start));
+        d.text = text;
+        disagreements.push_back(d);
+    }
+}
+
+}  // namespace
+
+deep_map analyse_deep(const std::vector<uint8_t>& image, const deep_request& request,
+                      std::vector<deep_disagreement>& disagreements) {
+    deep_map map;
+    map.offset = request.offset;
+    map.start = request.start;
+    map.image = image;
+    map.end = request.offset + static_cast<int32_t>(image.size()) - 1;
+    if (image.empty()) return map;
+    deep_work work(map.image, request.offset);
+
+    std::vector<trace_seed> firm;
+    apply_user_regions(work, request.controls, firm);                         // (1)
+    deep_platform platform = guess_platform(work, request.platform);
+    map.platform = platform_name(platform);
+    std::vector<trace_seed> entries = find_entries(work, request, platform);  // (2)
+    firm.insert(firm.end(), entries.begin(), entries.end());
+    std::vector<trace_seed> later;
+    trace_code(work, firm, false, later);
+    for (const trace_seed& v : find_vectors(work, platform)) {                // (3)
+        if (!work.starts_insn(v.address) && trace_code(work, {v}, true, later).accepted) {
+            work.entries.push_back(v.address);
+        }
+    }
+    std::vector<trace_seed> runs;                                             // (4)
+    find_jump_runs(work, runs);
+    trace_code(work, runs, false, later);
+    try_candidates(work, later);                                              // (5)
+    for (int round = 0; round < GUESS_ROUNDS_MAX && guess_round(work) > 0; ++round) {  // (6)
+    }
+
+    resolve_regions(work, map);                                               // (7)
+    sort_cross_references(work, map);
+    make_labels(work, request.controls, map);
+    map.comments = request.controls.comments;
+    std::stable_sort(map.comments.begin(), map.comments.end(),
+                     [](const deep_comment& x, const deep_comment& y) { return x.address < y.address; });
+    map.decodes = work.decodes;
+    report_disagreements(work, disagreements);
+    return map;
+}

@@ -1,0 +1,159 @@
+// Tables of code addresses: runs of JP nn at a regular step (entry tables),
+// the tables behind a JP (rr) dispatch, and word tables in data whose
+// entries point at code.
+
+#include "deep_work.h"
+
+namespace {
+
+constexpr uint8_t JP_OPCODE = 0xC3;
+constexpr uint8_t JR_OPCODE = 0x18;
+
+// An entry table has at least this many JP nn in a row. Three are already
+// rare outside such tables: in the random 64 KiB image of the benchmark no
+// run of three C3 bytes at a step of 3 or 4 with targets in the image
+// occurs, while the smallest entry tables of ROMs have four or more.
+constexpr int JUMP_RUN_MIN = 3;
+// The steps of an entry table: JP nn alone (3), or one instruction of one
+// byte in front of each (EI or DI, then JP nn: 4).
+constexpr int JUMP_RUN_STEPS[] = {3, 4};
+
+// A table behind a dispatch with no index check ends at the first entry
+// that is not a plausible code address, at the next referenced address, or
+// after this many entries (no dispatch of the test programs has more than
+// 64 cases; a longer run of plausible words is more likely other data).
+constexpr int DISPATCH_TABLE_MAX = 128;
+
+// A word table in data is taken when this many entries in a row point at
+// the start of a routine that the flow found. With three, words of random
+// data did so nowhere in the benchmark's random 64 KiB image.
+constexpr int POINTER_RUN_MIN = 3;
+
+bool one_byte_prefix(deep_work& work, int32_t a) {
+    decoded_insn insn;
+    return work.decode(a, insn) && insn.length == 1 && insn.flow == insn_flow::NEXT && !insn.undocumented;
+}
+
+// How many entries of step `step` stand from p on: the same prefix byte
+// (step 4), then JP nn to an address in the image, on unclaimed bytes.
+int jump_run_length(deep_work& work, int32_t p, int step) {
+    int count = 0;
+    for (int32_t e = p; work.contains(e + step - 1); e += step) {
+        int32_t jp = e + step - 3;
+        if (!work.unclaimed(e, e + step - 1) || work.at(jp) != JP_OPCODE) break;
+        if (step > 3 && (work.at(e) != work.at(p) || !one_byte_prefix(work, e))) break;
+        if (!work.contains(work.word_at(jp + 1))) break;
+        ++count;
+    }
+    return count;
+}
+
+// A routine starts at address: an entry or a call target starts a claim
+// there, or the instruction in front ends the flow.
+bool routine_starts_at(const deep_work& work, int32_t address) {
+    if (!work.contains(address) || !work.starts_insn(address)) return false;
+    if (address == work.offset) return true;
+    const deep_claim* here = work.claim_at(address);
+    const deep_claim* before = work.claim_at(address - 1);
+    return here != before || work.referenced[work.index(address)];
+}
+
+}  // namespace
+
+bool plausible_code_start(deep_work& work, int32_t address) {
+    if (!work.contains(address)) return false;
+    if (work.starts_insn(address)) return true;
+    if (work.claimed(address) || work.refuted[work.index(address)]) return false;
+    if (work.one_value(address, 4)) return false;
+    decoded_insn insn;
+    if (!work.decode(address, insn) || insn.undocumented) return false;
+    return work.unclaimed(address, address + insn.length - 1);
+}
+
+void find_jump_runs(deep_work& work, std::vector<trace_seed>& seeds) {
+    for (int32_t p = work.offset; p <= work.last;) {
+        int taken_step = 0;
+        int taken = 0;
+        for (int step : JUMP_RUN_STEPS) {
+            int n = jump_run_length(work, p, step);
+            if (n >= JUMP_RUN_MIN && n > taken) {
+                taken = n;
+                taken_step = step;
+            }
+        }
+        if (taken == 0) {
+            ++p;
+            continue;
+        }
+        for (int i = 0; i < taken; ++i) {
+            int32_t e = p + i * taken_step;
+            seeds.push_back({e, deep_evidence::JUMP_TABLE, p, 0.95});
+        }
+        p += taken * taken_step;
+    }
+}
+
+void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int32_t dispatch_at,
+                         std::vector<trace_seed>& seeds) {
+    // A table of JP instructions may be one of JR instructions instead.
+    bool instructions = step == 3;
+    if (instructions && work.contains(base) && work.at(base) == JR_OPCODE) step = 2;
+    int limit = count > 0 ? count : DISPATCH_TABLE_MAX;
+    int32_t e = base;
+    int taken = 0;
+    deep_claim table;
+    table.kind = deep_kind::POINTERS;
+    table.evidence = deep_evidence::JUMP_TABLE;
+    table.evidence_at = dispatch_at;
+    table.confidence = count > 0 ? 0.95 : 0.85;
+    int32_t claim = -1;
+    for (; taken < limit && work.contains(e + step - 1); e += step, ++taken) {
+        if (!work.unclaimed(e, e + step - 1)) break;
+        if (taken > 0 && count == 0 && work.referenced[work.index(e)]) break;
+        if (instructions) {
+            bool is_jump = work.at(e) == (step == 3 ? JP_OPCODE : JR_OPCODE);
+            if (!is_jump) break;
+            seeds.push_back({e, deep_evidence::JUMP_TABLE, base, table.confidence});
+            continue;
+        }
+        int32_t target = work.word_at(e);
+        bool good = count > 0 ? work.contains(target) : plausible_code_start(work, target);
+        if (!good) break;
+        if (claim < 0) claim = work.add_claim(table);
+        work.claim_bytes(e, e + 1, claim);
+        work.add_xref(e, target, deep_xref_kind::TABLE);
+        seeds.push_back({target, deep_evidence::JUMP_TABLE, base, table.confidence});
+    }
+    if (taken > 0) work.add_xref(dispatch_at, base, deep_xref_kind::ADDRESS_LOAD);
+}
+
+int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds) {
+    int tables = 0;
+    for (int32_t p = work.offset; p + 1 <= work.last;) {
+        int n = 0;
+        for (int32_t e = p; e + 1 <= work.last && work.unclaimed(e, e + 1); e += 2) {
+            if (n > 0 && work.referenced[work.index(e)]) break;
+            if (!routine_starts_at(work, work.word_at(e))) break;
+            ++n;
+        }
+        if (n < POINTER_RUN_MIN) {
+            ++p;
+            continue;
+        }
+        deep_claim table;
+        table.kind = deep_kind::POINTERS;
+        table.evidence = deep_evidence::POINTER_TABLE;
+        table.evidence_at = p;
+        table.confidence = 0.85;
+        int32_t claim = work.add_claim(table);
+        work.claim_bytes(p, p + 2 * n - 1, claim);
+        for (int i = 0; i < n; ++i) {
+            int32_t e = p + 2 * i;
+            work.add_xref(e, work.word_at(e), deep_xref_kind::TABLE);
+            seeds.push_back({work.word_at(e), deep_evidence::POINTER_TABLE, p, 0.85});
+        }
+        ++tables;
+        p += 2 * n;
+    }
+    return tables;
+}

@@ -1,0 +1,191 @@
+// The working model of one deep analysis: the image, who claims each byte,
+// the instructions of every code reading, and the references found so far.
+// Every step of the analysis (analyse_deep.cpp lists them in order) reads
+// and grows this one model; the deep map is made from it at the end.
+//
+// Invariants:
+// - claim_of[i] is -1 or an index into claims; a byte has at most one
+//   claim. Code claims may overlap in instructions (insn_start marks every
+//   start, and two starts may lie inside each other's bytes) but never a
+//   data claim.
+// - Every address handed to at(), claim_at() etc. lies in the image
+//   (contains() first); nothing here is cut to 16 bits.
+// - decodes counts every call of the decoder, so that a test can bound the
+//   work per byte of the image.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "deep_map.h"
+
+// Who put a byte where it is, and how sure that is.
+struct deep_claim {
+    deep_kind kind = deep_kind::BYTES;
+    deep_evidence evidence = deep_evidence::NONE;
+    int32_t evidence_at = DEEP_NO_ADDRESS;
+    double confidence = 0.0;
+    bool undocumented = false;  // code whose reading needs an undocumented instruction
+    int user_line = 0;          // > 0: a control file's region
+};
+
+// What a routine does with the bytes behind its callers (inline_data.cpp).
+struct inline_use {
+    bool consumes = false;  // false: an ordinary routine
+    inline_rule rule = inline_rule::COUNT;
+    int count = 0;          // COUNT: how many bytes
+};
+
+struct deep_work {
+    const std::vector<uint8_t>& bytes;
+    int32_t offset;
+    int32_t last;  // last address of the image, inclusive
+
+    std::vector<int32_t> claim_of;     // per byte: index into claims, or -1
+    std::vector<deep_claim> claims;
+    std::vector<uint8_t> insn_start;   // per byte: 1 where a code instruction starts
+    std::vector<uint8_t> referenced;   // per byte: 1 where some reference points
+    std::vector<uint8_t> refuted;      // per byte: a trial reading through here failed
+    // The bytes of the trace under way (flow_trace.cpp), not yet claimed:
+    // a byte belongs to it when its mark equals trace_stamp.
+    std::vector<uint32_t> pending_start;  // an instruction of it starts here
+    std::vector<uint32_t> pending_code;   // an instruction of it covers this byte
+    std::vector<uint32_t> pending_data;   // inline data that it found
+    uint32_t trace_stamp = 0;
+    std::vector<decoded_insn> insns;   // in the order found
+    std::vector<deep_xref> xrefs;      // in the order found
+    std::vector<deep_conflict> conflicts;
+    std::vector<int32_t> entries;
+    std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
+    long decodes = 0;
+
+    deep_work(const std::vector<uint8_t>& image, int32_t image_offset);
+
+    bool contains(int64_t address) const { return address >= offset && address <= last; }
+    size_t index(int32_t address) const { return static_cast<size_t>(address - offset); }
+    uint8_t at(int32_t address) const { return bytes[index(address)]; }
+    // The 16-bit word at address (low byte first); the caller checks that
+    // both bytes are in the image.
+    int32_t word_at(int32_t address) const { return at(address) | at(address + 1) << 8; }
+
+    int32_t claim_index(int32_t address) const { return claim_of[index(address)]; }
+    bool claimed(int32_t address) const { return claim_index(address) >= 0; }
+    const deep_claim* claim_at(int32_t address) const {
+        int32_t c = claim_index(address);
+        return c < 0 ? nullptr : &claims[static_cast<size_t>(c)];
+    }
+    bool is_code(int32_t address) const {
+        const deep_claim* c = claim_at(address);
+        return c != nullptr && c->kind == deep_kind::CODE;
+    }
+    bool starts_insn(int32_t address) const { return insn_start[index(address)] != 0; }
+    // Whether the `count` bytes from address are in the image and all of one
+    // value (erased or zeroed memory: FF decodes as RST 38H, 00 as NOP).
+    bool one_value(int32_t address, int32_t count) const;
+    // Whether [start, last] holds no claim at all.
+    bool unclaimed(int32_t start, int32_t last_address) const;
+
+    // Decodes the instruction at address (with the undocumented rows);
+    // false when it is not one, or runs past the image.
+    bool decode(int32_t address, decoded_insn& out);
+
+    // A new claim; its index.
+    int32_t add_claim(const deep_claim& claim);
+    // Gives [start, last] to the claim; the bytes must be unclaimed or code
+    // of a code claim that this one joins.
+    void claim_bytes(int32_t start, int32_t last_address, int32_t claim);
+    void add_xref(int32_t from, int32_t to, deep_xref_kind kind);
+    void add_conflict(int32_t start, int32_t last_address, const deep_claim& loser);
+};
+
+// ---- The steps, in the order analyse_deep runs them ------------------------
+
+// entries.cpp: what the image is, and the entries that it declares.
+struct trace_seed {
+    int32_t address = 0;
+    deep_evidence evidence = deep_evidence::TRACE;
+    int32_t evidence_at = DEEP_NO_ADDRESS;
+    double confidence = 1.0;
+};
+deep_platform guess_platform(const deep_work& work, deep_platform asked);
+const char* platform_name(deep_platform platform);
+// The start, the --entry addresses and the control file's entries, then
+// the entries that the platform declares (a header's words, the vectors).
+std::vector<trace_seed> find_entries(deep_work& work, const deep_request& request, deep_platform platform);
+// The restart and NMI vectors that decode to plausible code (rom only).
+std::vector<trace_seed> find_vectors(deep_work& work, deep_platform platform);
+
+// flow_trace.cpp: follows the flow from seeds. A firm trace keeps what it
+// decodes and stops a path where the bytes cannot be code; a trial trace
+// (tentative) keeps nothing unless every path it takes is plausible code,
+// and reports its score. Candidates for later trials (addresses pushed as
+// return addresses, tables not yet bounded) go to `later`.
+struct trace_result {
+    bool accepted = false;
+    int insns = 0;
+    int score = 0;  // gap_score.cpp's sum over the trial's instructions
+};
+// What a trial's score must reach to be kept (a firm trace has none).
+// By default a trial needs no score: a candidate with evidence of its own
+// (a table's entry, a pushed address) is kept unless evidence speaks
+// against it.
+struct trial_bar {
+    int min_score = INT_MIN;
+    double min_share = 0.0;  // of its instruction count
+};
+trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
+                        std::vector<trace_seed>& later, trial_bar bar = {});
+
+// code_tables.cpp: runs of JP nn (entry tables), and words in data that
+// point at code.
+void find_jump_runs(deep_work& work, std::vector<trace_seed>& seeds);
+// A word table whose entries, from `base` on, are code addresses: claims it
+// (up to `count` entries, or while they are plausible when count is 0) and
+// adds its targets to `seeds`. `step` 2: words; 3: JP nn instructions.
+void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int32_t dispatch_at,
+                         std::vector<trace_seed>& seeds);
+// Whether address is a plausible start of code for a table's entry.
+bool plausible_code_start(deep_work& work, int32_t address);
+// Pointer tables in what is still unclaimed, whose entries point at code
+// that the flow found.
+int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds);
+
+// register_track.cpp: what a JP (rr) at the end of a run of instructions
+// jumps through.
+struct dispatch_guess {
+    enum class shape : uint8_t { NONE, CONSTANT, WORD_TABLE, INSN_TABLE } kind = shape::NONE;
+    int32_t base = 0;   // CONSTANT: the target; else the table
+    int count = 0;      // entries, from an index check; 0 when unbounded
+};
+dispatch_guess track_dispatch(const std::vector<decoded_insn>& block, const decoded_insn& jump);
+// The constant that the block pushed last and did not pop again: where a
+// RET, or the routine that a jump goes to, returns. -1 when there is none.
+int32_t pushed_return_address(const std::vector<decoded_insn>& block);
+
+// inline_data.cpp: what the routine at `routine` does with its return
+// address, and how many bytes stand behind one call of it at `behind`.
+const inline_use& routine_inline_use(deep_work& work, int32_t routine);
+// The length of the inline data at `behind` under `use`; 0 when it cannot
+// be measured within the image.
+int32_t inline_length(const deep_work& work, const inline_use& use, int32_t behind);
+
+// text_fill.cpp: text and fill in the unclaimed bytes.
+int find_fill(deep_work& work);
+int find_named_text(deep_work& work);
+int find_text(deep_work& work);
+// The length of a string at address (terminator included) when it reads
+// as text; 0 otherwise. `named`: an instruction names it, which lowers the
+// bar.
+int32_t text_length(const deep_work& work, int32_t address, bool named);
+
+// gap_score.cpp: how much an instruction looks like compiled or written
+// code, and the gap decoding that uses it.
+int insn_score(const deep_work& work, const decoded_insn& insn);
+int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
+
+// region_resolve.cpp, cross_references.cpp, labels.cpp: the map.
+void resolve_regions(const deep_work& work, deep_map& map);
+void sort_cross_references(deep_work& work, deep_map& map);
+void make_labels(const deep_work& work, const deep_controls& controls, deep_map& map);

@@ -1,0 +1,373 @@
+// Flow tracing: from seeds, through jumps, branches, calls and restarts,
+// every instruction that the flow reaches.
+//
+// A trace gathers what it finds as pending (marked with the work's
+// trace_stamp) and keeps it at the end: a firm trace (from entries, tables,
+// vectors) always, a trial trace (a candidate from a gap, a pushed address,
+// a table in data) only when no path met evidence against it:
+// - flow that leaves the image (above its end; below it, a program calls
+//   its system), or that cannot be decoded;
+// - flow into bytes that another reading holds as data;
+// - for a trial only, flow onto a byte inside an instruction already kept
+//   (a firm trace keeps both readings: a jump onto an operand byte is the
+//   skip-byte idiom), or through an address that an earlier trial refuted.
+// A failed trial marks its instruction starts refuted, and a trial stops
+// at a refuted address: so each byte is decoded by at most one failed trial
+// and one kept reading, and the work stays linear in the image.
+
+#include "deep_work.h"
+
+namespace {
+
+// Instructions kept behind the current one for register tracking: a
+// dispatch computes its target in the few instructions in front of the
+// JP (rr); 16 covers every form in the tests with room.
+constexpr size_t BLOCK_KEEP = 16;
+
+struct path_start {
+    int32_t address;
+    int32_t claim;
+};
+
+struct pending_claim {
+    int32_t start;
+    int32_t last;
+    int32_t claim;
+};
+
+class tracer {
+public:
+    tracer(deep_work& work, bool tentative, std::vector<trace_seed>& later)
+        : w_(work), tentative_(tentative), later_(later) {
+        stamp_ = ++w_.trace_stamp;
+    }
+
+    trace_result run(const std::vector<trace_seed>& seeds, trial_bar bar);
+
+private:
+    deep_work& w_;
+    bool tentative_;
+    std::vector<trace_seed>& later_;
+    uint32_t stamp_;
+    bool failed_ = false;
+    int score_ = 0;
+    std::vector<path_start> queue_;
+    std::vector<decoded_insn> insns_;
+    std::vector<int32_t> insn_claims_;
+    std::vector<deep_xref> xrefs_;
+    std::vector<pending_claim> data_;
+    std::vector<trace_seed> later_pending_;
+    std::vector<decoded_insn> block_;
+
+    bool pending_start(int32_t a) const { return w_.pending_start[w_.index(a)] == stamp_; }
+    bool pending_code(int32_t a) const { return w_.pending_code[w_.index(a)] == stamp_; }
+    bool pending_data(int32_t a) const { return w_.pending_data[w_.index(a)] == stamp_; }
+
+    int32_t new_claim(deep_evidence evidence, int32_t at, double confidence);
+    // Evidence against the reading: a trial fails; a firm trace records
+    // the lost reading and stops the path.
+    void against(int32_t start, int32_t last, int32_t claim);
+    bool may_start_at(int32_t a, int32_t claim);
+    bool bytes_are_free(const decoded_insn& insn, int32_t claim);
+    void follow_path(path_start start);
+    void note_references(const decoded_insn& insn);
+    void queue_target(const decoded_insn& insn, int32_t claim);
+    bool target_is_plausible(const decoded_insn& insn) const;
+    // The address behind a call, or -1 when the flow does not come back.
+    int32_t after_call(const decoded_insn& insn, int32_t claim);
+    void take_dispatch(const decoded_insn& insn, int32_t claim);
+    void take_thread(int32_t list, int32_t call_at);
+    void keep();
+    void refute();
+};
+
+int32_t tracer::new_claim(deep_evidence evidence, int32_t at, double confidence) {
+    deep_claim c;
+    c.kind = deep_kind::CODE;
+    c.evidence = evidence;
+    c.evidence_at = at;
+    c.confidence = confidence;
+    return w_.add_claim(c);
+}
+
+void tracer::against(int32_t start, int32_t last, int32_t claim) {
+    if (tentative_) {
+        failed_ = true;
+        return;
+    }
+    if (w_.contains(start) && w_.contains(last)) w_.add_conflict(start, last, w_.claims[static_cast<size_t>(claim)]);
+}
+
+bool tracer::may_start_at(int32_t a, int32_t claim) {
+    if (!w_.contains(a)) {
+        against(a, a, claim);
+        return false;
+    }
+    if (w_.starts_insn(a) || pending_start(a)) return false;  // joins code already read
+    const deep_claim* held = w_.claim_at(a);
+    if ((held != nullptr && held->kind != deep_kind::CODE) || pending_data(a)) {
+        against(a, a, claim);
+        return false;
+    }
+    if (tentative_ && (held != nullptr || pending_code(a) || w_.refuted[w_.index(a)])) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool tracer::bytes_are_free(const decoded_insn& insn, int32_t claim) {
+    int32_t last = insn.address + insn.length - 1;
+    for (int32_t a = insn.address + 1; a <= last; ++a) {
+        const deep_claim* held = w_.claim_at(a);
+        bool data = (held != nullptr && held->kind != deep_kind::CODE) || pending_data(a);
+        bool inside_code = held != nullptr || pending_start(a) || w_.starts_insn(a);
+        if (data || (tentative_ && inside_code)) {
+            against(insn.address, last, claim);
+            return false;
+        }
+    }
+    return true;
+}
+
+void tracer::note_references(const decoded_insn& insn) {
+    switch (insn.flow) {
+    case insn_flow::CALL:
+    case insn_flow::CALL_IF:
+        xrefs_.push_back({insn.address, insn.target, deep_xref_kind::CALL});
+        return;
+    case insn_flow::RESTART:
+        xrefs_.push_back({insn.address, insn.target, deep_xref_kind::RESTART});
+        return;
+    case insn_flow::JUMP:
+        xrefs_.push_back({insn.address, insn.target, deep_xref_kind::JUMP});
+        return;
+    case insn_flow::JUMP_IF:
+        xrefs_.push_back({insn.address, insn.target, deep_xref_kind::BRANCH});
+        return;
+    default:
+        break;
+    }
+    if (insn.kind == OPK_ADDR) {
+        // "LD   (*),A": the address is written; "LD   A,(*)": read.
+        bool write = decoded_row(insn.row).pattern[5] == '(';
+        xrefs_.push_back({insn.address, insn.word, write ? deep_xref_kind::WRITE : deep_xref_kind::READ});
+    } else if (insn.kind == OPK_WORD && w_.contains(insn.word)) {
+        xrefs_.push_back({insn.address, insn.word, deep_xref_kind::ADDRESS_LOAD});
+    }
+}
+
+// A target above the image, or a relative one outside it, is flow that
+// leaves the image; an absolute one below it is a call of the system that
+// the program runs on.
+bool tracer::target_is_plausible(const decoded_insn& insn) const {
+    if (w_.contains(insn.target)) return true;
+    return insn.kind != OPK_REL && insn.target < w_.offset;
+}
+
+void tracer::queue_target(const decoded_insn& insn, int32_t claim) {
+    if (!target_is_plausible(insn)) {
+        against(insn.address, insn.address + insn.length - 1, claim);
+        return;
+    }
+    if (!w_.contains(insn.target)) return;
+    bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
+    if (call) {
+        const deep_claim& from = w_.claims[static_cast<size_t>(claim)];
+        queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence)});
+    } else {
+        queue_.push_back({insn.target, claim});
+    }
+}
+
+int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
+    int32_t behind = insn.address + insn.length;
+    if (!w_.contains(insn.target)) return behind;
+    const inline_use& use = routine_inline_use(w_, insn.target);
+    if (!use.consumes) return behind;
+    if (use.rule == inline_rule::NO_RETURN) {
+        if (!tentative_) take_thread(behind, insn.address);
+        return -1;
+    }
+    int32_t length = inline_length(w_, use, behind);
+    if (length <= 0) {
+        against(insn.address, insn.address + insn.length - 1, claim);
+        return -1;
+    }
+    int32_t last = behind + length - 1;
+    for (int32_t a = behind; a <= last; ++a) {
+        if (w_.claimed(a) || pending_code(a)) return behind + length;  // read already: leave it
+    }
+    bool text = use.rule != inline_rule::COUNT;
+    deep_claim data;
+    data.kind = text ? deep_kind::TEXT : deep_kind::BYTES;
+    data.evidence = deep_evidence::INLINE_DATA;
+    data.evidence_at = insn.address;
+    data.confidence = w_.claims[static_cast<size_t>(claim)].confidence * 0.95;
+    data_.push_back({behind, last, w_.add_claim(data)});
+    for (int32_t a = behind; a <= last; ++a) w_.pending_data[w_.index(a)] = stamp_;
+    return behind + length;
+}
+
+// Behind a call of a routine that never returns there (a threaded-code
+// interpreter's entry), the words that point at plausible code are its
+// list; they are tried as code later, by trial.
+void tracer::take_thread(int32_t list, int32_t call_at) {
+    int32_t a = list;
+    while (w_.contains(a + 1) && !w_.claimed(a) && !w_.claimed(a + 1) && !pending_code(a) &&
+           (a == list || !w_.referenced[w_.index(a)])) {
+        int32_t target = w_.word_at(a);
+        if (!w_.contains(target) || !plausible_code_start(w_, target)) break;
+        xrefs_.push_back({a, target, deep_xref_kind::TABLE});
+        later_pending_.push_back({target, deep_evidence::INLINE_DATA, a, 0.8});
+        a += 2;
+    }
+    if (a == list) return;
+    deep_claim words;
+    words.kind = deep_kind::POINTERS;
+    words.evidence = deep_evidence::INLINE_DATA;
+    words.evidence_at = call_at;
+    words.confidence = 0.8;
+    data_.push_back({list, a - 1, w_.add_claim(words)});
+    for (int32_t b = list; b < a; ++b) w_.pending_data[w_.index(b)] = stamp_;
+}
+
+void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
+    dispatch_guess guess = track_dispatch(block_, insn);
+    double confidence = w_.claims[static_cast<size_t>(claim)].confidence;
+    switch (guess.kind) {
+    case dispatch_guess::shape::CONSTANT:
+        if (w_.contains(guess.base)) {
+            xrefs_.push_back({insn.address, guess.base, deep_xref_kind::JUMP});
+            queue_.push_back({guess.base, claim});
+        }
+        return;
+    case dispatch_guess::shape::WORD_TABLE:
+    case dispatch_guess::shape::INSN_TABLE: {
+        if (tentative_ || !w_.contains(guess.base)) return;
+        std::vector<trace_seed> targets;
+        int step = guess.kind == dispatch_guess::shape::WORD_TABLE ? 2 : 3;
+        take_dispatch_table(w_, guess.base, step, guess.count, insn.address, targets);
+        for (const trace_seed& t : targets) {
+            queue_.push_back({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence)});
+        }
+        return;
+    }
+    case dispatch_guess::shape::NONE:
+        return;
+    }
+}
+
+void tracer::follow_path(path_start start) {
+    int32_t a = start.address;
+    int32_t claim = start.claim;
+    block_.clear();
+    while (!failed_ && may_start_at(a, claim)) {
+        decoded_insn insn;
+        if (!w_.decode(a, insn)) {
+            against(a, a, claim);
+            return;
+        }
+        if (!bytes_are_free(insn, claim)) return;
+        insns_.push_back(insn);
+        insn_claims_.push_back(claim);
+        w_.pending_start[w_.index(a)] = stamp_;
+        for (int32_t b = a; b < a + insn.length && w_.contains(b); ++b) w_.pending_code[w_.index(b)] = stamp_;
+        if (tentative_) score_ += insn_score(w_, insn);
+        note_references(insn);
+        if (block_.size() == BLOCK_KEEP) block_.erase(block_.begin());
+        block_.push_back(insn);
+        int32_t next = a + insn.length;
+        switch (insn.flow) {
+        case insn_flow::NEXT:
+        case insn_flow::HALT:
+        case insn_flow::RETURN_IF:
+            break;
+        case insn_flow::JUMP_IF:
+            queue_target(insn, claim);
+            break;
+        case insn_flow::CALL:
+        case insn_flow::CALL_IF:
+        case insn_flow::RESTART:
+            queue_target(insn, claim);
+            next = after_call(insn, claim);
+            if (next < 0) return;
+            break;
+        case insn_flow::JUMP:
+        case insn_flow::RETURN:
+        case insn_flow::JUMP_INDIRECT: {
+            if (insn.flow == insn_flow::JUMP) queue_target(insn, claim);
+            int32_t pushed = pushed_return_address(block_);
+            if (pushed >= 0 && w_.contains(pushed)) {
+                xrefs_.push_back({insn.address, pushed, deep_xref_kind::JUMP});
+                later_pending_.push_back({pushed, deep_evidence::TRACE, insn.address,
+                                          w_.claims[static_cast<size_t>(claim)].confidence * 0.9});
+            }
+            if (insn.flow == insn_flow::JUMP_INDIRECT) take_dispatch(insn, claim);
+            return;
+        }
+        }
+        a = next;
+    }
+}
+
+void tracer::keep() {
+    for (size_t i = 0; i < insns_.size(); ++i) {
+        const decoded_insn& insn = insns_[i];
+        int32_t claim = insn_claims_[i];
+        if (w_.starts_insn(insn.address)) continue;
+        w_.insns.push_back(insn);
+        w_.insn_start[w_.index(insn.address)] = 1;
+        if (insn.undocumented) w_.claims[static_cast<size_t>(claim)].undocumented = true;
+        int32_t last = insn.address + insn.length - 1;
+        if (last > w_.last) last = w_.last;
+        w_.claim_bytes(insn.address, last, claim);
+    }
+    for (const pending_claim& d : data_) w_.claim_bytes(d.start, d.last, d.claim);
+    for (const deep_xref& x : xrefs_) w_.add_xref(x.from, x.to, x.kind);
+    later_.insert(later_.end(), later_pending_.begin(), later_pending_.end());
+    insns_.clear();
+    insn_claims_.clear();
+    data_.clear();
+    xrefs_.clear();
+    later_pending_.clear();
+}
+
+void tracer::refute() {
+    for (const decoded_insn& insn : insns_) w_.refuted[w_.index(insn.address)] = 1;
+}
+
+trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
+    for (const trace_seed& s : seeds) {
+        queue_.push_back({s.address, new_claim(s.evidence, s.evidence_at, s.confidence)});
+    }
+    while (!queue_.empty() && !failed_) {
+        path_start next = queue_.back();
+        queue_.pop_back();
+        follow_path(next);
+        // A firm trace keeps each path as it goes, so that the tables and
+        // inline data of later paths see it.
+        if (!tentative_) keep();
+    }
+    trace_result result;
+    result.insns = static_cast<int>(insns_.size());
+    result.score = score_;
+    if (!tentative_) {
+        result.accepted = true;
+        return result;
+    }
+    bool scores = score_ >= bar.min_score &&
+                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size()));
+    result.accepted = !failed_ && !insns_.empty() && scores;
+    if (result.accepted) keep();
+    else refute();
+    return result;
+}
+
+}  // namespace
+
+trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
+                        std::vector<trace_seed>& later, trial_bar bar) {
+    tracer t(work, tentative, later);
+    return t.run(seeds, bar);
+}

@@ -1,0 +1,47 @@
+// Region resolution: the claims of the bytes, as regions that cover the
+// image without gap or overlap. Bytes that one claim holds in a row are one
+// region; bytes that no reading holds are bytes with no evidence.
+
+#include <algorithm>
+
+#include "deep_work.h"
+
+namespace {
+
+deep_region region_of(const deep_work& work, int32_t claim, int32_t start) {
+    deep_region r;
+    r.start = start;
+    r.last = start;
+    if (claim < 0) return r;
+    const deep_claim& c = work.claims[static_cast<size_t>(claim)];
+    r.kind = c.kind;
+    r.evidence = c.evidence;
+    r.evidence_at = c.evidence_at;
+    r.confidence = c.confidence;
+    r.undocumented = c.undocumented;
+    return r;
+}
+
+}  // namespace
+
+void resolve_regions(const deep_work& work, deep_map& map) {
+    map.regions.clear();
+    for (int32_t a = work.offset; a <= work.last;) {
+        int32_t claim = work.claim_index(a);
+        deep_region r = region_of(work, claim, a);
+        int32_t b = a + 1;
+        while (b <= work.last && work.claim_index(b) == claim) ++b;
+        r.last = b - 1;
+        map.regions.push_back(r);
+        a = b;
+    }
+    map.insns = work.insns;
+    std::stable_sort(map.insns.begin(), map.insns.end(),
+                     [](const decoded_insn& x, const decoded_insn& y) { return x.address < y.address; });
+    map.conflicts = work.conflicts;
+    std::stable_sort(map.conflicts.begin(), map.conflicts.end(),
+                     [](const deep_conflict& x, const deep_conflict& y) { return x.start < y.start; });
+    map.entries = work.entries;
+    std::sort(map.entries.begin(), map.entries.end());
+    map.entries.erase(std::unique(map.entries.begin(), map.entries.end()), map.entries.end());
+}
