@@ -111,8 +111,22 @@ def reset_view(driver):
 
 def click_link_to_far_line(driver, links, what):
     """Clicks the first of `links` whose target is out of view, and checks
-    that the target is in view after it. Returns the target's id."""
-    for link in links:
+    that the target is in view after it; in a short listing, where every
+    target is in view, in a lower window. Returns the target's id."""
+    size = driver.get_window_size()
+    try:
+        for height in (size["height"], 240):
+            driver.set_window_size(size["width"], height)
+            target = click_first_far(driver, links, what)
+            if target:
+                return target
+    finally:
+        driver.set_window_size(size["width"], size["height"])
+    raise Failure(f"no {what} links to a line out of view ({len(links)} tried)")
+
+
+def click_first_far(driver, links, what, tries=40):
+    for link in links[:tries]:
         reset_view(driver)
         target = link.get_attribute("href").partition("#")[2]
         driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", link)
@@ -121,7 +135,7 @@ def click_link_to_far_line(driver, links, what):
         link.click()
         wait_in_view(driver, target, f"{what} {link.text!r}")
         return target
-    raise Failure(f"no {what} links to a line out of view ({len(links)} tried)")
+    return None
 
 
 # ---- the checks, each over a loaded page ------------------------------------
@@ -296,9 +310,13 @@ def check_sorting(driver, page):
     reset_view(driver)
     button = driver.find_element(By.CSS_SELECTOR, ".index button[data-sort=n]")
     button.click()
-    named = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "#index tbody tr td.nm") if e.text]
-    check(named == sorted(named, key=lambda n: n), f"sorted by name: {named[:8]}...") if all(
-        n.isascii() for n in named) else None
+    named = [e.text for e in driver.find_elements(By.CSS_SELECTOR, "#index tbody tr td.nm")]
+    # The named rows first, in the order of their names as a reader sorts
+    # them (no case, no underscores), the unnamed behind.
+    check("" not in named or set(named[named.index(""):]) == {""}, "sorted by name: a row without a name among them")
+    named = [n for n in named if n]
+    key = [n.lower().replace("_", "") for n in named]
+    check(key == sorted(key), f"sorted by name: {named[:8]}...")
     driver.find_element(By.CSS_SELECTOR, ".index button[data-sort=a]").click()
     addresses = [int(r.get_attribute("data-a")) for r in driver.find_elements(By.CSS_SELECTOR, "#index tbody tr")]
     check(addresses == sorted(addresses), "sorted by address: not in order")
@@ -410,7 +428,8 @@ def test_page(driver, page, args):
     for name, step in steps:
         try:
             result = step(driver, page)
-            report.append(f"{name} ok" + (f" ({result})" if result not in (None, True) else ""))
+            shown = str(result).replace("\n", " | ")
+            report.append(f"{name} ok" + (f" ({shown})" if result not in (None, True) else ""))
         except Failure as failure:
             report.append(f"{name} FAILED: {failure}")
             failures += 1

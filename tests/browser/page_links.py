@@ -104,7 +104,7 @@ def main() -> int:
     failed = 0
     with pages.temporary_folder() as folder:
         found = [pages.Page(p, p, []) for p in args.page]
-        if args.fixture or args.image:
+        if args.fixture or args.image or args.accuracy:
             found += pages.pages_from(args, folder)
         for page in found:
             with open(page.html, encoding="utf-8") as f:

@@ -32,8 +32,14 @@ def add_page_arguments(parser: argparse.ArgumentParser) -> None:
     parser.add_argument("--map", metavar="TAMARIND_MAP", help="the tamarind-map program")
     parser.add_argument("--image", action="append", default=[], metavar="IMAGE[:ARGS]",
                         help="an image to write the page of, with tamarind-map's address options "
-                             "after a colon, comma-separated: GAME.COM:-o,100")
+                             "after a colon, comma-separated: GAME.COM:-o,100 (a .asm file is assembled "
+                             "with pasmo first)")
     parser.add_argument("--control", default="", help="a control file for every --image")
+    parser.add_argument("--accuracy", metavar="ACCURACY_PY",
+                        help="bench/accuracy/accuracy.py: build its programs and test the page of each "
+                             "(with --map), as the benchmark runs tamarind-map on them")
+    parser.add_argument("--only", action="append", default=[],
+                        help="with --accuracy: only the programs of these names")
 
 
 def run(command, **kwargs):
@@ -57,7 +63,14 @@ def fixture_pages(program: str, folder: str) -> list:
 
 def program_page(tamarind_map: str, spec: str, control: str, folder: str) -> Page:
     image, _, args = spec.partition(":")
-    options = [a for a in args.split(",") if a]
+    return image_page(tamarind_map, image, [a for a in args.split(",") if a], control, folder)
+
+
+def image_page(tamarind_map: str, image: str, options: list, control: str, folder: str) -> Page:
+    if image.endswith(".asm"):  # a program of the tests' own, assembled here
+        binary = os.path.join(folder, os.path.basename(image)[:-4] + ".com")
+        run(["pasmo", image, binary])
+        image = binary
     if control:
         options += ["--control", control]
     base = os.path.join(folder, os.path.basename(image))
@@ -68,6 +81,27 @@ def program_page(tamarind_map: str, spec: str, control: str, folder: str) -> Pag
     return Page(os.path.basename(image), base + ".html", regions, control=control)
 
 
+def accuracy_pages(tamarind_map: str, accuracy_py: str, only: list, folder: str) -> list:
+    """The programs of the accuracy benchmark, built by its own code, each
+    run as the benchmark runs tamarind-map --deep on it: with its load
+    address, start and platform."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(accuracy_py)))
+    import accuracy  # noqa: E402 (the benchmark's module, found beside its script)
+    work = os.path.join(folder, "accuracy")
+    os.makedirs(work)
+    found = []
+    for prog in accuracy.PROGRAMS:
+        built, image, _, _ = accuracy.build(prog, work)
+        if only and built.name not in only:
+            continue
+        path = os.path.join(folder, built.name + ".bin")
+        with open(path, "wb") as f:
+            f.write(image)
+        options = ["--platform", prog.platform, *accuracy.map_args(prog)]
+        found.append(image_page(tamarind_map, path, options, "", folder))
+    return found
+
+
 def pages_from(args, folder: str) -> list:
     pages = []
     if args.fixture:
@@ -76,8 +110,12 @@ def pages_from(args, folder: str) -> list:
         if not args.map:
             sys.exit("--image needs --map")
         pages.append(program_page(args.map, spec, args.control, folder))
+    if args.accuracy:
+        if not args.map:
+            sys.exit("--accuracy needs --map")
+        pages += accuracy_pages(args.map, args.accuracy, args.only, folder)
     if not pages:
-        sys.exit("no page to test: give --fixture or --map and --image")
+        sys.exit("no page to test: give --fixture, or --map and --image or --accuracy")
     return pages
 
 
