@@ -39,10 +39,10 @@ TEST(HtmlCommandLine, WritesThePageWithTheControlFilesWords) {
     EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
     for (const char* shown : {
              "<h1>t.com</h1>",
-             "<p class=\"tt\">Main &lt;program&gt; &amp; &quot;start&quot;</p>",
-             "<a href=\"#L0107\">PRINT</a> <small>routine</small>",
-             "; Takes &lt;DE&gt; &amp; calls &quot;BDOS&quot; 9</div>",
-             "calls PRINT &amp; returns &lt;here&gt;</span>",
+             "<p class=tt>Main &lt;program&gt; &amp; &quot;start&quot;</p>",
+             "<a href=#L0107>PRINT</a> <small>routine</small>",
+             "<p class=cm>; Takes &lt;DE&gt; &amp; calls &quot;BDOS&quot; 9</p>",
+             "calls PRINT &amp; returns &lt;here&gt;</i></p>",
              "Hello &lt;world&gt; &amp; &#39;friends&#39;$",
          }) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
@@ -50,7 +50,7 @@ TEST(HtmlCommandLine, WritesThePageWithTheControlFilesWords) {
     // Without the control file the same program has no title and no comment.
     ProcessResult plain = run_tamarind_map(dir.path(), {"--deep", "-o", "100", "-f", "html", "t.com"});
     ASSERT_EQ(plain.exit_status, 0) << plain.errors;
-    EXPECT_EQ(plain.console.find("class=\"tt\""), std::string::npos);
+    EXPECT_EQ(plain.console.find("class=tt"), std::string::npos);
     EXPECT_EQ(plain.console.find("Takes &lt;DE&gt;"), std::string::npos);
 }
 

@@ -38,10 +38,31 @@ std::vector<std::string> all_matches(const std::string& page, const std::string&
     return found;
 }
 
-// The element that carries id="ID", from its opening tag to the end of
-// its line (every line of the listing, every block head is one line).
+// Where the attribute id=ID stands (unquoted, as the page writes the ids
+// of lines); npos when nothing has that id.
+size_t find_id(const std::string& page, const std::string& id) {
+    std::smatch m;
+    std::regex re("\\sid=" + id + "[\\s>]");
+    return std::regex_search(page, m, re) ? static_cast<size_t>(m.position(0)) + 1 : std::string::npos;
+}
+
+// Every id of the page, quoted or not, and every link's target.
+std::vector<std::string> ids_of(const std::string& page) {
+    return all_matches(page, "\\sid=(?:\"([^\"]+)\"|([^\\s>\"]+))", 0);
+}
+std::vector<std::string> targets_of(const std::string& page) {
+    return all_matches(page, "href=(?:\"([^\"]*)\"|([^\\s>\"]*))", 0);
+}
+// The value of an attribute as matched whole: id=X, id="X", href=X, ...
+std::string value_of(const std::string& attribute) {
+    std::string value = attribute.substr(attribute.find('=') + 1);
+    return value.size() >= 2 && value.front() == '"' ? value.substr(1, value.size() - 2) : value;
+}
+
+// The element that carries id=ID, from its opening tag to the end of its
+// line (every line of the listing, every block head is one line).
 std::string element_with_id(const std::string& page, const std::string& id) {
-    size_t at = page.find("id=\"" + id + "\"");
+    size_t at = find_id(page, id);
     if (at == std::string::npos) return std::string();
     size_t open = page.rfind('<', at);
     return page.substr(open, page.find('\n', at) - open);
@@ -49,18 +70,20 @@ std::string element_with_id(const std::string& page, const std::string& id) {
 
 // The block head that stands right above the line with id ID.
 std::string head_above(const std::string& page, const std::string& id) {
-    size_t at = page.find("id=\"" + id + "\"");
-    size_t head = page.rfind("<div class=\"bh\">", at);
+    size_t at = find_id(page, id);
+    size_t head = page.rfind("<div class=bh>", at);
     if (at == std::string::npos || head == std::string::npos) return std::string();
     return page.substr(head, page.find('\n', head) - head);
 }
 
 TEST(HtmlPage, EveryLinkPointsAtAnIdAndEveryIdIsUnique) {
     std::string page = page_of(small_program());
-    std::vector<std::string> ids = all_matches(page, "\\sid=\"([^\"]+)\"");
+    std::vector<std::string> ids;
+    for (const std::string& id : ids_of(page)) ids.push_back(value_of(id.substr(1)));
     std::set<std::string> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), ids.size());
-    std::vector<std::string> targets = all_matches(page, "href=\"([^\"]*)\"");
+    std::vector<std::string> targets;
+    for (const std::string& href : targets_of(page)) targets.push_back(value_of(href));
     ASSERT_GT(targets.size(), 20u);
     for (const std::string& target : targets) {
         ASSERT_FALSE(target.empty());
@@ -110,16 +133,16 @@ TEST(HtmlPage, OperandsLinkToTheLineOfTheirLabel) {
     // PRINT's label stands on a line of its own (L0108) above its first
     // instruction (A0108); START's on its instruction.
     const case_ cases[] = {
-        {"L0100", "CALL <a href=\"#L0108\">PRINT</a>"},
-        {"A0103", "JP   <a href=\"#L0100\">START</a>"},
-        {"A0108", "LD   HL,<a href=\"#L0110\">MSG</a>"},
-        {"L010C", "DW   <a href=\"#L0108\">PRINT</a>,<a href=\"#L0100\">START</a>"},
+        {"L0100", "CALL <a href=#L0108>PRINT</a>"},
+        {"A0103", "JP   <a href=#L0100>START</a>"},
+        {"A0108", "LD   HL,<a href=#L0110>MSG</a>"},
+        {"L010C", "DW   <a href=#L0108>PRINT</a>,<a href=#L0100>START</a>"},
     };
     for (const case_& c : cases) {
         EXPECT_NE(element_with_id(page, c.line_id).find(c.link), std::string::npos)
             << c.line_id << ": " << element_with_id(page, c.line_id);
     }
-    EXPECT_NE(element_with_id(page, "L0108").find("<span class=\"lb\">PRINT:</span>"), std::string::npos);
+    EXPECT_NE(element_with_id(page, "L0108").find("<b>PRINT:</b>"), std::string::npos);
     EXPECT_NE(element_with_id(page, "L0005").find("BDOS:"), std::string::npos);  // the EQU line
 }
 
@@ -133,17 +156,17 @@ TEST(HtmlPage, BlockHeadsListCallersAndReadersLinked) {
         // START's head stands above its comment line, which has no id:
         // the line after it is the instruction.
         {"L0100",
-         {"<a href=\"#L0100\">START</a> <small>routine</small>",
-          "<span>jumped to from</span> <a href=\"#A0103\">0103H in START</a>",
-          "<span>in the table at</span> <a href=\"#L010C\">010EH in TABLE</a>"}},
+         {"<a href=#L0100>START</a> <small>routine</small>",
+          "<span>jumped to from</span> <a href=#A0103>0103H in START</a>",
+          "<span>in the table at</span> <a href=#L010C>010EH in TABLE</a>"}},
         {"L0108",
-         {"<a href=\"#L0108\">PRINT</a> <small>routine</small>",
-          "<p class=\"tt\">Prints &lt;the&gt; message &amp; returns</p>",
-          "<span>called from</span> <a href=\"#L0100\">0100H in START</a></p>",
-          "<span>in the table at</span> <a href=\"#L010C\">010CH in TABLE</a>"}},
+         {"<a href=#L0108>PRINT</a> <small>routine</small>",
+          "<p class=tt>Prints &lt;the&gt; message &amp; returns</p>",
+          "<span>called from</span> <a href=#L0100>0100H in START</a></p>",
+          "<span>in the table at</span> <a href=#L010C>010CH in TABLE</a>"}},
         {"L010C",
-         {"<a href=\"#L010C\">TABLE</a> <small>table</small>",
-          "<span>read at</span> <a href=\"#A010B\">010BH in PRINT</a>"}},
+         {"<a href=#L010C>TABLE</a> <small>table</small>",
+          "<span>read at</span> <a href=#A010B>010BH in PRINT</a>"}},
     };
     for (const case_& c : cases) {
         std::string head = head_above(page, c.line_id);
@@ -153,12 +176,12 @@ TEST(HtmlPage, BlockHeadsListCallersAndReadersLinked) {
     // user's comment above START stays.
     EXPECT_EQ(page.find("; called from START"), std::string::npos);
     EXPECT_EQ(page.find("; Prints &lt;the&gt;"), std::string::npos);
-    EXPECT_NE(page.find("<div class=\"l cm\">; Entry &lt;script&gt;"), std::string::npos);
+    EXPECT_NE(page.find("<p class=cm>; Entry &lt;script&gt;"), std::string::npos);
     // One head a routine or table, none for the text or the EQU.
-    EXPECT_EQ(all_matches(page, "(<div class=\"bh\">)").size(), 3u);
+    EXPECT_EQ(all_matches(page, "(<div class=bh>)").size(), 3u);
     // The head of START comes before its comment line, not between the
     // comment and the instruction.
-    EXPECT_LT(page.find("<div class=\"bh\"><h3><a href=\"#L0100\">"), page.find("; Entry"));
+    EXPECT_LT(page.find("<div class=bh><h3><a href=#L0100>"), page.find("; Entry"));
 }
 
 // The map's cells, as written: first address, count, region, classes.
@@ -172,15 +195,15 @@ struct cell {
 
 std::vector<cell> cells_of(const std::string& page) {
     std::vector<cell> cells;
-    std::regex re("<a class=\"([^\"]*)\"(?: href=\"#([^\"]+)\")? data-a=\"([0-9A-F]+)\" data-n=\"([0-9]+)\" "
-                  "data-r=\"([0-9]+)\" style=\"flex:([0-9]+)\"></a>");
+    // The width of a cell is its count of addresses.
+    std::regex re("<a class=(?:\"([^\"]*)\"|([^\\s>\"]+))(?: href=#([^\\s>]+))? data-a=([0-9A-F]+) "
+                  "data-r=([0-9]+) style=flex:([0-9]+)></a>");
     for (auto it = std::sregex_iterator(page.begin(), page.end(), re); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
-        cell c{static_cast<int32_t>(std::stol(m[3].str(), nullptr, 16)), std::stoi(m[4].str()), std::stoi(m[5].str()),
-               m[1].str(), m[2].str()};
-        EXPECT_EQ(m[4].str(), m[6].str()) << "a cell's width is its count of addresses";
-        cells.push_back(c);
+        cells.push_back(cell{static_cast<int32_t>(std::stol(m[4].str(), nullptr, 16)), std::stoi(m[6].str()),
+                             std::stoi(m[5].str()), m[1].str() + m[2].str(), m[3].str()});
     }
+    EXPECT_EQ(cells.size(), all_matches(page, "(<a class=k-|<a class=\"k-)").size()) << "a cell of another form";
     return cells;
 }
 
@@ -231,8 +254,8 @@ TEST(HtmlPage, MapCellsAreTheRegionsKindByKind) {
     EXPECT_EQ(hrefs, (std::vector<std::string>{"L0100", "A0106", "A0108", "L010C", "L0110"}));
     // The row: the addresses before 0100H and behind 0118H are outside.
     std::string page = page_of(f);
-    EXPECT_NE(page.find("<div class=\"r t\"><b>0100</b><a class=\"k-code\""), std::string::npos);
-    EXPECT_NE(page.find("style=\"flex:9\"></a><i style=\"flex:231\"></i></div>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"r t\"><b>0100</b><a class=k-code "), std::string::npos);
+    EXPECT_NE(page.find("style=flex:9></a><i style=flex:231></i></div>"), std::string::npos);
 }
 
 TEST(HtmlPage, ConflictsCutCellsWhereTheyStartAndEnd) {
@@ -273,9 +296,9 @@ TEST(HtmlPage, OneMapEachBankOfSixtyFourKilobytes) {
     // The first region: 0FF80..0FFFF in bank 0, 10000..1007F in bank 1.
     size_t bank1 = page.find("id=\"bank1\"");
     ASSERT_NE(bank1, std::string::npos);
-    size_t second_piece = page.find("data-a=\"10000\"");
+    size_t second_piece = page.find("data-a=10000 ");
     EXPECT_GT(second_piece, bank1);
-    EXPECT_LT(page.find("data-a=\"FF80\""), bank1);
+    EXPECT_LT(page.find("data-a=FF80 "), bank1);
     for (const cell& c : cells) {
         char id[16];
         std::snprintf(id, sizeof id, "A%04X", c.start - c.start % 16);
@@ -287,17 +310,17 @@ TEST(HtmlPage, IndexHasRoutinesTablesTextsAndEntries) {
     std::string page = page_of(small_program());
     std::vector<std::string> rows = all_matches(page, "<tr data-a=\"([0-9]+)\" data-k=\"([a-z]+)\">(.*)</tr>", 0);
     std::vector<std::string> expected = {
-        "<tr data-a=\"256\" data-k=\"routine\"><td><a href=\"#L0100\">0100H</a></td><td class=\"nm\"><a "
-        "href=\"#L0100\">START</a></td><td>routine</td><td class=\"dt\"></td></tr>",
-        "<tr data-a=\"256\" data-k=\"entry\"><td><a href=\"#L0100\">0100H</a></td><td class=\"nm\"><a "
-        "href=\"#L0100\">START</a></td><td>entry</td><td class=\"dt\"></td></tr>",
-        "<tr data-a=\"264\" data-k=\"routine\"><td><a href=\"#L0108\">0108H</a></td><td class=\"nm\"><a "
-        "href=\"#L0108\">PRINT</a></td><td>routine</td><td class=\"dt\">Prints &lt;the&gt; message &amp; "
+        "<tr data-a=\"256\" data-k=\"routine\"><td><a href=#L0100>0100H</a></td><td class=\"nm\"><a "
+        "href=#L0100>START</a></td><td>routine</td><td class=\"dt\"></td></tr>",
+        "<tr data-a=\"256\" data-k=\"entry\"><td><a href=#L0100>0100H</a></td><td class=\"nm\"><a "
+        "href=#L0100>START</a></td><td>entry</td><td class=\"dt\"></td></tr>",
+        "<tr data-a=\"264\" data-k=\"routine\"><td><a href=#L0108>0108H</a></td><td class=\"nm\"><a "
+        "href=#L0108>PRINT</a></td><td>routine</td><td class=\"dt\">Prints &lt;the&gt; message &amp; "
         "returns</td></tr>",
-        "<tr data-a=\"268\" data-k=\"table\"><td><a href=\"#L010C\">010CH</a></td><td class=\"nm\"><a "
-        "href=\"#L010C\">TABLE</a></td><td>table</td><td class=\"dt\"></td></tr>",
-        "<tr data-a=\"272\" data-k=\"text\"><td><a href=\"#L0110\">0110H</a></td><td class=\"nm\"><a "
-        "href=\"#L0110\">MSG</a></td><td>text</td><td class=\"dt\">Hi &lt;b&gt;&amp;&quot;\\x00</td></tr>",
+        "<tr data-a=\"268\" data-k=\"table\"><td><a href=#L010C>010CH</a></td><td class=\"nm\"><a "
+        "href=#L010C>TABLE</a></td><td>table</td><td class=\"dt\"></td></tr>",
+        "<tr data-a=\"272\" data-k=\"text\"><td><a href=#L0110>0110H</a></td><td class=\"nm\"><a "
+        "href=#L0110>MSG</a></td><td>text</td><td class=\"dt\">Hi &lt;b&gt;&amp;&quot;\\x00</td></tr>",
     };
     EXPECT_EQ(rows, expected);
 }
@@ -307,7 +330,7 @@ TEST(HtmlPage, DoubtsListLowConfidenceAndConflictsOnly) {
     std::string page = page_of(f);
     std::vector<std::string> rows = all_matches(page, "<tr class=\"([ux])\">(.*)</tr>", 0);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NE(rows[0].find("<a href=\"#A0106\">0106H</a>&#8211;0107H</td><td><span class=\"sw k-fill\"></span>fill, "
+    EXPECT_NE(rows[0].find("<a href=#A0106>0106H</a>&#8211;0107H</td><td><span class=\"sw k-fill\"></span>fill, "
                            "by a repeated byte, confidence 0.30</td><td>below 0.50"),
               std::string::npos)
         << rows[0];
@@ -319,12 +342,12 @@ TEST(HtmlPage, DoubtsListLowConfidenceAndConflictsOnly) {
     // (0.8) are doubtful too, in address order.
     rows = all_matches(page_of(f, 0.95), "<tr class=\"([ux])\">(.*)</tr>", 0);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_NE(rows[2].find("pointers, by a pointer table at <a href=\"#A010B\">010BH</a>"), std::string::npos)
+    EXPECT_NE(rows[2].find("pointers, by a pointer table at <a href=#A010B>010BH</a>"), std::string::npos)
         << rows[2];
     EXPECT_NE(rows[3].find("0110H"), std::string::npos);
     // The listing marks the lines of both.
-    EXPECT_EQ(element_with_id(page, "A0106").substr(0, 20), "<div class=\"l u x\" i");
-    EXPECT_EQ(element_with_id(page, "A0103").substr(0, 18), "<div class=\"l\" id=");
+    EXPECT_EQ(element_with_id(page, "A0106").substr(0, 24), "<p id=A0106 class=\"u x\">");
+    EXPECT_EQ(element_with_id(page, "A0103").substr(0, 12), "<p id=A0103>");
 
     for (deep_region& r : f.map.regions) r.confidence = 1.0;
     f.map.conflicts.clear();
@@ -340,20 +363,21 @@ TEST(HtmlPage, PageOfTheAnnotatedListing) {
     page_fixture f = small_program();
     f.listing = make_asm_lines(f.map, asm_syntax::PASMO);
     std::string page = page_of(f);
-    std::vector<std::string> ids = all_matches(page, "\\sid=\"([^\"]+)\"");
+    std::vector<std::string> ids;
+    for (const std::string& id : ids_of(page)) ids.push_back(value_of(id.substr(1)));
     std::set<std::string> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), ids.size());
-    std::vector<std::string> targets = all_matches(page, "href=\"#([^\"]*)\"");
+    std::vector<std::string> targets = targets_of(page);
     ASSERT_GT(targets.size(), 20u);
-    for (const std::string& target : targets) EXPECT_TRUE(unique.count(target)) << target;
+    for (const std::string& href : targets) EXPECT_TRUE(unique.count(value_of(href).substr(1))) << href;
     std::string fill = element_with_id(page, "A0106");
     EXPECT_NE(fill.find("DS"), std::string::npos) << fill;
-    EXPECT_NE(fill.find("class=\"l u x\""), std::string::npos) << fill;
+    EXPECT_NE(fill.find("class=\"u x\""), std::string::npos) << fill;
     EXPECT_EQ(cells_of(page)[1].href, "A0106");
     EXPECT_EQ(page.find("; called from"), std::string::npos);
-    EXPECT_NE(page.find("<span>called from</span> <a href=\"#"), std::string::npos);
-    EXPECT_NE(page.find("<div class=\"l cm\">; Entry &lt;script&gt;alert(1)&lt;/script&gt;</div>"), std::string::npos);
-    EXPECT_NE(page.find("<p class=\"tt\">Prints &lt;the&gt; message &amp; returns</p>"), std::string::npos);
+    EXPECT_NE(page.find("<span>called from</span> <a href=#"), std::string::npos);
+    EXPECT_NE(page.find("<p class=cm>; Entry &lt;script&gt;alert(1)&lt;/script&gt;</p>"), std::string::npos);
+    EXPECT_NE(page.find("<p class=tt>Prints &lt;the&gt; message &amp; returns</p>"), std::string::npos);
 }
 
 TEST(HtmlPage, AFailedWriteIsTold) {
@@ -393,7 +417,7 @@ TEST(HtmlPage, LargeMapCellsGrowWithRegionsAndRows) {
     std::vector<cell> cells = cells_of(page);
     EXPECT_EQ(cells.size(), f.map.regions.size());
     expect_cells_are_regions(f.map, cells, HTML_DOUBT_BELOW);
-    EXPECT_EQ(all_matches(page, "(<div class=\"r)").size(), 256u);
+    EXPECT_EQ(all_matches(page, "(<div class=\"?r)").size(), 256u);
 }
 
 }  // namespace

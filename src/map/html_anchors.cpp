@@ -18,13 +18,17 @@ html_anchors::html_anchors(const asm_listing& listing)
     }
     // The EQU lines come first in a listing; whatever the order, the look-ups
     // need address order.
-    std::stable_sort(label_lines_.begin(), label_lines_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto by_address = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(label_lines_.begin(), label_lines_.end(), by_address)) {
+        std::stable_sort(label_lines_.begin(), label_lines_.end(), by_address);
+    }
     label_lines_.erase(std::unique(label_lines_.begin(), label_lines_.end(),
                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
                        label_lines_.end());
-    std::stable_sort(byte_lines_.begin(), byte_lines_.end(),
-                     [](const span& a, const span& b) { return a.start < b.start; });
+    auto by_start = [](const span& a, const span& b) { return a.start < b.start; };
+    if (!std::is_sorted(byte_lines_.begin(), byte_lines_.end(), by_start)) {
+        std::stable_sort(byte_lines_.begin(), byte_lines_.end(), by_start);
+    }
     // Of two lines that would make the same byte the first one keeps it.
     std::vector<span> disjoint;
     disjoint.reserve(byte_lines_.size());
@@ -55,11 +59,9 @@ bool html_anchors::has_id(int line) const {
     return line >= 0 && static_cast<size_t>(line) < line_role_.size() && line_role_[static_cast<size_t>(line)] != 0;
 }
 
-std::string html_anchors::id_of(int line) const {
-    if (!has_id(line)) return std::string();
-    std::string id(1, static_cast<char>(line_role_[static_cast<size_t>(line)]));
-    id += html_hex(listing_.lines[static_cast<size_t>(line)].address);
-    return id;
+void html_anchors::write_id(html_out& out, int line) const {
+    out.raw(static_cast<char>(line_role_[static_cast<size_t>(line)]));
+    out.hex(listing_.lines[static_cast<size_t>(line)].address);
 }
 
 const std::string* html_anchors::listing_name(int32_t address) const {

@@ -15,7 +15,13 @@ html_context::html_context(const deep_map& m, const asm_listing& l, const html_p
     }
 }
 
-int html_context::region_at(int32_t address) const {
+int html_context::region_at(int32_t address, int hint) const {
+    // The hint's region, or the one behind it.
+    for (int r = hint; r >= 0 && r < static_cast<int>(map.regions.size()) && r <= hint + 1; ++r) {
+        const deep_region& region = map.regions[static_cast<size_t>(r)];
+        if (address < region.start) break;
+        if (address <= region.last) return r;
+    }
     auto after = std::upper_bound(map.regions.begin(), map.regions.end(), address,
                                   [](int32_t a, const deep_region& r) { return a < r.start; });
     if (after == map.regions.begin()) return -1;
@@ -60,9 +66,9 @@ void write_line_link(const html_context& context, html_out& out, int32_t address
         out.text(text);
         return;
     }
-    out.raw("<a href=\"#");
-    out.raw(context.anchors.id_of(line));
-    out.raw("\">");
+    out.raw("<a href=#");
+    context.anchors.write_id(out, line);
+    out.raw('>');
     out.text(text);
     out.raw("</a>");
 }

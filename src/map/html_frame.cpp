@@ -61,13 +61,12 @@ th[aria-sort=descending] button::after{content:" \2193"}
 .doubts tr.x td:first-child{border-left:4px solid var(--x);padding-left:.4em}
 .none{color:var(--mute)}
 .lst{font:14px/1.4 ui-monospace,"DejaVu Sans Mono",monospace}
-.l{white-space:pre;min-height:1.4em;padding-left:.6ch;border-left:4px solid transparent}
-.lb{display:inline-block;min-width:16ch;padding-right:1ch}
-.l>.op:first-child{margin-left:16ch}
-.op{display:inline-block;min-width:30ch;padding-right:2ch}
-.c,.cm{color:var(--mute)}
-.l.u{border-left:4px dotted var(--u)}
-.l.x{border-left:4px solid var(--x)}
+.lst>p{margin:0;white-space:pre;tab-size:16;min-height:1.4em;padding-left:.6ch;border-left:4px solid transparent}
+.lst>p>b{font-weight:600}
+.lst>p>i{font-style:normal;color:var(--mute)}
+.lst>.cm{color:var(--mute)}
+.lst>p.u{border-left:4px dotted var(--u)}
+.lst>p.x{border-left:4px solid var(--x)}
 :target{background:var(--hl)}
 .bh{margin:1.1em 0 .2em;padding:.35em .6em;border-top:2px solid var(--line);font-family:system-ui,sans-serif}
 .bh h3{margin:0;font:600 15px/1.4 ui-monospace,monospace}
@@ -82,7 +81,7 @@ a{text-decoration:none;color:inherit}
 .grid,.sw,.r a{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 .bank{break-inside:avoid}
 .bh{break-after:avoid;break-inside:avoid}
-.l{white-space:pre-wrap;break-inside:avoid;min-height:0}
+.lst>p{white-space:pre-wrap;break-inside:avoid;min-height:0}
 .lst{font-size:8.5pt}
 }
 )css";
@@ -98,7 +97,7 @@ function hex(n) { var s = n.toString(16).toUpperCase(); while (s.length < 4) s =
 // The address under the pointer: the cell's first address and its share of
 // the cell's width.
 function cellAddress(cell, ev) {
-  var a = parseInt(cell.dataset.a, 16), n = +cell.dataset.n;
+  var a = parseInt(cell.dataset.a, 16), n = +cell.style.flexGrow;
   if (!ev) return a;
   var box = cell.getBoundingClientRect();
   var i = Math.floor((ev.clientX - box.left) / box.width * n);
@@ -128,7 +127,7 @@ var starts = null, ids = null;
 function lineFor(address) {
   if (!starts) {
     var pairs = [];
-    document.querySelectorAll("#listing .l[id]").forEach(function (e, i) {
+    document.querySelectorAll("#listing p[id]").forEach(function (e, i) {
       pairs.push([parseInt(e.id.slice(1), 16), i, e.id]);
     });
     pairs.sort(function (p, q) { return p[0] - q[0] || p[1] - q[1]; });

@@ -27,9 +27,16 @@ static_assert(std::size(XREF_WORDS) == static_cast<size_t>(deep_xref_kind::TABLE
 
 // The line's text, with the spans that name labels as links.
 void write_linked_text(const html_context& context, html_out& out, const asm_line& line) {
-    std::vector<asm_reference> references = line.references;
-    std::sort(references.begin(), references.end(),
-              [](const asm_reference& a, const asm_reference& b) { return a.column < b.column; });
+    auto by_column = [](const asm_reference& a, const asm_reference& b) { return a.column < b.column; };
+    // The listing gives them in order; a copy is sorted only when it does not.
+    std::vector<asm_reference> sorted;
+    const std::vector<asm_reference>* in_order = &line.references;
+    if (!std::is_sorted(line.references.begin(), line.references.end(), by_column)) {
+        sorted = line.references;
+        std::sort(sorted.begin(), sorted.end(), by_column);
+        in_order = &sorted;
+    }
+    const std::vector<asm_reference>& references = *in_order;
     std::string_view text = line.text;
     size_t at = 0;
     for (const asm_reference& reference : references) {
@@ -56,7 +63,7 @@ void write_references_to(const html_context& context, html_out& out, int32_t add
         for (auto x = range.first; x != range.second; ++x) {
             if (static_cast<size_t>(x->kind) != kind) continue;
             if (first) {
-                out.raw("<p class=\"xr\"><span>");
+                out.raw("<p class=xr><span>");
                 out.raw(XREF_WORDS[kind]);
                 out.raw("</span> ");
                 first = false;
@@ -98,7 +105,7 @@ block_head head_at(const html_context& context, int32_t address) {
 }
 
 void write_block_head(const html_context& context, html_out& out, int32_t address, const block_head& head) {
-    out.raw("<div class=\"bh\"><h3>");
+    out.raw("<div class=bh><h3>");
     if (head.label != nullptr) {
         write_line_link(context, out, address, true, context.name_of(*head.label));
         out.raw(head.label->label_class == deep_label_class::ROUTINE ? " <small>routine</small>"
@@ -108,7 +115,7 @@ void write_block_head(const html_context& context, html_out& out, int32_t addres
     }
     out.raw("</h3>");
     if (head.titled != nullptr) {
-        out.raw("<p class=\"tt\">");
+        out.raw("<p class=tt>");
         out.text(head.titled->title);
         out.raw("</p>");
     }
@@ -124,54 +131,59 @@ bool heads_a_block(const asm_line& line) {
             line.kind == asm_line_kind::INSTRUCTION || line.kind == asm_line_kind::DATA);
 }
 
-void write_line(const html_context& context, html_out& out, int index) {
+// A line: <p id=ID class="u x"><b>LABEL:</b>\tTEXT\t<i>; COMMENT</i></p>,
+// the columns at the tab stops as in the text of a listing; a comment line
+// is <p class=cm>; WORDS</p>.
+// `region` is the region of the line before, which the next line's lookup
+// starts from.
+void write_line(const html_context& context, html_out& out, int index, int& region) {
     const asm_line& line = context.listing.lines[static_cast<size_t>(index)];
-    out.raw("<div class=\"l");
-    if (line.kind == asm_line_kind::COMMENT) out.raw(" cm");
+    out.raw("<p");
+    if (context.anchors.has_id(index)) {
+        out.raw(" id=");
+        context.anchors.write_id(out, index);
+    }
+    bool doubtful = false;
+    bool conflict = false;
     if (line_size(line) > 0 && line.address != DEEP_NO_ADDRESS) {
-        int region = context.region_at(line.address);
-        if (region >= 0 && context.doubts.region_is_doubtful(context.map.regions[static_cast<size_t>(region)])) {
-            out.raw(" u");
-        }
-        if (context.doubts.conflict_in(line.address, line.address + line_size(line) - 1)) out.raw(" x");
+        region = context.region_at(line.address, region);
+        doubtful = region >= 0 && context.doubts.region_is_doubtful(context.map.regions[static_cast<size_t>(region)]);
+        conflict = context.doubts.conflict_in(line.address, line.address + line_size(line) - 1);
     }
-    out.raw('"');
-    std::string id = context.anchors.id_of(index);
-    if (!id.empty()) {
-        out.raw(" id=\"");
-        out.raw(id);
-        out.raw('"');
-    }
+    if (line.kind == asm_line_kind::COMMENT) out.raw(" class=cm");
+    else if (doubtful && conflict) out.raw(" class=\"u x\"");
+    else if (doubtful) out.raw(" class=u");
+    else if (conflict) out.raw(" class=x");
     out.raw('>');
     if (line.kind == asm_line_kind::COMMENT) {
         out.raw("; ");
         write_linked_text(context, out, line);
     } else if (line.kind != asm_line_kind::BLANK) {
         if (!line.label.empty()) {
-            out.raw("<span class=\"lb\">");
+            out.raw("<b>");
             out.text(line.label);
-            out.raw(":</span>");
+            out.raw(":</b>");
         }
-        if (!line.text.empty() || line.label.empty()) {
-            out.raw("<span class=\"op\">");
+        if (!line.text.empty()) {
+            out.raw('\t');
             write_linked_text(context, out, line);
-            out.raw("</span>");
         }
         if (!line.comment.empty()) {
-            out.raw("<span class=\"c\">; ");
+            out.raw("\t<i>; ");
             out.text(line.comment);
-            out.raw("</span>");
+            out.raw("</i>");
         }
     }
-    out.raw("</div>\n");
+    out.raw("</p>\n");
 }
 
 }  // namespace
 
 void write_listing(const html_context& context, html_out& out) {
-    out.raw("<section id=\"listing\"><h2>Listing</h2>\n<div class=\"lst\">\n");
+    out.raw("<section id=listing><h2>Listing</h2>\n<div class=lst>\n");
     int32_t headed = DEEP_NO_ADDRESS;  // the last address a head was looked for at
     bool under_head = false;           // a head stands at `headed`, and no line of its bytes yet
+    int region = -1;                   // the region of the last line that makes bytes
     const std::vector<asm_line>& lines = context.listing.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
         const asm_line& line = lines[i];
@@ -189,7 +201,7 @@ void write_listing(const html_context& context, html_out& out) {
             continue;
         }
         if (line_size(line) > 0 || line.kind == asm_line_kind::LABEL) under_head = false;
-        write_line(context, out, static_cast<int>(i));
+        write_line(context, out, static_cast<int>(i), region);
     }
     out.raw("</div></section>\n");
 }

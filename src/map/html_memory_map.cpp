@@ -67,34 +67,36 @@ struct map_cell {
     bool conflict;
 };
 
+// A cell: <a class=k-KIND href=#LINE data-a=FIRST data-r=REGION
+// style=flex:COUNT></a>, its width its count of addresses; the classes u
+// (not sure) and x (a conflict) join the kind's.
 void write_cell(const html_context& context, html_out& out, const map_cell& cell) {
     if (cell.region < 0) {
-        out.raw("<i style=\"flex:");
+        out.raw("<i style=flex:");
         out.decimal(cell.count);
-        out.raw("\"></i>");
+        out.raw("></i>");
         return;
     }
     const deep_region& region = context.map.regions[static_cast<size_t>(cell.region)];
-    out.raw("<a class=\"k-");
+    bool doubtful = context.doubts.region_is_doubtful(region);
+    bool quoted = doubtful || cell.conflict;
+    out.raw(quoted ? "<a class=\"k-" : "<a class=k-");
     out.raw(kind_style(region.kind).token);
-    if (context.doubts.region_is_doubtful(region)) out.raw(" u");
+    if (doubtful) out.raw(" u");
     if (cell.conflict) out.raw(" x");
-    out.raw('"');
+    if (quoted) out.raw('"');
     int line = context.anchors.line_of_address(cell.start);
     if (context.anchors.has_id(line)) {
-        out.raw(" href=\"#");
-        out.raw(context.anchors.id_of(line));
-        out.raw('"');
+        out.raw(" href=#");
+        context.anchors.write_id(out, line);
     }
-    out.raw(" data-a=\"");
+    out.raw(" data-a=");
     out.hex(cell.start);
-    out.raw("\" data-n=\"");
-    out.decimal(cell.count);
-    out.raw("\" data-r=\"");
+    out.raw(" data-r=");
     out.decimal(cell.region);
-    out.raw("\" style=\"flex:");
+    out.raw(" style=flex:");
     out.decimal(cell.count);
-    out.raw("\"></a>");
+    out.raw("></a>");
 }
 
 // The cells of region `region` from `start` to `last`, cut where a conflict
@@ -112,7 +114,7 @@ void write_region_cells(const html_context& context, html_out& out, int region, 
 void write_row(const html_context& context, html_out& out, int32_t row_start, const drawn_range& range,
                bool ruler) {
     int32_t row_last = row_start + ROW_SIZE - 1;
-    out.raw(ruler ? "<div class=\"r t\"><b>" : "<div class=\"r\">");
+    out.raw(ruler ? "<div class=\"r t\"><b>" : "<div class=r>");
     if (ruler) {
         out.hex(row_start);
         out.raw("</b>");

@@ -36,10 +36,10 @@ public:
     // The line that carries the label of `address`, else the line that
     // makes its byte; -1 when there is neither.
     int line_of_label(int32_t address) const;
-    // The id of a line, or "" for a line no link can point at.
-    std::string id_of(int line) const;
-    // True when the line has an id (id_of is not empty).
+    // True when the line has an id: a link can point at it.
     bool has_id(int line) const;
+    // Writes the id of a line that has one.
+    void write_id(html_out& out, int line) const;
     // The name the listing gives the label of `address`; nullptr when no
     // line carries one.
     const std::string* listing_name(int32_t address) const;
@@ -88,8 +88,9 @@ struct html_context {
 
     html_context(const deep_map& m, const asm_listing& l, const html_page_options& o);
 
-    // The region that holds `address`; -1 outside every region.
-    int region_at(int32_t address) const;
+    // The region that holds `address`; -1 outside every region. `hint`, a
+    // region looked up before, makes a walk in address order cheap.
+    int region_at(int32_t address, int hint = -1) const;
     // The label at `address`; nullptr when there is none.
     const deep_label* label_at(int32_t address) const;
     // What a place is named by in a list of references: in code, the

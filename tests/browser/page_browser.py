@@ -153,7 +153,7 @@ var out = [];
 document.querySelectorAll('.grid a[data-r]').forEach(function (c) {
   var kind = null;
   c.classList.forEach(function (k) { if (k.indexOf('k-') === 0) kind = k.slice(2); });
-  out.push([parseInt(c.dataset.a, 16), +c.dataset.n, kind, getComputedStyle(c).backgroundColor,
+  out.push([parseInt(c.dataset.a, 16), +c.style.flexGrow, kind, getComputedStyle(c).backgroundColor,
             c.getBoundingClientRect().width]);
 });
 var legend = {};
@@ -196,15 +196,23 @@ def check_cells(driver, page):
     return len(cells)
 
 
+def cell_count(driver, cell):
+    """How many addresses a cell stands for: its width in the grid."""
+    return int(driver.execute_script("return +arguments[0].style.flexGrow", cell))
+
+
 def widest_cell(driver):
-    cells = driver.find_elements(By.CSS_SELECTOR, ".grid a[data-r]")
-    return max(cells, key=lambda c: int(c.get_attribute("data-n")))
+    index = driver.execute_script(
+        "var cells = document.querySelectorAll('.grid a[data-r]'), best = 0;"
+        "cells.forEach(function (c, i) { if (+c.style.flexGrow > +cells[best].style.flexGrow) best = i; });"
+        "return best;")
+    return driver.find_elements(By.CSS_SELECTOR, ".grid a[data-r]")[index]
 
 
 def point_at_address(driver, cell, index):
     """Moves the pointer over the `index`th address of the cell."""
     box = driver.execute_script("var r = arguments[0].getBoundingClientRect(); return [r.width, r.height];", cell)
-    count = int(cell.get_attribute("data-n"))
+    count = cell_count(driver, cell)
     x = (index + 0.5) * box[0] / count - box[0] / 2
     ActionChains(driver).move_to_element_with_offset(cell, int(round(x)), 0).perform()
 
@@ -212,7 +220,7 @@ def point_at_address(driver, cell, index):
 def check_hover(driver, page):
     reset_view(driver)
     cell = widest_cell(driver)
-    count = int(cell.get_attribute("data-n"))
+    count = cell_count(driver, cell)
     index = count // 2
     driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", cell)
     point_at_address(driver, cell, index)
@@ -233,14 +241,14 @@ def check_hover(driver, page):
 def line_addresses(driver):
     """The lines with an id, in the listing's order: (address, id)."""
     ids = driver.execute_script(
-        "return Array.prototype.map.call(document.querySelectorAll('#listing .l[id]'), e => e.id);")
+        "return Array.prototype.map.call(document.querySelectorAll('#listing .lst > p[id]'), e => e.id);")
     return [(int(i[1:], 16), i) for i in ids]
 
 
 def check_cell_click(driver, page):
     reset_view(driver)
     cell = widest_cell(driver)
-    count = int(cell.get_attribute("data-n"))
+    count = cell_count(driver, cell)
     start = int(cell.get_attribute("data-a"), 16)
     index = count - 1 if count < 4 else (count * 3) // 4
     driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", cell)
@@ -267,10 +275,11 @@ def check_clicks(driver, page):
     done = {}
     # A label, as a jump or a call names it; an address operand, as any
     # other instruction or data line does.
-    operands = driver.find_elements(By.CSS_SELECTOR, "#listing .op a")
-    flow = re.compile(r"\s*(CALL|JP|JR|DJNZ|RST)\b")
-    jumps = [a for a in operands if flow.match(a.find_element(By.XPATH, "..").text)]
-    others = [a for a in operands if not flow.match(a.find_element(By.XPATH, "..").text)]
+    operands = driver.find_elements(By.CSS_SELECTOR, "#listing .lst > p:not(.cm) > a")
+    texts = driver.execute_script("return arguments[0].map(a => a.parentNode.textContent)", operands)
+    flow = re.compile(r"^(?:[^\t]*:)?\t(CALL|JP|JR|DJNZ|RST)\b")
+    jumps = [a for a, t in zip(operands, texts) if flow.match(t)]
+    others = [a for a, t in zip(operands, texts) if not flow.match(t)]
     check(jumps and others, f"linked operands: {len(jumps)} of jumps and calls, {len(others)} others")
     done["label"] = click_link_to_far_line(driver, jumps, "label")
     done["operand"] = click_link_to_far_line(driver, others, "address operand")
@@ -324,15 +333,21 @@ def check_sorting(driver, page):
 
 def check_fixture_text(driver, page):
     """The HTML in the fixture's strings, title, comment and name is text."""
-    for selector in ("#listing script", "#listing b", "#index b", "the", "tag", "h1 fixture", "h1 i"):
+    for selector in ("#listing script", "#index b", "the", "tag", "h1 fixture", "h1 i"):
         check(not driver.find_elements(By.CSS_SELECTOR, selector), f"markup from the map: {selector}")
+    # The listing's own <b> elements are its labels, "NAME:", at the start of a line.
+    stray = driver.execute_script(
+        "return Array.prototype.filter.call(document.querySelectorAll('#listing b'), b =>"
+        " b.parentNode.parentNode.className !== 'lst' || b.previousSibling || !/:$/.test(b.textContent)).length")
+    check(stray == 0, f"markup from the map: {stray} <b> elements in the listing that are no label")
     texts = driver.execute_script(
-        "return [document.querySelector('h1').textContent, document.querySelector('.l.cm').textContent,"
-        " document.querySelector('.bh .tt').textContent, document.querySelector('#L0110 .op').textContent,"
-        " document.querySelector('tr[data-k=text] .dt').textContent, document.querySelector('#A0108 .c').textContent,"
+        "return [document.querySelector('h1').textContent, document.querySelector('.lst > .cm').textContent,"
+        " document.querySelector('.bh .tt').textContent, document.querySelector('#L0110').textContent,"
+        " document.querySelector('tr[data-k=text] .dt').textContent, document.querySelector('#A0108 i').textContent,"
         " document.title]")
     expected = ["SMALL.COM <fixture>", "; Entry <script>alert(1)</script>", "Prints <the> message & returns",
-                "DB   'Hi <b>&\"',0", "Hi <b>&\"\\x00", "; user's \"word\" & <tag>", "SMALL.COM <fixture> \u2013 tamarind-map"]
+                "MSG:\tDB   'Hi <b>&\"',0", "Hi <b>&\"\\x00", "; user's \"word\" & <tag>",
+                "SMALL.COM <fixture> \u2013 tamarind-map"]
     check(texts == expected, f"shown as {texts}, not {expected}")
     # The title in the hover of PRINT's cell.
     cell = driver.find_element(By.CSS_SELECTOR, ".grid a[data-a='0108']")
@@ -350,7 +365,7 @@ def check_control_text(driver, page):
     heads = driver.execute_script(
         "return Array.prototype.map.call(document.querySelectorAll('#listing .bh'), h => h.textContent);")
     lines = driver.execute_script(
-        "return Array.prototype.map.call(document.querySelectorAll('#listing .l'), h => h.textContent);")
+        "return Array.prototype.map.call(document.querySelectorAll('#listing .lst > p'), h => h.textContent);")
     check(wanted, f"the control file {page.control} has no title or comment")
     for kind, address, text in wanted:
         if kind == "title":
