@@ -131,7 +131,7 @@ void write_doubt_list(const html_context& context, html_out& out) {
         while (r < regions.size() && !context.doubts.region_is_doubtful(regions[r])) ++r;
         if (r == regions.size() && c == conflicts.size()) break;
         if (!any) {
-            out.raw("<table class=\"doubts\"><thead><tr><th>Where</th><th>Reading</th><th>Why</th></tr></thead>"
+            out.raw("<div class=box><table class=\"doubts\"><thead><tr><th>Where</th><th>Reading</th><th>Why</th></tr></thead>"
                     "<tbody>\n");
             any = true;
         }
@@ -141,7 +141,7 @@ void write_doubt_list(const html_context& context, html_out& out) {
             write_conflict(context, out, conflicts[c++]);
         }
     }
-    if (any) out.raw("</tbody></table>\n");
+    if (any) out.raw("</tbody></table></div>\n");
     else out.raw("<p class=\"none\">The analysis was sure of every region, and no reading lost.</p>\n");
     out.raw("</section>\n");
 }

@@ -41,8 +41,8 @@ h2{font-size:1.15rem;margin:1rem 0 .5rem}
 .bank{margin:.5rem 0 1rem 6ch}
 .bank figcaption{margin-left:-6ch;font-weight:600}
 .grid{display:inline-block;border:1px solid var(--line);width:min(770px,100%)}
-.r{display:flex;height:3px;position:relative}
-.r b{position:absolute;right:calc(100% + 6px);top:-6px;font:11px/1 ui-monospace,monospace;color:var(--mute)}
+.r{display:flex;height:var(--h,3px);position:relative}
+.r b{position:absolute;right:calc(100% + 6px);top:calc(var(--h,3px)/2 - 6px);font:11px/1 ui-monospace,monospace;color:var(--mute)}
 .r a,.r i{display:block;min-width:0;height:100%}
 .r a.u,.sw.u{background-image:repeating-linear-gradient(135deg,var(--u) 0 1px,transparent 1px 4px)}
 .r a.x{box-shadow:inset 0 0 0 1px var(--x)}
@@ -60,6 +60,7 @@ th[aria-sort=descending] button::after{content:" \2193"}
 .doubts tr.u td:first-child{border-left:4px dotted var(--u);padding-left:.4em}
 .doubts tr.x td:first-child{border-left:4px solid var(--x);padding-left:.4em}
 .none{color:var(--mute)}
+.box{max-height:26em;overflow:auto;border:1px solid var(--line);display:inline-block;max-width:100%}
 .lst{font:14px/1.4 ui-monospace,"DejaVu Sans Mono",monospace}
 .lst>p{margin:0;white-space:pre;tab-size:16;min-height:1.4em;padding-left:.6ch;border-left:4px solid transparent}
 .lst>p>b{font-weight:600}
@@ -79,6 +80,7 @@ body{font-size:10pt}
 nav,.skip,#tip,.hint,#search,label[for=search],#found,th button::after{display:none}
 a{text-decoration:none;color:inherit}
 .grid,.sw,.r a{-webkit-print-color-adjust:exact;print-color-adjust:exact}
+.box{max-height:none;overflow:visible;border:0}
 .bank{break-inside:avoid}
 .bh{break-after:avoid;break-inside:avoid}
 .lst>p{white-space:pre-wrap;break-inside:avoid;min-height:0}

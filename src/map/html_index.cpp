@@ -98,10 +98,10 @@ void write_index(const html_context& context, html_out& out) {
             "<p><label for=\"search\">Search</label> <input type=\"search\" id=\"search\" "
             "placeholder=\"part of a name or a text (press /)\" autocomplete=\"off\"> "
             "<output id=\"found\" for=\"search\"></output></p>\n"
-            "<table class=\"index\"><thead><tr>"
+            "<div class=box><table class=\"index\"><thead><tr>"
             "<th><button type=\"button\" data-sort=\"a\">Address</button></th>"
             "<th><button type=\"button\" data-sort=\"n\">Name</button></th>"
             "<th>Kind</th><th>Title or text</th></tr></thead><tbody>\n");
     for (const index_row& row : collect_rows(context)) write_row(context, out, row);
-    out.raw("</tbody></table></section>\n");
+    out.raw("</tbody></table></div></section>\n");
 }

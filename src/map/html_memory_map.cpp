@@ -14,8 +14,30 @@ namespace {
 
 constexpr int32_t ROW_SIZE = 256;
 constexpr int32_t BANK_SIZE = 0x10000;
-// A row address is written beside the grid every RULER_ROWS rows (4 KiB).
-constexpr int32_t RULER_ROWS = 16;
+
+// The height of a row by the number of rows of the bank: a small image is
+// drawn in taller rows, so that its map does not shrink to a strip; a whole
+// bank stays within a screen. A row address is written beside the grid every
+// so many rows (40 to 64 pixels apart, a power of two), and beside its
+// first row.
+struct row_height {
+    int32_t rows_at_most;  // for banks of up to this many rows
+    int pixels;
+    int32_t ruler_rows;
+};
+constexpr row_height ROW_HEIGHTS[] = {
+    {32, 12, 4},
+    {64, 8, 8},
+    {128, 5, 8},
+    {BANK_SIZE / ROW_SIZE, 3, 16},
+};
+
+const row_height& height_for(int32_t rows) {
+    for (const row_height& h : ROW_HEIGHTS) {
+        if (rows <= h.rows_at_most) return h;
+    }
+    return ROW_HEIGHTS[std::size(ROW_HEIGHTS) - 1];
+}
 
 // In the order of deep_kind.
 constexpr html_kind_style KIND_STYLES[] = {
@@ -159,10 +181,13 @@ void write_bank(const html_context& context, html_out& out, int32_t bank, const 
         out.hex(bank_first + BANK_SIZE - 1);
         out.raw("H</figcaption>");
     }
-    out.raw("<div class=\"grid\">\n");
     int32_t first_row = first - first % ROW_SIZE;
+    const row_height& height = height_for((last - first_row) / ROW_SIZE + 1);
+    out.raw("<div class=grid style=--h:");
+    out.decimal(height.pixels);
+    out.raw("px>\n");
     for (int32_t row = first_row; row <= last; row += ROW_SIZE) {
-        write_row(context, out, row, range, row == first_row || (row / ROW_SIZE) % RULER_ROWS == 0);
+        write_row(context, out, row, range, row == first_row || (row / ROW_SIZE) % height.ruler_rows == 0);
     }
     out.raw("</div></figure>\n");
 }

@@ -455,7 +455,7 @@ def test_page(driver, page, args):
         load, paint = measure(driver, page)
         report.append(f"open: load event {load:.0f} ms, first contentful paint {paint:.0f} ms "
                       f"({os.path.getsize(page.html)} bytes)")
-    if args.screenshot and not failures:
+    if args.screenshot and page.name == args.screenshot_page and not failures:
         screenshot_map(driver, page, args.screenshot)
         report.append(f"screenshot {args.screenshot}")
     for line in report:
@@ -466,7 +466,9 @@ def test_page(driver, page, args):
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     pages.add_page_arguments(parser)
-    parser.add_argument("--screenshot", help="the memory map of the last page as a PNG")
+    parser.add_argument("--screenshot", help="the memory map of a page as a PNG, when its checks pass")
+    parser.add_argument("--screenshot-page", default="",
+                        help="with --screenshot: the name of the page (default: the last)")
     parser.add_argument("--measure", action="store_true", help="time the opening of each page")
     args = parser.parse_args()
     missing = [p for p in (CHROMIUM, DRIVER) if not os.path.exists(p)]
@@ -476,6 +478,10 @@ def main() -> int:
     passed = failed = 0
     with pages.temporary_folder() as folder:
         found = pages.pages_from(args, folder)
+        if args.screenshot and not args.screenshot_page:
+            args.screenshot_page = found[-1].name
+        if args.screenshot and args.screenshot_page not in [p.name for p in found]:
+            sys.exit(f"--screenshot-page {args.screenshot_page}: no such page")
         # The fixture is short: a low window, so that its lines can be out of view.
         height = 360 if all(p.name.startswith("fixture") for p in found) else 900
         driver = start_browser(os.path.join(folder, "profile"), 1280, height)
