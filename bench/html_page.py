@@ -11,14 +11,17 @@ started at 0. In each round every job runs once, in turn:
 
   tamarind /o0 NAME.bin                       the listing, as a user runs it
   tamarind-map --deep -f json NAME.bin        the deep analysis and its map
-  tamarind-map --deep -f html NAME.bin        the same analysis and the page
+  tamarind-map --deep -f asm NAME.bin         the same analysis, the lines of
+                                              the annotated listing and their text
+  tamarind-map --deep -f html NAME.bin        the same analysis and lines, and
+                                              the page
 
 and the medians of the wall times over the rounds are reported, with the
-ratio html / tamarind and the share of the page beyond the JSON map's run
-(html - json: writing the listing's lines and the page). Then headless
-chromium (tests/browser/page_browser.py's browser) opens each page from
-file:// five times: the median time to the end of the load event and to
-the first contentful paint.
+ratio html / tamarind, and html - asm: what the page itself costs beyond
+the analysis and the listing's lines. Then headless chromium
+(tests/browser/page_browser.py's browser) opens each page from file://
+five times: the median time from the start of the navigation to the end of
+the load event, and to the first frame drawn after it.
 """
 import os
 import statistics
@@ -53,6 +56,7 @@ def main(argv):
         jobs = {
             "tamarind": [tamarind, "/o0", image],
             "json": [tamarind_map, "--deep", "-o", "0", "-f", "json", "--output", name + ".json", image],
+            "asm": [tamarind_map, "--deep", "-o", "0", "-f", "asm", "--output", name + ".asm", image],
             "html": [tamarind_map, "--deep", "-o", "0", "-f", "html", "--output", name + ".html", image],
         }
         times = {job: [] for job in jobs}
@@ -65,11 +69,12 @@ def main(argv):
         rows.append((name, os.path.getsize(os.path.join(inputs, image)), median, os.path.getsize(page)))
 
     print(f"{rounds} rounds; median wall time in ms")
-    print("| image | bytes | tamarind | --deep -f json | --deep -f html | html / tamarind | html - json | page bytes |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("| image | bytes | tamarind | -f json | -f asm | -f html | html / tamarind | html - asm | page bytes |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for name, size, m, page_size in rows:
-        print(f"| {name} | {size} | {m['tamarind'] * 1000:.1f} | {m['json'] * 1000:.1f} | {m['html'] * 1000:.1f} "
-              f"| {m['html'] / m['tamarind']:.2f} | {(m['html'] - m['json']) * 1000:.1f} | {page_size} |")
+        print(f"| {name} | {size} | {m['tamarind'] * 1000:.1f} | {m['json'] * 1000:.1f} | {m['asm'] * 1000:.1f} "
+              f"| {m['html'] * 1000:.1f} | {m['html'] / m['tamarind']:.2f} | {(m['html'] - m['asm']) * 1000:.1f} "
+              f"| {page_size} |")
 
     sys.path.insert(0, os.path.join(ROOT, "tests", "browser"))
     import page_browser  # noqa: E402
@@ -77,7 +82,7 @@ def main(argv):
     with page_sets.temporary_folder() as folder:
         driver = page_browser.start_browser(os.path.join(folder, "profile"), 1280, 900)
         try:
-            print("\n| page | load event, ms | first contentful paint, ms |")
+            print("\n| page | load event, ms | first frame after it, ms |")
             print("|---|---:|---:|")
             for name, page in pages:
                 load, paint = page_browser.measure(driver, page_sets.Page(name, page, []))

@@ -62,13 +62,14 @@ th[aria-sort=descending] button::after{content:" \2193"}
 .none{color:var(--mute)}
 .box{max-height:26em;overflow:auto;border:1px solid var(--line);display:inline-block;max-width:100%}
 .lst{font:14px/1.4 ui-monospace,"DejaVu Sans Mono",monospace}
-.lst>p{margin:0;white-space:pre;tab-size:16;min-height:1.4em;padding-left:.6ch;border-left:4px solid transparent}
-.lst>p>b{font-weight:600}
-.lst>p>i{font-style:normal;color:var(--mute)}
-.lst>.cm{color:var(--mute)}
-.lst>p.u{border-left:4px dotted var(--u)}
-.lst>p.x{border-left:4px solid var(--x)}
-:target{background:var(--hl)}
+.k{content-visibility:auto;contain-intrinsic-size:auto 6000px}
+.k>p{margin:0;white-space:pre;tab-size:16;min-height:1.4em;padding-left:.6ch;border-left:4px solid transparent}
+.k>p>b{font-weight:600}
+.k>p>i{font-style:normal;color:var(--mute)}
+.k>.cm{color:var(--mute)}
+.k>p.u{border-left:4px dotted var(--u)}
+.k>p.x{border-left:4px solid var(--x)}
+.k>p:target{background:var(--hl)}
 .bh{margin:1.1em 0 .2em;padding:.35em .6em;border-top:2px solid var(--line);font-family:system-ui,sans-serif}
 .bh h3{margin:0;font:600 15px/1.4 ui-monospace,monospace}
 .bh h3 small{font:400 13px system-ui,sans-serif;color:var(--mute);margin-left:.5em}
@@ -81,9 +82,10 @@ nav,.skip,#tip,.hint,#search,label[for=search],#found,th button::after{display:n
 a{text-decoration:none;color:inherit}
 .grid,.sw,.r a{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 .box{max-height:none;overflow:visible;border:0}
+.k{content-visibility:visible}
 .bank{break-inside:avoid}
 .bh{break-after:avoid;break-inside:avoid}
-.lst>p{white-space:pre-wrap;break-inside:avoid;min-height:0}
+.k>p{white-space:pre-wrap;break-inside:avoid;min-height:0}
 .lst{font-size:8.5pt}
 }
 )css";
@@ -129,7 +131,7 @@ var starts = null, ids = null;
 function lineFor(address) {
   if (!starts) {
     var pairs = [];
-    document.querySelectorAll("#listing p[id]").forEach(function (e, i) {
+    document.querySelectorAll("#listing .k > p[id]").forEach(function (e, i) {
       pairs.push([parseInt(e.id.slice(1), 16), i, e.id]);
     });
     pairs.sort(function (p, q) { return p[0] - q[0] || p[1] - q[1]; });

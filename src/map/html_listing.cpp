@@ -10,6 +10,14 @@
 
 namespace {
 
+// The listing is cut into chunks that the browser lays out and draws only
+// when they come into view (content-visibility), so that a page of tens of
+// thousands of lines opens as fast as one of a few hundred. A chunk ends at
+// the head of a block once it has CHUNK_LINES lines, or anywhere at
+// CHUNK_LINES_AT_MOST.
+constexpr int CHUNK_LINES = 200;
+constexpr int CHUNK_LINES_AT_MOST = 400;
+
 // The words in front of the places of one kind of cross-reference, in the
 // order of deep_xref_kind.
 constexpr const char* XREF_WORDS[] = {
@@ -111,7 +119,10 @@ void write_block_head(const html_context& context, html_out& out, int32_t addres
         out.raw(head.label->label_class == deep_label_class::ROUTINE ? " <small>routine</small>"
                                                                      : " <small>table</small>");
     } else {
-        write_line_link(context, out, address, false, html_hex(address) + "H");
+        // A region the control file titles: named by its label, if it has one.
+        const deep_label* label = context.label_at(address);
+        write_line_link(context, out, address, label != nullptr,
+                        label != nullptr ? context.name_of(*label) : html_hex(address) + "H");
     }
     out.raw("</h3>");
     if (head.titled != nullptr) {
@@ -180,10 +191,11 @@ void write_line(const html_context& context, html_out& out, int index, int& regi
 }  // namespace
 
 void write_listing(const html_context& context, html_out& out) {
-    out.raw("<section id=listing><h2>Listing</h2>\n<div class=lst>\n");
+    out.raw("<section id=listing><h2>Listing</h2>\n<div class=lst>\n<div class=k>\n");
     int32_t headed = DEEP_NO_ADDRESS;  // the last address a head was looked for at
     bool under_head = false;           // a head stands at `headed`, and no line of its bytes yet
     int region = -1;                   // the region of the last line that makes bytes
+    int in_chunk = 0;                  // lines in the chunk so far
     const std::vector<asm_line>& lines = context.listing.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
         const asm_line& line = lines[i];
@@ -191,6 +203,10 @@ void write_listing(const html_context& context, html_out& out) {
             headed = line.address;
             block_head head = head_at(context, line.address);
             under_head = head.label != nullptr || head.titled != nullptr;
+            if (under_head && in_chunk >= CHUNK_LINES) {
+                out.raw("</div>\n<div class=k>\n");
+                in_chunk = 0;
+            }
             if (under_head) write_block_head(context, out, line.address, head);
         }
         // The listing's own comments above a block, its title and who
@@ -201,7 +217,12 @@ void write_listing(const html_context& context, html_out& out) {
             continue;
         }
         if (line_size(line) > 0 || line.kind == asm_line_kind::LABEL) under_head = false;
+        if (!under_head && in_chunk >= CHUNK_LINES_AT_MOST) {
+            out.raw("</div>\n<div class=k>\n");
+            in_chunk = 0;
+        }
         write_line(context, out, static_cast<int>(i), region);
+        ++in_chunk;
     }
-    out.raw("</div></section>\n");
+    out.raw("</div></div></section>\n");
 }

@@ -24,6 +24,7 @@ import json
 import os
 import re
 import shutil
+import statistics
 import sys
 import time
 import traceback
@@ -241,7 +242,7 @@ def check_hover(driver, page):
 def line_addresses(driver):
     """The lines with an id, in the listing's order: (address, id)."""
     ids = driver.execute_script(
-        "return Array.prototype.map.call(document.querySelectorAll('#listing .lst > p[id]'), e => e.id);")
+        "return Array.prototype.map.call(document.querySelectorAll('#listing .k > p[id]'), e => e.id);")
     return [(int(i[1:], 16), i) for i in ids]
 
 
@@ -275,7 +276,7 @@ def check_clicks(driver, page):
     done = {}
     # A label, as a jump or a call names it; an address operand, as any
     # other instruction or data line does.
-    operands = driver.find_elements(By.CSS_SELECTOR, "#listing .lst > p:not(.cm) > a")
+    operands = driver.find_elements(By.CSS_SELECTOR, "#listing .k > p:not(.cm) > a")
     texts = driver.execute_script("return arguments[0].map(a => a.parentNode.textContent)", operands)
     flow = re.compile(r"^(?:[^\t]*:)?\t(CALL|JP|JR|DJNZ|RST)\b")
     jumps = [a for a, t in zip(operands, texts) if flow.match(t)]
@@ -338,10 +339,10 @@ def check_fixture_text(driver, page):
     # The listing's own <b> elements are its labels, "NAME:", at the start of a line.
     stray = driver.execute_script(
         "return Array.prototype.filter.call(document.querySelectorAll('#listing b'), b =>"
-        " b.parentNode.parentNode.className !== 'lst' || b.previousSibling || !/:$/.test(b.textContent)).length")
+        " b.parentNode.parentNode.className !== 'k' || b.previousSibling || !/:$/.test(b.textContent)).length")
     check(stray == 0, f"markup from the map: {stray} <b> elements in the listing that are no label")
     texts = driver.execute_script(
-        "return [document.querySelector('h1').textContent, document.querySelector('.lst > .cm').textContent,"
+        "return [document.querySelector('h1').textContent, document.querySelector('.k > .cm').textContent,"
         " document.querySelector('.bh .tt').textContent, document.querySelector('#L0110').textContent,"
         " document.querySelector('tr[data-k=text] .dt').textContent, document.querySelector('#A0108 i').textContent,"
         " document.title]")
@@ -365,7 +366,7 @@ def check_control_text(driver, page):
     heads = driver.execute_script(
         "return Array.prototype.map.call(document.querySelectorAll('#listing .bh'), h => h.textContent);")
     lines = driver.execute_script(
-        "return Array.prototype.map.call(document.querySelectorAll('#listing .lst > p'), h => h.textContent);")
+        "return Array.prototype.map.call(document.querySelectorAll('#listing .k > p'), h => h.textContent);")
     check(wanted, f"the control file {page.control} has no title or comment")
     for kind, address, text in wanted:
         if kind == "title":
@@ -391,29 +392,34 @@ def control_texts(path):
     return found
 
 
+# The time from the start of the navigation to the end of the load event,
+# and to the first frame drawn after it (two animation frames on).
 MEASURE_SCRIPT = """
-var t = performance.getEntriesByType('navigation')[0];
-var paints = performance.getEntriesByType('paint').map(p => [p.name, p.startTime]);
-return [t.domContentLoadedEventEnd, t.loadEventEnd, paints];
+var done = arguments[arguments.length - 1];
+function measured() {
+  var t = performance.getEntriesByType('navigation')[0];
+  requestAnimationFrame(function () { requestAnimationFrame(function () {
+    done([t.loadEventEnd, performance.now()]);
+  }); });
+}
+if (document.readyState === 'complete' && performance.getEntriesByType('navigation')[0].loadEventEnd > 0) measured();
+else window.addEventListener('load', function () { setTimeout(measured, 0); });
 """
 
 
 def measure(driver, page, runs=5):
-    """The time from navigation to the end of the load event and to the
-    first contentful paint, median of `runs` loads."""
-    loads, paints = [], []
+    """The medians over `runs` loads of the page: to the end of its load
+    event, and to the first frame drawn after it, in ms."""
+    loads, frames = [], []
     url = "file://" + os.path.abspath(page.html)
+    driver.set_script_timeout(60)
     for _ in range(runs):
         driver.get("about:blank")
         driver.get(url)
-        WebDriverWait(driver, 30).until(lambda d: d.execute_script(
-            "return performance.getEntriesByType('navigation')[0].loadEventEnd > 0"))
-        _, load, paint = driver.execute_script(MEASURE_SCRIPT)
+        load, frame = driver.execute_async_script(MEASURE_SCRIPT)
         loads.append(load)
-        paints.append(dict(paint).get("first-contentful-paint", float("nan")))
-    loads.sort()
-    paints.sort()
-    return loads[len(loads) // 2], paints[len(paints) // 2]
+        frames.append(frame)
+    return statistics.median(loads), statistics.median(frames)
 
 
 def screenshot_map(driver, page, path):
@@ -453,7 +459,7 @@ def test_page(driver, page, args):
             failures += 1
     if args.measure:
         load, paint = measure(driver, page)
-        report.append(f"open: load event {load:.0f} ms, first contentful paint {paint:.0f} ms "
+        report.append(f"open: load event {load:.0f} ms, first frame after it {paint:.0f} ms "
                       f"({os.path.getsize(page.html)} bytes)")
     if args.screenshot and page.name == args.screenshot_page and not failures:
         screenshot_map(driver, page, args.screenshot)
