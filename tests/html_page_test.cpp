@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,43 +29,90 @@ std::string page_of(const page_fixture& f, double doubt_below = HTML_DOUBT_BELOW
     return sink.bytes;
 }
 
-std::vector<std::string> all_matches(const std::string& page, const std::string& pattern, int group = 1) {
+// How often `needle` stands in the page.
+size_t count_of(const std::string& page, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = page.find(needle); at != std::string::npos; at = page.find(needle, at + 1)) ++count;
+    return count;
+}
+
+// The lines of the page that begin with one of `prefixes`, each from there
+// to its end.
+std::vector<std::string> lines_starting(const std::string& page, std::vector<std::string> prefixes) {
     std::vector<std::string> found;
-    std::regex re(pattern);
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), re); it != std::sregex_iterator(); ++it) {
-        found.push_back((*it)[group].str());
+    for (size_t line = 0; line < page.size();) {
+        size_t end = page.find('\n', line);
+        if (end == std::string::npos) end = page.size();
+        for (const std::string& prefix : prefixes) {
+            if (page.compare(line, prefix.size(), prefix) == 0) {
+                found.push_back(page.substr(line, end - line));
+                break;
+            }
+        }
+        line = end + 1;
     }
     return found;
 }
 
-// Where the attribute id=ID stands (unquoted, as the page writes the ids
-// of lines); npos when nothing has that id.
-size_t find_id(const std::string& page, const std::string& id) {
-    std::smatch m;
-    std::regex re("\\sid=" + id + "[\\s>]");
-    return std::regex_search(page, m, re) ? static_cast<size_t>(m.position(0)) + 1 : std::string::npos;
+using attribute_list = std::vector<std::pair<std::string, std::string>>;
+
+// The attributes of the start tag at `open` (its '<'), as the page writes
+// them: name=value, name="value", or a name alone.
+attribute_list attributes_at(const std::string& page, size_t open) {
+    attribute_list found;
+    size_t at = page.find_first_of(" >", open);
+    while (at < page.size() && page[at] == ' ') {
+        size_t name_end = page.find_first_of("= >", at + 1);
+        std::string name = page.substr(at + 1, name_end - at - 1);
+        std::string value;
+        at = name_end;
+        if (page[at] == '=') {
+            size_t value_end = page[at + 1] == '"' ? page.find('"', at + 2) + 1 : page.find_first_of(" >", at + 1);
+            value = page.substr(at + 1, value_end - at - 1);
+            if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+            at = value_end;
+        }
+        found.push_back({name, value});
+    }
+    return found;
 }
 
-// Every id of the page, quoted or not, and every link's target.
-std::vector<std::string> ids_of(const std::string& page) {
-    return all_matches(page, "\\sid=(?:\"([^\"]+)\"|([^\\s>\"]+))", 0);
+// Every start tag of the page: a '<' before a letter (the script has none).
+std::vector<size_t> start_tags(const std::string& page) {
+    std::vector<size_t> found;
+    for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+        if (at + 1 < page.size() && std::isalpha(static_cast<unsigned char>(page[at + 1]))) found.push_back(at);
+    }
+    return found;
 }
-std::vector<std::string> targets_of(const std::string& page) {
-    return all_matches(page, "href=(?:\"([^\"]*)\"|([^\\s>\"]*))", 0);
+
+// The values of one attribute over every start tag, in order.
+std::vector<std::string> values_of(const std::string& page, const std::string& attribute) {
+    std::vector<std::string> found;
+    for (size_t tag : start_tags(page)) {
+        for (const auto& [name, value] : attributes_at(page, tag)) {
+            if (name == attribute) found.push_back(value);
+        }
+    }
+    return found;
 }
-// The value of an attribute as matched whole: id=X, id="X", href=X, ...
-std::string value_of(const std::string& attribute) {
-    std::string value = attribute.substr(attribute.find('=') + 1);
-    return value.size() >= 2 && value.front() == '"' ? value.substr(1, value.size() - 2) : value;
+
+// Where the start tag that has id=ID begins; npos when nothing has it.
+size_t find_id(const std::string& page, const std::string& id) {
+    for (size_t tag : start_tags(page)) {
+        for (const auto& [name, value] : attributes_at(page, tag)) {
+            if (name == "id" && value == id) return tag;
+        }
+    }
+    return std::string::npos;
 }
 
 // The element that carries id=ID, from its opening tag to the end of its
 // line (every line of the listing, every block head is one line).
 std::string element_with_id(const std::string& page, const std::string& id) {
-    size_t at = find_id(page, id);
-    if (at == std::string::npos) return std::string();
-    size_t open = page.rfind('<', at);
-    return page.substr(open, page.find('\n', at) - open);
+    size_t open = find_id(page, id);
+    if (open == std::string::npos) return std::string();
+    return page.substr(open, page.find('\n', open) - open);
 }
 
 // The block head that stands right above the line with id ID.
@@ -78,12 +125,10 @@ std::string head_above(const std::string& page, const std::string& id) {
 
 TEST(HtmlPage, EveryLinkPointsAtAnIdAndEveryIdIsUnique) {
     std::string page = page_of(small_program());
-    std::vector<std::string> ids;
-    for (const std::string& id : ids_of(page)) ids.push_back(value_of(id.substr(1)));
+    std::vector<std::string> ids = values_of(page, "id");
     std::set<std::string> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), ids.size());
-    std::vector<std::string> targets;
-    for (const std::string& href : targets_of(page)) targets.push_back(value_of(href));
+    std::vector<std::string> targets = values_of(page, "href");
     ASSERT_GT(targets.size(), 20u);
     for (const std::string& target : targets) {
         ASSERT_FALSE(target.empty());
@@ -103,8 +148,8 @@ TEST(HtmlPage, LoadsNothingFromOutside) {
 TEST(HtmlPage, TextOfTheImageAndTheUserIsEscaped) {
     std::string page = page_of(small_program(), HTML_DOUBT_BELOW, "A&B <i>.COM");
     // The two scripts of the page itself, and none that a comment brings.
-    EXPECT_EQ(all_matches(page, "(<script)", 1).size(), 2u);
-    EXPECT_EQ(all_matches(page, "(</script>)", 1).size(), 2u);
+    EXPECT_EQ(count_of(page, "<script"), 2u);
+    EXPECT_EQ(count_of(page, "</script>"), 2u);
     struct case_ {
         const char* raw;
         const char* escaped;
@@ -178,7 +223,7 @@ TEST(HtmlPage, BlockHeadsListCallersAndReadersLinked) {
     EXPECT_EQ(page.find("; Prints &lt;the&gt;"), std::string::npos);
     EXPECT_NE(page.find("<p class=cm>; Entry &lt;script&gt;"), std::string::npos);
     // One head a routine or table, none for the text or the EQU.
-    EXPECT_EQ(all_matches(page, "(<div class=bh>)").size(), 3u);
+    EXPECT_EQ(count_of(page, "<div class=bh>"), 3u);
     // The head of START comes before its comment line, not between the
     // comment and the instruction.
     EXPECT_LT(page.find("<div class=bh><h3><a href=#L0100>"), page.find("; Entry"));
@@ -195,15 +240,24 @@ struct cell {
 
 std::vector<cell> cells_of(const std::string& page) {
     std::vector<cell> cells;
-    // The width of a cell is its count of addresses.
-    std::regex re("<a class=(?:\"([^\"]*)\"|([^\\s>\"]+))(?: href=#([^\\s>]+))? data-a=([0-9A-F]+) "
-                  "data-r=([0-9]+) style=flex:([0-9]+)></a>");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), re); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        cells.push_back(cell{static_cast<int32_t>(std::stol(m[4].str(), nullptr, 16)), std::stoi(m[6].str()),
-                             std::stoi(m[5].str()), m[1].str() + m[2].str(), m[3].str()});
+    for (size_t tag : start_tags(page)) {
+        if (page.compare(tag, 3, "<a ") != 0) continue;
+        attribute_list attributes = attributes_at(page, tag);
+        if (attributes.empty() || attributes[0].first != "class" || attributes[0].second.rfind("k-", 0) != 0) continue;
+        cell c{-1, -1, -1, attributes[0].second, ""};
+        std::vector<std::string> names;
+        for (const auto& [name, value] : attributes) {
+            names.push_back(name);
+            if (name == "href") c.href = value.substr(1);
+            if (name == "data-a") c.start = static_cast<int32_t>(std::stol(value, nullptr, 16));
+            if (name == "data-r") c.region = std::stoi(value);
+            // The width of a cell is its count of addresses.
+            if (name == "style" && value.rfind("flex:", 0) == 0) c.count = std::stoi(value.substr(5));
+        }
+        EXPECT_TRUE(c.start >= 0 && c.count > 0 && c.region >= 0) << page.substr(tag, 120);
+        EXPECT_EQ(page.compare(page.find('>', tag), 5, "></a>"), 0) << "a cell holds nothing";
+        cells.push_back(c);
     }
-    EXPECT_EQ(cells.size(), all_matches(page, "(<a class=k-|<a class=\"k-)").size()) << "a cell of another form";
     return cells;
 }
 
@@ -288,7 +342,7 @@ TEST(HtmlPage, OneMapEachBankOfSixtyFourKilobytes) {
                      page_region(0x10080, 0x1017F, deep_kind::WORDS, deep_evidence::NONE, 1.0)};
     for (int32_t a = 0xFF80; a <= 0x1017F; a += 16) f.listing.lines.push_back(page_line(asm_line_kind::DATA, a, 16, "", "DB   0AAH"));
     std::string page = page_of(f);
-    EXPECT_EQ(all_matches(page, "(<figure class=\"bank\")").size(), 2u);
+    EXPECT_EQ(count_of(page, "<figure class=\"bank\""), 2u);
     EXPECT_NE(page.find("<figcaption>Bank 0: 0000H&#8211;FFFFH</figcaption>"), std::string::npos);
     EXPECT_NE(page.find("<figcaption>Bank 1: 10000H&#8211;1FFFFH</figcaption>"), std::string::npos);
     std::vector<cell> cells = cells_of(page);
@@ -308,7 +362,7 @@ TEST(HtmlPage, OneMapEachBankOfSixtyFourKilobytes) {
 
 TEST(HtmlPage, IndexHasRoutinesTablesTextsAndEntries) {
     std::string page = page_of(small_program());
-    std::vector<std::string> rows = all_matches(page, "<tr data-a=\"([0-9]+)\" data-k=\"([a-z]+)\">(.*)</tr>", 0);
+    std::vector<std::string> rows = lines_starting(page, {"<tr data-a="});
     std::vector<std::string> expected = {
         "<tr data-a=\"256\" data-k=\"routine\"><td><a href=#L0100>0100H</a></td><td class=\"nm\"><a "
         "href=#L0100>START</a></td><td>routine</td><td class=\"dt\"></td></tr>",
@@ -325,10 +379,13 @@ TEST(HtmlPage, IndexHasRoutinesTablesTextsAndEntries) {
     EXPECT_EQ(rows, expected);
 }
 
+// The rows of the list of doubts: a region's, a conflict's.
+const std::vector<std::string> DOUBT_ROWS = {"<tr class=\"u\">", "<tr class=\"x\">"};
+
 TEST(HtmlPage, DoubtsListLowConfidenceAndConflictsOnly) {
     page_fixture f = small_program();
     std::string page = page_of(f);
-    std::vector<std::string> rows = all_matches(page, "<tr class=\"([ux])\">(.*)</tr>", 0);
+    std::vector<std::string> rows = lines_starting(page, DOUBT_ROWS);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NE(rows[0].find("<a href=#A0106>0106H</a>&#8211;0107H</td><td><span class=\"sw k-fill\"></span>fill, "
                            "by a repeated byte, confidence 0.30</td><td>below 0.50"),
@@ -340,7 +397,7 @@ TEST(HtmlPage, DoubtsListLowConfidenceAndConflictsOnly) {
         << rows[1];
     // Above 0.95 the pointers (0.9, with their evidence linked) and the text
     // (0.8) are doubtful too, in address order.
-    rows = all_matches(page_of(f, 0.95), "<tr class=\"([ux])\">(.*)</tr>", 0);
+    rows = lines_starting(page_of(f, 0.95), DOUBT_ROWS);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[2].find("pointers, by a pointer table at <a href=#A010B>010BH</a>"), std::string::npos)
         << rows[2];
@@ -352,7 +409,7 @@ TEST(HtmlPage, DoubtsListLowConfidenceAndConflictsOnly) {
     for (deep_region& r : f.map.regions) r.confidence = 1.0;
     f.map.conflicts.clear();
     page = page_of(f);
-    EXPECT_TRUE(all_matches(page, "<tr class=\"([ux])\">(.*)</tr>", 0).empty());
+    EXPECT_TRUE(lines_starting(page, DOUBT_ROWS).empty());
     EXPECT_NE(page.find("The analysis was sure of every region"), std::string::npos);
 }
 
@@ -363,13 +420,12 @@ TEST(HtmlPage, PageOfTheAnnotatedListing) {
     page_fixture f = small_program();
     f.listing = make_asm_lines(f.map, asm_syntax::PASMO);
     std::string page = page_of(f);
-    std::vector<std::string> ids;
-    for (const std::string& id : ids_of(page)) ids.push_back(value_of(id.substr(1)));
+    std::vector<std::string> ids = values_of(page, "id");
     std::set<std::string> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), ids.size());
-    std::vector<std::string> targets = targets_of(page);
+    std::vector<std::string> targets = values_of(page, "href");
     ASSERT_GT(targets.size(), 20u);
-    for (const std::string& href : targets) EXPECT_TRUE(unique.count(value_of(href).substr(1))) << href;
+    for (const std::string& href : targets) EXPECT_TRUE(href[0] == '#' && unique.count(href.substr(1))) << href;
     std::string fill = element_with_id(page, "A0106");
     EXPECT_NE(fill.find("DS"), std::string::npos) << fill;
     EXPECT_NE(fill.find("class=\"u x\""), std::string::npos) << fill;
@@ -417,7 +473,7 @@ TEST(HtmlPage, LargeMapCellsGrowWithRegionsAndRows) {
     std::vector<cell> cells = cells_of(page);
     EXPECT_EQ(cells.size(), f.map.regions.size());
     expect_cells_are_regions(f.map, cells, HTML_DOUBT_BELOW);
-    EXPECT_EQ(all_matches(page, "(<div class=\"?r)").size(), 256u);
+    EXPECT_EQ(count_of(page, "<div class=r>") + count_of(page, "<div class=\"r t\">"), 256u);
 }
 
 }  // namespace
