@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Writes the DIAGNOSTICS sections of README.md and man/tamarind.1 from the
-# one table of messages, man/diagnostics.tsv: in each file, the lines between
-# the two marker lines are replaced.
+# Writes the DIAGNOSTICS section of man/tamarind.1 from the one table of
+# messages, man/diagnostics.tsv: the lines between the two marker lines are
+# replaced. (The README links to the manual page for it.)
 #
 #   bash scripts/diagnostics.sh            rewrite both files
 #   bash scripts/diagnostics.sh --check    change nothing; fail, with a diff,
@@ -17,28 +17,20 @@ case "${1:-}" in
 *) echo "usage: bash scripts/diagnostics.sh [--check]" >&2; exit 2 ;;
 esac
 
-begin_md='<!-- DIAGNOSTICS: written by scripts/diagnostics.sh from man/diagnostics.tsv -->'
-end_md='<!-- end of DIAGNOSTICS -->'
 begin_roff='.\" DIAGNOSTICS: written by scripts/diagnostics.sh from man/diagnostics.tsv'
 end_roff='.\" end of DIAGNOSTICS'
 
-# The README's form: a table, the texts as code.
-markdown() {
-  awk -F'\t' '
-    BEGIN {
-      print "| Message | Exit | Meaning | What to do |"
-      print "|---|---|---|---|"
-    }
-    /^#/ || NF == 0 { next }
-    NF != 5 { printf "line %d has %d fields, not 5\n", NR, NF > "/dev/stderr"; exit 1 }
-    { printf "| `%s` | %s | %s | %s |\n", $2, ($3 == "-" ? "goes on" : $3), $4, $5 }
-  ' "$table"
-}
-
 # The manual page's form: one tagged paragraph a message. Backslashes and
-# hyphens are escaped, `code` is set in bold.
+# hyphens are escaped, `code` is set in bold. A message that is not ASCII
+# (the Japanese ones) gets a second heading, in ASCII: the English of it,
+# the first text in double quotes of its meaning, which must be there. man
+# shows a page under a locale of ASCII (LANG=C) without the Japanese
+# characters, and the English heading then still names the message; where
+# one message names another, the English follows it in parentheses. A
+# meaning that opens with that English as a whole sentence is not given it
+# twice.
 roff() {
-  awk -F'\t' '
+  LC_ALL=C awk -F'\t' '
     function esc(s) {
       gsub(/\\/, "\\e", s)
       gsub(/-/, "\\-", s)
@@ -48,14 +40,51 @@ roff() {
       }
       return s
     }
+    function ascii(s) { return s !~ /[\200-\377]/ }
+    # Each text of a non-ASCII message in s, followed by its English.
+    function annotate(s,    j, at, out) {
+      for (j = 1; j <= n; ++j) {
+        if (english[j] == "") continue
+        out = ""
+        while ((at = index(s, text[j])) > 0) {
+          out = out substr(s, 1, at - 1 + length(text[j])) " (" english[j] ")"
+          s = substr(s, at + length(text[j]))
+        }
+        s = out s
+      }
+      return s
+    }
     /^#/ || NF == 0 { next }
-    NF != 5 { printf "line %d has %d fields, not 5\n", NR, NF > "/dev/stderr"; exit 1 }
+    NF != 5 { printf "line %d has %d fields, not 5\n", NR, NF > "/dev/stderr"; failed = 1; exit 1 }
     {
-      print ".TP"
-      print "\\fB" esc($2) "\\fR"
-      print esc($4)
-      print ($3 == "-" ? "The run goes on." : "Exit status " $3 ".")
-      print "What to do: " esc($5)
+      ++n
+      text[n] = $2; status[n] = $3; meaning[n] = $4; todo[n] = $5; english[n] = ""
+      if (ascii($2)) next
+      if (!match($4, /"[^"]*"/) || !ascii(substr($4, RSTART, RLENGTH))) {
+        printf "line %d: the message is not ASCII, and its meaning has no English in double quotes\n", NR > "/dev/stderr"
+        failed = 1
+        exit 1
+      }
+      english[n] = substr($4, RSTART, RLENGTH)
+    }
+    END {
+      if (failed) exit 1
+      for (i = 1; i <= n; ++i) {
+        m = meaning[i]
+        if (english[i] ~ /\."$/ && index(m, english[i]) == 1) {
+          m = substr(m, length(english[i]) + 1)
+          sub(/^ +/, "", m)
+        }
+        print ".TP"
+        print "\\fB" esc(text[i]) "\\fR"
+        if (english[i] != "") {
+          print ".TQ"
+          print esc(english[i])
+        }
+        if (m != "") print esc(annotate(m))
+        print (status[i] == "-" ? "The run goes on." : "Exit status " status[i] ".")
+        print "What to do: " esc(annotate(todo[i]))
+      }
     }
   ' "$table"
 }
@@ -75,7 +104,7 @@ replace() {
 }
 
 stale=0
-for target in "README.md|$begin_md|$end_md|markdown" "man/tamarind.1|$begin_roff|$end_roff|roff"; do
+for target in "man/tamarind.1|$begin_roff|$end_roff|roff"; do
   IFS='|' read -r file begin end generator <<<"$target"
   new="$(replace "$root/$file" "$begin" "$end" "$generator")"
   if $check; then
@@ -87,8 +116,8 @@ for target in "README.md|$begin_md|$end_md|markdown" "man/tamarind.1|$begin_roff
   fi
 done
 if [ "$stale" -ne 0 ]; then
-  echo "FAIL: the DIAGNOSTICS sections are not what man/diagnostics.tsv gives: run bash scripts/diagnostics.sh" >&2
+  echo "FAIL: the DIAGNOSTICS section is not what man/diagnostics.tsv gives: run bash scripts/diagnostics.sh" >&2
   exit 1
 fi
-$check && echo "DIAGNOSTICS of README.md and man/tamarind.1: as man/diagnostics.tsv gives ($(grep -vc '^#' "$table") messages)"
+$check && echo "DIAGNOSTICS of man/tamarind.1: as man/diagnostics.tsv gives ($(grep -vc '^#' "$table") messages)"
 exit 0

@@ -136,6 +136,51 @@ say:    POP HL
     }
 }
 
+TEST(DeepInline, DistanceBehindTheCallIsABranch) {
+    // The restart compares a character and, when it differs, returns as far
+    // behind its two bytes as the second of them says: `miss` is reached
+    // only through that distance.
+    deep_run run = assemble_and_analyse(R"(
+        ORG 0
+        JP main
+        DS 8-$,0FFh
+match8: EX (SP),HL
+        LD A,(DE)
+        CP (HL)
+        INC HL
+        JR Z,same
+        PUSH BC
+        LD C,(HL)
+        LD B,0
+        ADD HL,BC
+        POP BC
+        INC HL
+        EX (SP),HL
+        RET
+same:   INC HL
+        INC DE
+        EX (SP),HL
+        RET
+main:   LD DE,9000h
+site:   RST 08h
+args:   DB 'Y'
+        DB miss-$-1
+hit:    LD A,1
+        JP main
+        DB 0FFh,0FFh,0FFh
+miss:   LD A,2
+        JP main
+)", 0);
+    deep_region args = run.region("args");
+    EXPECT_EQ(args.kind, deep_kind::BYTES);
+    EXPECT_EQ(args.evidence, deep_evidence::INLINE_DATA);
+    EXPECT_EQ(args.last, run.at("hit") - 1);
+    EXPECT_TRUE(run.is_code("hit"));
+    EXPECT_TRUE(run.is_code("miss"));
+    EXPECT_TRUE(run.has_xref(run.at("site"), run.at("miss"), deep_xref_kind::BRANCH));
+    EXPECT_FALSE(run.is_code(run.at("miss") - 1));
+}
+
 // A small threaded-code interpreter: CALL docol is followed by the list of
 // the words to run, and docol never returns there.
 const char THREADED[] = R"(

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <random>
 
+#include "test_support.h"
+
 namespace {
 
 struct json_reader {
@@ -298,3 +300,107 @@ std::string generated_source(uint32_t seed) {
     return s;
 }
 
+namespace {
+
+std::vector<uint8_t> bytes_of_file(const std::string& path) {
+    std::string text = read_file(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> random_image(uint32_t seed, size_t size) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> image(size);
+    for (uint8_t& b : image) b = static_cast<uint8_t>(random() & 0xFF);
+    image[0] = 0x00;  // code at the start address
+    return image;
+}
+
+}  // namespace
+
+std::vector<map_image_case> golden_map_images() {
+    return {
+        {"game", bytes_of_file(TAMARIND_SOURCE_DIR "/tests/golden/game.bin"), {"/o100"}},
+        {"jumptab", bytes_of_file(TAMARIND_SOURCE_DIR "/tests/golden/jumptab.bin"), {"/o100"}},
+        {"start_behind_offset", bytes_of_file(TAMARIND_SOURCE_DIR "/tests/golden/start_behind_offset.bin"),
+         {"/o100", "/s108"}},
+        {"end_address_cut", bytes_of_file(TAMARIND_SOURCE_DIR "/tests/golden/end_address_cut.bin"),
+         {"/o100", "/e109"}},
+        {"sample hello.com", bytes_of_file(TAMARIND_SOURCE_DIR "/samples/hello.com"), {"/o100"}},
+    };
+}
+
+std::vector<map_image_case> generated_map_images() {
+    std::vector<map_image_case> cases;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        cases.push_back(
+            {"generated program " + std::to_string(seed), assemble_with_pasmo(generated_source(seed)), {"/o100"}});
+    }
+    return cases;
+}
+
+std::vector<map_image_case> random_map_images() {
+    struct shape {
+        size_t size;
+        std::vector<std::string> addresses;
+    };
+    const std::vector<shape> shapes = {
+        {512, {"/o0"}},
+        {3000, {"/o100"}},
+        {4096, {"/oF800"}},
+        {6000, {"/o100", "/s180"}},
+        {2048, {"/o100", "/e500"}},
+        {2048, {"/o100", "/e103"}},
+        {65536, {"/o0"}},
+    };
+    std::vector<map_image_case> cases;
+    uint32_t seed = 100;
+    for (const shape& s : shapes) {
+        for (int i = 0; i < 3; ++i, ++seed) {
+            std::vector<uint8_t> image = random_image(seed, s.size);
+            if (s.addresses.size() > 1 && s.addresses[1].rfind("/s", 0) == 0) image[0x80] = 0x00;
+            // At F800 the first of the three images runs NOPs past FFFF, so
+            // that code does as well as data.
+            if (s.addresses[0] == "/oF800" && i == 0) std::fill(image.begin(), image.begin() + 0x900, 0x00);
+            cases.push_back({"random image, seed " + std::to_string(seed), image, s.addresses});
+        }
+    }
+    return cases;
+}
+
+std::vector<uint8_t> block_table_filling_image() {
+    std::vector<uint8_t> calls;
+    const int count = 3500;
+    for (int i = 0; i < count; ++i) {
+        int target = 3 * count + i;
+        calls.insert(calls.end(), {0xCD, static_cast<uint8_t>(target), static_cast<uint8_t>(target >> 8)});
+    }
+    calls.push_back(0xC9);
+    calls.insert(calls.end(), count, 0xC9);
+    return calls;
+}
+
+std::vector<uint8_t> label_table_filling_image() {
+    std::vector<uint8_t> loads;
+    for (int i = 0; i < 1600; ++i) {
+        int address = 0x8000 + 7 * i;
+        loads.insert(loads.end(), {0x21, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8)});
+    }
+    loads.push_back(0xC9);
+    return loads;
+}
+
+std::vector<std::string> map_address_arguments(const std::vector<std::string>& addresses) {
+    std::vector<std::string> args;
+    for (const std::string& a : addresses) {
+        args.push_back("-" + a.substr(1, 1));
+        args.push_back(a.substr(2));
+    }
+    return args;
+}
+
+int64_t address_option(const std::vector<std::string>& addresses, char letter, int64_t otherwise) {
+    for (const std::string& a : addresses) {
+        if (a.size() > 2 && a[0] == '/' && a[1] == letter) return std::stoll(a.substr(2), nullptr, 16);
+    }
+    return otherwise;
+}

@@ -72,3 +72,28 @@ read_listing parse_listing(const std::string& listing, int64_t start);
 // jump and call among themselves, data between them that instructions name,
 // and a routine that only a table of addresses reaches.
 std::string generated_source(uint32_t seed);
+
+// The images of the map's tests. The agreement test and the z80dasm round
+// trip both take every one of them, so that a new image serves both.
+// `addresses` are tamarind's options without /d ("/o100", "/s108").
+struct map_image_case {
+    std::string name;
+    std::vector<uint8_t> image;
+    std::vector<std::string> addresses;
+};
+// The golden inputs and the sample, with the addresses of their cases.
+std::vector<map_image_case> golden_map_images();
+// Programs of generated_source, seeds 1 to 12, at 0100.
+std::vector<map_image_case> generated_map_images();
+// Random images at offsets 0, 100 and F800 (which runs past FFFF), with a
+// start behind the offset, end addresses in code and in data, and a whole
+// 64 KiB.
+std::vector<map_image_case> random_map_images();
+// 3500 calls, each to a RET of its own: the block table fills.
+std::vector<uint8_t> block_table_filling_image();
+// 1600 loads of distinct data addresses: the label table fills.
+std::vector<uint8_t> label_table_filling_image();
+// tamarind's address options as tamarind-map's: "/o100" as "-o", "100".
+std::vector<std::string> map_address_arguments(const std::vector<std::string>& addresses);
+// The value of one of tamarind's address options, or `otherwise`.
+int64_t address_option(const std::vector<std::string>& addresses, char letter, int64_t otherwise);

@@ -3,6 +3,10 @@
 
 #include "insn_text.h"
 
+#include <unordered_map>
+
+#include "undocumented_table.h"
+
 namespace {
 
 void put_hex(std::string& out, uint32_t value, int digits) {
@@ -71,12 +75,19 @@ std::string plain_operand(operand_role role, int32_t value) {
     return out;
 }
 
+const char* dialect_template(int16_t row, asm_dialect dialect) {
+    if (row < OPCODE_COUNT) return decoded_row(row).pattern;
+    const undocumented_entry& entry = undocumented_table[row - OPCODE_COUNT];
+    return dialect == asm_dialect::PASMO ? entry.pasmo : entry.z80asm;
+}
+
 bool insn_text(const decoded_insn& insn, asm_dialect dialect, const operand_writer& write, std::string& out) {
-    (void)dialect;  // the documented rows read the same in both assemblers
-    const char* pattern = decoded_row(insn.row).pattern;
+    const char* pattern = dialect_template(insn.row, dialect);
+    bool has_form = pattern != nullptr;
+    if (!has_form) pattern = decoded_row(insn.row).pattern;
     out.clear();
     int star = 0;
-    for (int k = 0; k < PATTERN_WIDTH && pattern[k] != '\0'; ++k) {
+    for (int k = 0; pattern[k] != '\0'; ++k) {
         if (pattern[k] != '*') {
             out += pattern[k];
             continue;
@@ -85,5 +96,64 @@ bool insn_text(const decoded_insn& insn, asm_dialect dialect, const operand_writ
         out += write(role, value_of(insn, role));
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
-    return true;
+    return has_form;
+}
+
+namespace {
+
+// A sign in front of the operand of (IX*) or (IY*), which a reader of the
+// listing may have left out of the operand: "(IX+*)" is "(IX*)".
+void drop_displacement_signs(std::string& key) {
+    for (size_t at = key.find("(I"); at != std::string::npos; at = key.find("(I", at + 1)) {
+        bool index_register = at + 5 < key.size() && (key[at + 2] == 'X' || key[at + 2] == 'Y');
+        if (index_register && (key[at + 3] == '+' || key[at + 3] == '-') && key[at + 4] == '*') key.erase(at + 3, 1);
+    }
+}
+
+// A text as row_of_shape compares it: upper case, the mnemonic, one blank,
+// then the operands with every blank taken out.
+std::string shape_key(std::string_view text) {
+    std::string key;
+    size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos) return key;
+    bool in_mnemonic = true;
+    for (; at < text.size(); ++at) {
+        char c = text[at];
+        if (c == ' ' || c == '\t') {
+            if (in_mnemonic) key += ' ';
+            in_mnemonic = false;
+            continue;
+        }
+        key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    drop_displacement_signs(key);
+    return key;
+}
+
+using shape_rows = std::unordered_map<std::string, int16_t>;
+
+// Every row of both tables that `dialect` has a text for, by its key. The
+// documented rows come first: no undocumented text repeats one of theirs
+// (the duplicates have none), and the table test holds every key to one row.
+shape_rows gather_shapes(asm_dialect dialect) {
+    shape_rows rows;
+    for (int r = 0; r < OPCODE_COUNT + UNDOCUMENTED_COUNT; ++r) {
+        auto row = static_cast<int16_t>(r);
+        const char* text = dialect_template(row, dialect);
+        if (text != nullptr) rows.emplace(shape_key(text), row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+int16_t row_of_shape(std::string_view shape, asm_dialect dialect, bool undocumented) {
+    static const shape_rows pasmo_rows = gather_shapes(asm_dialect::PASMO);
+    static const shape_rows z80asm_rows = gather_shapes(asm_dialect::Z80ASM);
+    const shape_rows& rows = dialect == asm_dialect::PASMO ? pasmo_rows : z80asm_rows;
+    auto found = rows.find(shape_key(shape));
+    if (found == rows.end()) return -1;
+    if (found->second >= OPCODE_COUNT && !undocumented) return -1;
+    return found->second;
 }

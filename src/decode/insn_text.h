@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "memory_decoder.h"
 
@@ -32,5 +33,22 @@ std::string plain_operand(operand_role role, int32_t value);
 
 // The instruction's text, "LD   HL,M0110" style: the mnemonic padded to five
 // characters, then the operands, with no trailing blank. False when
-// `dialect` has no syntax for the instruction: the caller writes it as DB.
+// `dialect` has no syntax for the instruction: the caller writes it as DB,
+// and `out` holds the row's own text for the comment ("RLC  (IX+05H),B").
+// The documented rows read the same in both dialects; an undocumented row
+// is written in the text that the dialect's assembler takes for it
+// (undocumented_table.h), which differs between the two for SLL.
 bool insn_text(const decoded_insn& insn, asm_dialect dialect, const operand_writer& write, std::string& out);
+
+// The text of row `row` in `dialect`, with '*' for each operand (blanks
+// may pad it at the end); nullptr where the dialect has none.
+const char* dialect_template(int16_t row, asm_dialect dialect);
+
+// The way back from a listing's text to the row, for the reassembly check:
+// the row whose dialect_template() is `shape`, a text with each operand
+// replaced by '*'. Letter case and blanks do not count beyond the blank
+// between mnemonic and operands: "ld a , ixh" finds DD 7C (pasmo); the
+// displacement's sign may stand outside its '*' ("(IX+*)"). The
+// undocumented rows are found only with `undocumented`. -1 when no row has
+// that text; then the listing's line is no instruction of the dialect.
+int16_t row_of_shape(std::string_view shape, asm_dialect dialect, bool undocumented);

@@ -1,10 +1,14 @@
 // The decoder from memory: the same index as the input decoder (decode.h),
-// read from a byte array, with the flow of each row worked out from its
-// template once.
+// read from a byte array, then where asked the index of the undocumented
+// table (undocumented_table.h) for the bytes that the first has no row for;
+// the flow of each row is worked out from its template once.
 
 #include "memory_decoder.h"
 
+#include <string_view>
+
 #include "decode.h"
+#include "undocumented_table.h"
 
 namespace {
 
@@ -35,37 +39,101 @@ constexpr insn_flow flow_of(const opcode_entry& row) {
     return insn_flow::NEXT;
 }
 
+constexpr int ALL_ROWS = OPCODE_COUNT + UNDOCUMENTED_COUNT;
+
 struct flow_table_t {
-    insn_flow flow[OPCODE_COUNT];
+    insn_flow flow[ALL_ROWS];
 };
 
 flow_table_t build_flow_table() {
     flow_table_t table{};
-    for (int r = 0; r < OPCODE_COUNT; ++r) table.flow[r] = flow_of(opcode_table[r]);
+    for (int r = 0; r < ALL_ROWS; ++r) table.flow[r] = flow_of(decoded_row(static_cast<int16_t>(r)));
     return table;
 }
 
-// The table is defined in another file, so its flows are gathered when the
-// program starts rather than when it is compiled.
+// The tables are defined in other files, so their flows are gathered when
+// the program starts rather than when it is compiled.
 const flow_table_t flow_table = build_flow_table();
 
+// A duplicate has the template of a documented row; a prefix on its own
+// is the one row that compares a single byte behind DD or FD.
+undocumented_kind kind_of(int16_t row) {
+    if (row < OPCODE_COUNT) return undocumented_kind::DOCUMENTED;
+    const opcode_entry& entry = decoded_row(row);
+    if (entry.match_count == 1) return undocumented_kind::PREFIX_ONLY;
+    for (const opcode_entry& documented : opcode_table) {
+        if (std::string_view(documented.pattern) == entry.pattern) return undocumented_kind::DUPLICATE;
+    }
+    return undocumented_kind::IN_USE;
+}
+
+struct kind_table_t {
+    undocumented_kind kind[ALL_ROWS];
+};
+
+kind_table_t build_kind_table() {
+    kind_table_t table{};
+    for (int r = 0; r < ALL_ROWS; ++r) table.kind[r] = kind_of(static_cast<int16_t>(r));
+    return table;
+}
+
+const kind_table_t kind_table = build_kind_table();
+
+// A byte that the row depends on lies beyond the bytes at hand.
+constexpr int16_t BYTE_MISSING = -4;
+
 // The row of the bytes by the input decoder's index, and how many opcode
-// bytes it compared; -1 when no row matches or a byte is missing.
+// bytes it compared; NO_ROW when no row matches, BYTE_MISSING when the
+// bytes stop before the row is known.
 int16_t find_row(const uint8_t* bytes, size_t available, int& matched) {
-    if (available < 1) return -1;
+    if (available < 1) return BYTE_MISSING;
     int16_t row = decode_index.first[bytes[0]];
     matched = 1;
     if (row == PREFIXED) {
-        if (available < 2) return -1;
+        if (available < 2) return BYTE_MISSING;
         row = decode_index.prefixed[decode_index.prefix_group[bytes[0]]][bytes[1]];
         matched = 2;
         if (row == INDEXED_CB) {
-            if (available < 4) return -1;
+            if (available < 4) return BYTE_MISSING;
             row = decode_index.indexed_cb[bytes[0] == 0xDD ? 0 : 1][bytes[3]];
             matched = 3;
         }
     }
     return row;
+}
+
+// The undocumented row, numbered from OPCODE_COUNT on, of prefixed bytes
+// that the opcode table has no row for (find_row has read the bytes the
+// row depends on), and how many opcode bytes it compared; NO_ROW for the
+// ED bytes that neither table has. A DD or FD that the byte behind it does
+// not take is the one-byte row of a prefix on its own.
+int16_t find_undocumented_row(const uint8_t* bytes, int& matched) {
+    const undocumented_index_t& index = undocumented_index;
+    int16_t row = NO_ROW;
+    matched = 2;
+    switch (bytes[0]) {
+    case 0xCB:
+        row = index.cb[bytes[1]];
+        break;
+    case 0xED:
+        row = index.ed[bytes[1]];
+        break;
+    default: {
+        int ix = bytes[0] == 0xDD ? 0 : 1;
+        if (bytes[1] == 0xCB) {
+            row = index.indexed_cb[ix][bytes[3]];
+            matched = 3;
+        } else {
+            row = index.indexed[ix][bytes[1]];
+            if (row == NO_ROW) {
+                row = index.prefix_only[ix];
+                matched = 1;
+            }
+        }
+        break;
+    }
+    }
+    return row == NO_ROW ? NO_ROW : static_cast<int16_t>(OPCODE_COUNT + row);
 }
 
 // Fills the operand fields of `out` from the bytes behind the opcode bytes.
@@ -114,15 +182,19 @@ int32_t target_of(const decoded_insn& insn, const opcode_entry& row) {
 
 }  // namespace
 
-const opcode_entry& decoded_row(int16_t row) { return opcode_table[row]; }
+const opcode_entry& decoded_row(int16_t row) {
+    return row < OPCODE_COUNT ? opcode_table[row] : undocumented_table[row - OPCODE_COUNT].row;
+}
+
+undocumented_kind undocumented_kind_of(int16_t row) { return kind_table.kind[row]; }
 
 bool decode_memory(const uint8_t* bytes, size_t available, int32_t address, bool undocumented,
                    decoded_insn& out) {
-    (void)undocumented;  // the undocumented table is not consulted yet
     int matched = 0;
     int16_t row = find_row(bytes, available, matched);
+    if (row == NO_ROW && undocumented) row = find_undocumented_row(bytes, matched);
     if (row < 0) return false;
-    const opcode_entry& entry = opcode_table[row];
+    const opcode_entry& entry = decoded_row(row);
     if (available < entry.length) return false;
     out = decoded_insn{};
     out.address = address;
@@ -130,7 +202,7 @@ bool decode_memory(const uint8_t* bytes, size_t available, int32_t address, bool
     out.length = entry.length;
     out.opcode_bytes = static_cast<uint8_t>(matched);
     out.kind = entry.kind;
-    out.undocumented = false;
+    out.undocumented = row >= OPCODE_COUNT;
     out.flow = flow_table.flow[row];
     take_operand(bytes, out);
     out.target = target_of(out, entry);

@@ -5,7 +5,12 @@
 //
 // The rows are those of opcode_table, and with `undocumented` also those of
 // the table of undocumented encodings that the CPU runs (rows numbered from
-// OPCODE_COUNT on). A row of either table is described by decoded_row().
+// OPCODE_COUNT on, undocumented_table.h), for bytes that opcode_table has no
+// row for. A row of either table is described by decoded_row(). Among the
+// undocumented rows is a DD or FD prefix that the opcode behind it does not
+// take: a one-byte instruction of its own ("PREFIX DD"), after which the
+// opcode decodes as it stands. Both tables' templates are at least
+// PATTERN_WIDTH characters; an undocumented one may be longer.
 #pragma once
 
 #include <cstddef>
@@ -44,9 +49,21 @@ struct decoded_insn {
 // Decodes the instruction at bytes[0 .. available-1], which stands at
 // `address`. Relative targets are address + 2 + e, not cut to 16 bits (the
 // caller decides what an address beyond the image means). False when the
-// bytes match no row, or the instruction runs past `available`.
+// bytes match no row, or the instruction runs past `available`; a DD or FD
+// with no byte behind it is not decoded, since that byte decides its row.
 bool decode_memory(const uint8_t* bytes, size_t available, int32_t address, bool undocumented,
                    decoded_insn& out);
 
 // The row behind decoded_insn::row, from whichever table holds it.
 const opcode_entry& decoded_row(int16_t row);
+
+// What an undocumented row is to a reader who weighs whether bytes are code.
+// Programs are written with the IN_USE rows (the halves of IX and IY, SLL,
+// the DD CB d op that copy to a register, IN F,(C), OUT (C),0); a DUPLICATE
+// is a second encoding of a documented instruction (the ED duplicates, the
+// register forms of BIT n,(IX+d)), which no assembler writes for that
+// instruction; a PREFIX_ONLY row is a DD or FD that changes nothing. On
+// random bytes PREFIX_ONLY rows are the most frequent of all: about one
+// position in two hundred.
+enum class undocumented_kind : uint8_t { DOCUMENTED, IN_USE, DUPLICATE, PREFIX_ONLY };
+undocumented_kind undocumented_kind_of(int16_t row);

@@ -7,6 +7,7 @@
 // relative displacement and lo hi for a 16-bit value.
 
 #include "decode.h"
+#include "row_checks.h"
 
 constexpr opcode_entry opcode_table[OPCODE_COUNT] = {
     // ---- Unprefixed 00..CA
@@ -803,31 +804,12 @@ constexpr row_traits_t row_traits = gather_row_traits();
 
 namespace {
 
-// Operand bytes that follow the opcode bytes, by operand kind; -1 for a value
-// that is not a kind.
-constexpr int operand_bytes(operand_kind kind) {
-    switch (kind) {
-        case OPK_NONE: return 0;
-        case OPK_BYTE: case OPK_REL: case OPK_INDEX: case OPK_PORT: return 1;
-        case OPK_WORD: case OPK_JUMP: case OPK_INDEX_BYTE: case OPK_ADDR: return 2;
-        default: return -1;
-    }
-}
-
 // Every row is filled in: a short initialiser list would leave zeroed rows.
 constexpr bool all_rows_present() {
     for (const opcode_entry& row : opcode_table) {
         if (row.pattern == nullptr || row.match_count == 0) return false;
     }
     return true;
-}
-
-// -1, 0 or 1 as row a's match bytes come before, equal or after row b's.
-constexpr int compare_match(const opcode_entry& a, const opcode_entry& b) {
-    for (int k = 0; k < 3; ++k) {
-        if (a.match[k] != b.match[k]) return a.match[k] < b.match[k] ? -1 : 1;
-    }
-    return 0;
 }
 
 constexpr bool strictly_ascending() {
@@ -864,16 +846,10 @@ constexpr bool match_counts_fit_prefixes() {
 
 constexpr bool lengths_fit_kinds() {
     for (const opcode_entry& row : opcode_table) {
-        int operand = operand_bytes(row.kind);
+        int operand = kind_operand_bytes(row.kind);
         if (operand < 0 || row.length != row.match_count + operand) return false;
     }
     return true;
-}
-
-constexpr int pattern_length(const char* p) {
-    int n = 0;
-    while (p[n] != '\0') ++n;
-    return n;
 }
 
 // 13 characters, a blank at positions 5 and 13 (1-based), and as many
@@ -881,7 +857,7 @@ constexpr int pattern_length(const char* p) {
 constexpr bool patterns_well_formed() {
     for (const opcode_entry& row : opcode_table) {
         const char* p = row.pattern;
-        if (pattern_length(p) != PATTERN_WIDTH) return false;
+        if (text_length(p) != PATTERN_WIDTH) return false;
         if (p[4] != ' ' || p[PATTERN_WIDTH - 1] != ' ') return false;
         int stars = 0;
         for (int k = 0; k < PATTERN_WIDTH; ++k) stars += p[k] == '*';
@@ -943,12 +919,6 @@ constexpr bool index_finds_every_row() {
         for (int16_t row : group) entries += row >= 0;
     }
     return entries == OPCODE_COUNT;
-}
-
-constexpr bool same_text(const char* a, const char* b) {
-    int k = 0;
-    for (; a[k] != '\0' && a[k] == b[k]; ++k) {}
-    return a[k] == b[k];
 }
 
 constexpr bool last_row_is_rst_38h() {

@@ -9,10 +9,13 @@
 // (3) the restart and NMI vectors, each a trial;
 // (4) runs of JP nn at a regular step (entry tables): firm traces;
 // (5) the candidates that tracing put aside (addresses pushed as return
-//     addresses, the word lists of threaded code): trials;
+//     addresses, the word lists of threaded code): trials; then the
+//     dispatch tables without an index check, each ended at the first
+//     entry whose target does not trace as code;
 // (6) rounds of the guessing steps, until one finds nothing: pointer
-//     tables into the code found, named text, fill, text, gap decoding,
-//     and the candidates these put aside;
+//     tables into the code found, named text, fill, gap decoding (whose
+//     score counts text against code), text in what is left, and the
+//     candidates these put aside;
 // (7) the map: regions, cross-references, labels.
 
 #include <algorithm>
@@ -47,6 +50,7 @@ void apply_user_regions(deep_work& work, const deep_controls& controls, std::vec
         use.consumes = true;
         use.rule = u.rule;
         use.count = u.count;
+        use.threaded = u.rule == inline_rule::NO_RETURN;
         work.routines[u.routine] = use;
     }
 }
@@ -66,15 +70,23 @@ int try_candidates(deep_work& work, std::vector<trace_seed> candidates) {
     return kept;
 }
 
+// Ends the open dispatch tables and tries what their targets put aside.
+int close_tables(deep_work& work) {
+    int found = close_open_tables(work);
+    std::vector<trace_seed> later;
+    later.swap(work.later);
+    return found + try_candidates(work, later);
+}
+
 int guess_round(deep_work& work) {
     std::vector<trace_seed> later;
-    int found = 0;
+    int found = close_tables(work);
     std::vector<trace_seed> table_targets;
     found += find_pointer_tables(work, table_targets);
     found += find_named_text(work);
     found += find_fill(work);
-    found += find_text(work);
     found += decode_gaps(work, later);
+    found += find_text(work);
     found += try_candidates(work, later);
     return found;
 }
@@ -134,6 +146,7 @@ deep_map analyse_deep(const std::vector<uint8_t>& image, const deep_request& req
     find_jump_runs(work, runs);
     trace_code(work, runs, false, later);
     try_candidates(work, later);                                              // (5)
+    close_tables(work);
     for (int round = 0; round < GUESS_ROUNDS_MAX && guess_round(work) > 0; ++round) {  // (6)
     }
 

@@ -24,6 +24,11 @@ constexpr int JUMP_RUN_STEPS[] = {3, 4};
 // 64 cases; a longer run of plausible words is more likely other data).
 constexpr int DISPATCH_TABLE_MAX = 128;
 
+// The target of an entry of a table with no index check must trace as
+// code with a score of at least 0: text read as code scores below (see
+// gap_score.cpp), a short routine of ordinary instructions above.
+constexpr int TABLE_TARGET_SCORE_MIN = 0;
+
 // A word table in data is taken when this many entries in a row point at
 // the start of a routine that the flow found. With three, words of random
 // data did so nowhere in the benchmark's random 64 KiB image.
@@ -31,7 +36,7 @@ constexpr int POINTER_RUN_MIN = 3;
 
 bool one_byte_prefix(deep_work& work, int32_t a) {
     decoded_insn insn;
-    return work.decode(a, insn) && insn.length == 1 && insn.flow == insn_flow::NEXT && !insn.undocumented;
+    return work.decode(a, insn) && insn.length == 1 && insn.flow == insn_flow::NEXT && !unused_encoding(insn);
 }
 
 // How many entries of step `step` stand from p on: the same prefix byte
@@ -66,7 +71,7 @@ bool plausible_code_start(deep_work& work, int32_t address) {
     if (work.claimed(address) || work.refuted[work.index(address)]) return false;
     if (work.one_value(address, 4)) return false;
     decoded_insn insn;
-    if (!work.decode(address, insn) || insn.undocumented) return false;
+    if (!work.decode(address, insn) || unused_encoding(insn)) return false;
     return work.unclaimed(address, address + insn.length - 1);
 }
 
@@ -98,6 +103,13 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
     // A table of JP instructions may be one of JR instructions instead.
     bool instructions = step == 3;
     if (instructions && work.contains(base) && work.at(base) == JR_OPCODE) step = 2;
+    if (count == 0 && !instructions) {
+        // Without an index check the table's end is the first entry whose
+        // target does not hold up as code: decided by trials, once the
+        // flow from the entries is known (close_open_tables).
+        work.open_tables.push_back({base, dispatch_at});
+        return;
+    }
     int limit = count > 0 ? count : DISPATCH_TABLE_MAX;
     int32_t e = base;
     int taken = 0;
@@ -109,7 +121,10 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
     int32_t claim = -1;
     for (; taken < limit && work.contains(e + step - 1); e += step, ++taken) {
         if (!work.unclaimed(e, e + step - 1)) break;
-        if (taken > 0 && count == 0 && work.referenced[work.index(e)]) break;
+        // Something else refers to this address (this table's own first
+        // target, often): the table ended in front of it, whatever the index
+        // check says.
+        if (taken > 0 && work.referenced[work.index(e)]) break;
         if (instructions) {
             bool is_jump = work.at(e) == (step == 3 ? JP_OPCODE : JR_OPCODE);
             if (!is_jump) break;
@@ -117,14 +132,44 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
             continue;
         }
         int32_t target = work.word_at(e);
-        bool good = count > 0 ? work.contains(target) : plausible_code_start(work, target);
-        if (!good) break;
+        if (!work.contains(target)) break;
         if (claim < 0) claim = work.add_claim(table);
         work.claim_bytes(e, e + 1, claim);
         work.add_xref(e, target, deep_xref_kind::TABLE);
         seeds.push_back({target, deep_evidence::JUMP_TABLE, base, table.confidence});
     }
     if (taken > 0) work.add_xref(dispatch_at, base, deep_xref_kind::ADDRESS_LOAD);
+}
+
+int close_open_tables(deep_work& work) {
+    int entries = 0;
+    std::vector<open_table> tables;
+    tables.swap(work.open_tables);
+    for (const open_table& t : tables) {
+        deep_claim table;
+        table.kind = deep_kind::POINTERS;
+        table.evidence = deep_evidence::JUMP_TABLE;
+        table.evidence_at = t.dispatch_at;
+        table.confidence = 0.85;
+        int32_t claim = -1;
+        for (int32_t e = t.base; e < t.base + 2 * DISPATCH_TABLE_MAX && work.contains(e + 1); e += 2) {
+            if (!work.unclaimed(e, e + 1) || (e > t.base && work.referenced[work.index(e)])) break;
+            int32_t target = work.word_at(e);
+            if (!plausible_code_start(work, target)) break;
+            if (!work.starts_insn(target)) {
+                std::vector<trace_seed> later;
+                trace_seed seed{target, deep_evidence::JUMP_TABLE, t.base, table.confidence};
+                if (!trace_code(work, {seed}, true, later, {TABLE_TARGET_SCORE_MIN, 0.0}).accepted) break;
+                work.later.insert(work.later.end(), later.begin(), later.end());
+            }
+            if (claim < 0) claim = work.add_claim(table);
+            work.claim_bytes(e, e + 1, claim);
+            work.add_xref(e, target, deep_xref_kind::TABLE);
+            ++entries;
+        }
+        if (claim >= 0) work.add_xref(t.dispatch_at, t.base, deep_xref_kind::ADDRESS_LOAD);
+    }
+    return entries;
 }
 
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds) {

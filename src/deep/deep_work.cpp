@@ -12,7 +12,8 @@ deep_work::deep_work(const std::vector<uint8_t>& image, int32_t image_offset)
       refuted(image.size(), 0),
       pending_start(image.size(), 0),
       pending_code(image.size(), 0),
-      pending_data(image.size(), 0) {}
+      pending_data(image.size(), 0),
+      trial_budget(TRIAL_WORK_PER_BYTE * static_cast<long>(image.size())) {}
 
 bool deep_work::unclaimed(int32_t start, int32_t last_address) const {
     for (int32_t a = start; a <= last_address; ++a) {

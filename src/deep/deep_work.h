@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "deep_map.h"
@@ -29,6 +30,32 @@ struct deep_claim {
     double confidence = 0.0;
     bool undocumented = false;  // code whose reading needs an undocumented instruction
     int user_line = 0;          // > 0: a control file's region
+    int32_t trial = -1;         // the gap trial that kept it (index into gap_trials), or -1
+};
+
+// Where a trace begins, and what put it there.
+struct trace_seed {
+    int32_t address = 0;
+    deep_evidence evidence = deep_evidence::TRACE;
+    int32_t evidence_at = DEEP_NO_ADDRESS;
+    double confidence = 1.0;
+};
+
+// A reading kept by gap decoding, which a better reading may take back
+// (retract_gap_trial): its claims are claims[first_claim .. end_claim).
+struct gap_trial {
+    int32_t first_claim = 0;
+    int32_t end_claim = 0;
+    std::vector<size_t> insns;   // indexes into deep_work::insns
+    std::vector<std::pair<int32_t, int32_t>> data;  // first and last byte of its data
+    trace_seed seed;
+    bool settled = false;        // taken back once, or took another back: stays
+};
+
+// A table behind a dispatch whose end is not known yet (code_tables.cpp).
+struct open_table {
+    int32_t base = 0;
+    int32_t dispatch_at = 0;  // the JP (rr)
 };
 
 // What a routine does with the bytes behind its callers (inline_data.cpp).
@@ -36,7 +63,17 @@ struct inline_use {
     bool consumes = false;  // false: an ordinary routine
     inline_rule rule = inline_rule::COUNT;
     int count = 0;          // COUNT: how many bytes
+    bool threaded = false;  // NO_RETURN, the address kept: a list of code addresses follows
+    // COUNT: the routine may also return to behind + branch_base + the
+    // byte at behind + branch_byte (-1: it does not).
+    int branch_byte = -1;
+    int branch_base = 0;
 };
+
+// The trials' budget. Measured: the test programs and the random images
+// of the benchmark use at most a few decodes per byte in trials; 64 leaves
+// room for images of many small gaps while bounding the worst shape.
+constexpr long TRIAL_WORK_PER_BYTE = 64;
 
 struct deep_work {
     const std::vector<uint8_t>& bytes;
@@ -55,11 +92,18 @@ struct deep_work {
     std::vector<uint32_t> pending_data;   // inline data that it found
     uint32_t trace_stamp = 0;
     std::vector<decoded_insn> insns;   // in the order found
+    std::vector<uint8_t> insn_removed;  // per instruction: taken back with its gap trial
+    std::vector<gap_trial> gap_trials;
     std::vector<deep_xref> xrefs;      // in the order found
     std::vector<deep_conflict> conflicts;
     std::vector<int32_t> entries;
     std::unordered_map<int32_t, inline_use> routines;  // by routine address, once analysed
+    std::vector<open_table> open_tables;  // dispatch tables without an index check
+    std::vector<trace_seed> later;        // candidates that closing tables put aside
     long decodes = 0;
+    // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
+    // each byte of the image.
+    long trial_budget = 0;
 
     deep_work(const std::vector<uint8_t>& image, int32_t image_offset);
 
@@ -100,15 +144,15 @@ struct deep_work {
     void add_conflict(int32_t start, int32_t last_address, const deep_claim& loser);
 };
 
+// An undocumented encoding that no program is written with (a duplicate,
+// a prefix that changes nothing): no reading starts on one by guess.
+inline bool unused_encoding(const decoded_insn& insn) {
+    return insn.undocumented && undocumented_kind_of(insn.row) != undocumented_kind::IN_USE;
+}
+
 // ---- The steps, in the order analyse_deep runs them ------------------------
 
 // entries.cpp: what the image is, and the entries that it declares.
-struct trace_seed {
-    int32_t address = 0;
-    deep_evidence evidence = deep_evidence::TRACE;
-    int32_t evidence_at = DEEP_NO_ADDRESS;
-    double confidence = 1.0;
-};
 deep_platform guess_platform(const deep_work& work, deep_platform asked);
 const char* platform_name(deep_platform platform);
 // The start, the --entry addresses and the control file's entries, then
@@ -126,7 +170,12 @@ struct trace_result {
     bool accepted = false;
     int insns = 0;
     int score = 0;  // gap_score.cpp's sum over the trial's instructions
+    int anchors = 0;  // its jumps and calls onto code found before it
 };
+// Takes back the gap trial `trial`: its bytes are unclaimed again and its
+// instructions leave the map.
+void retract_gap_trial(deep_work& work, int32_t trial);
+
 // What a trial's score must reach to be kept (a firm trace has none).
 // By default a trial needs no score: a candidate with evidence of its own
 // (a table's entry, a pushed address) is kept unless evidence speaks
@@ -134,6 +183,9 @@ struct trace_result {
 struct trial_bar {
     int min_score = INT_MIN;
     double min_share = 0.0;  // of its instruction count
+    // Without a jump or call onto code already found, the score must reach
+    // this instead.
+    int unanchored_min_score = INT_MIN;
 };
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
                         std::vector<trace_seed>& later, trial_bar bar = {});
@@ -148,6 +200,9 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
                          std::vector<trace_seed>& seeds);
 // Whether address is a plausible start of code for a table's entry.
 bool plausible_code_start(deep_work& work, int32_t address);
+// The tables of open_tables, each ended at the first entry whose target
+// does not trace as code; the number of entries taken.
+int close_open_tables(deep_work& work);
 // Pointer tables in what is still unclaimed, whose entries point at code
 // that the flow found.
 int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds);
@@ -175,6 +230,9 @@ int32_t inline_length(const deep_work& work, const inline_use& use, int32_t behi
 int find_fill(deep_work& work);
 int find_named_text(deep_work& work);
 int find_text(deep_work& work);
+// The length of a counted string at address (count byte included), or 0:
+// gap decoding starts no trial on one.
+int32_t counted_text_length(const deep_work& work, int32_t address);
 // The length of a string at address (terminator included) when it reads
 // as text; 0 otherwise. `named`: an instruction names it, which lowers the
 // bar.
@@ -183,6 +241,17 @@ int32_t text_length(const deep_work& work, int32_t address, bool named);
 // gap_score.cpp: how much an instruction looks like compiled or written
 // code, and the gap decoding that uses it.
 int insn_score(const deep_work& work, const decoded_insn& insn);
+// Whether the instruction jumps or calls onto the start of code found before.
+bool is_anchor(const deep_work& work, const decoded_insn& insn);
+// The stack along one path of a trial: what the path pushed and did not
+// pop yet, and the pops that found nothing of the path's.
+struct path_stack {
+    int depth = 0;
+    int unbalanced = 0;
+    int unread = 0;  // 8-bit registers (A B C D E H L, bit 0 up) loaded and not read since
+};
+int stack_score(const decoded_insn& insn, path_stack& stack);
+int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
 
 // region_resolve.cpp, cross_references.cpp, labels.cpp: the map.

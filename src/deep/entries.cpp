@@ -43,7 +43,7 @@ bool has_msx_header(const deep_work& work) {
 bool vector_is_plausible(deep_work& work, int32_t vector) {
     if (!work.contains(vector + 3) || work.one_value(vector, 4)) return false;
     decoded_insn insn;
-    return work.decode(vector, insn) && !insn.undocumented;
+    return work.decode(vector, insn) && !unused_encoding(insn);
 }
 
 void add_msx_header(deep_work& work, std::vector<trace_seed>& seeds) {

@@ -11,9 +11,21 @@
 // - for a trial only, flow onto a byte inside an instruction already kept
 //   (a firm trace keeps both readings: a jump onto an operand byte is the
 //   skip-byte idiom), or through an address that an earlier trial refuted.
-// A failed trial marks its instruction starts refuted, and a trial stops
-// at a refuted address: so each byte is decoded by at most one failed trial
-// and one kept reading, and the work stays linear in the image.
+// Where a trial meets evidence against it, the instruction that met it is
+// refuted, and so is every instruction that leads there without a choice:
+// those before it on its path, and the jump or call that started the path,
+// back to the seed. Claims only grow, so a refuted instruction stays wrong,
+// and a later trial that reaches it fails at once. A trial that fails by
+// its score alone refutes nothing (its instructions may belong to a
+// better trial). The trials of one analysis share a budget of decodes
+// (deep_work::trial_budget), so that no shape of image makes them
+// quadratic.
+//
+// A trial that fails only because its flow lands inside an instruction of
+// a reading that gap decoding kept on its score alone has evidence that the
+// gap reading lacks (a jump or call to that address): the gap reading is
+// taken back and the trial made again; when it still fails, the gap
+// reading is made again. Each gap reading is taken back at most once.
 
 #include "deep_work.h"
 
@@ -24,9 +36,14 @@ namespace {
 // JP (rr); 16 covers every form in the tests with room.
 constexpr size_t BLOCK_KEEP = 16;
 
+// A threaded list may hold numbers among its addresses (LIT 13): one word
+// in a row that is no code address stays in the list.
+constexpr int THREAD_LITERALS_MAX = 1;
+
 struct path_start {
     int32_t address;
     int32_t claim;
+    int32_t from;  // the instruction (index into insns_) that queued it; -1 for a seed
 };
 
 struct pending_claim {
@@ -40,7 +57,9 @@ public:
     tracer(deep_work& work, bool tentative, std::vector<trace_seed>& later)
         : w_(work), tentative_(tentative), later_(later) {
         stamp_ = ++w_.trace_stamp;
+        first_claim_ = static_cast<int32_t>(w_.claims.size());
     }
+    int32_t contested() const { return contested_; }
 
     trace_result run(const std::vector<trace_seed>& seeds, trial_bar bar);
 
@@ -50,14 +69,22 @@ private:
     std::vector<trace_seed>& later_;
     uint32_t stamp_;
     bool failed_ = false;
+    int32_t contested_ = -1;  // the gap trial whose instruction this trial ran into
+    int32_t first_claim_;     // the first claim this trace made
     int score_ = 0;
+    int anchors_ = 0;
     std::vector<path_start> queue_;
     std::vector<decoded_insn> insns_;
     std::vector<int32_t> insn_claims_;
+    std::vector<int32_t> insn_from_;  // per instruction: the one that leads to it, or -1
+    int32_t tail_ = -1;               // the last instruction of the path under way
+    path_stack stack_;                // the stack of the path under way (trials only)
     std::vector<deep_xref> xrefs_;
     std::vector<pending_claim> data_;
     std::vector<trace_seed> later_pending_;
     std::vector<decoded_insn> block_;
+    bool gap_seed_ = false;  // a trial of gap decoding: what it keeps may be taken back
+    trace_seed seed_;
 
     bool pending_start(int32_t a) const { return w_.pending_start[w_.index(a)] == stamp_; }
     bool pending_code(int32_t a) const { return w_.pending_code[w_.index(a)] == stamp_; }
@@ -76,9 +103,17 @@ private:
     // The address behind a call, or -1 when the flow does not come back.
     int32_t after_call(const decoded_insn& insn, int32_t claim);
     void take_dispatch(const decoded_insn& insn, int32_t claim);
+    // A call of a routine that is only JP (HL) (a compiler's way to call
+    // through a pointer): the dispatch is the caller's.
+    void take_called_dispatch(const decoded_insn& call, int32_t claim);
     void take_thread(int32_t list, int32_t call_at);
     void keep();
-    void refute();
+    // A trial met an instruction of the gap reading `held`: fails without
+    // refuting, as the instruction may yet be taken back.
+    bool contest(const deep_claim* held);
+    void record_gap_trial(size_t first_insn);
+    // A trial fails at the end of the path under way: refutes what leads there.
+    void fail();
 };
 
 int32_t tracer::new_claim(deep_evidence evidence, int32_t at, double confidence) {
@@ -92,7 +127,7 @@ int32_t tracer::new_claim(deep_evidence evidence, int32_t at, double confidence)
 
 void tracer::against(int32_t start, int32_t last, int32_t claim) {
     if (tentative_) {
-        failed_ = true;
+        fail();
         return;
     }
     if (w_.contains(start) && w_.contains(last)) w_.add_conflict(start, last, w_.claims[static_cast<size_t>(claim)]);
@@ -110,9 +145,17 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
         return false;
     }
     if (tentative_ && (held != nullptr || pending_code(a) || w_.refuted[w_.index(a)])) {
-        failed_ = true;
+        if (!contest(held)) fail();
         return false;
     }
+    return true;
+}
+
+bool tracer::contest(const deep_claim* held) {
+    if (held == nullptr || held->kind != deep_kind::CODE || held->trial < 0) return false;
+    if (w_.gap_trials[static_cast<size_t>(held->trial)].settled) return false;
+    contested_ = held->trial;
+    failed_ = true;
     return true;
 }
 
@@ -123,6 +166,7 @@ bool tracer::bytes_are_free(const decoded_insn& insn, int32_t claim) {
         bool data = (held != nullptr && held->kind != deep_kind::CODE) || pending_data(a);
         bool inside_code = held != nullptr || pending_start(a) || w_.starts_insn(a);
         if (data || (tentative_ && inside_code)) {
+            if (!data && contest(held)) return false;
             against(insn.address, last, claim);
             return false;
         }
@@ -174,9 +218,9 @@ void tracer::queue_target(const decoded_insn& insn, int32_t claim) {
     bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
     if (call) {
         const deep_claim& from = w_.claims[static_cast<size_t>(claim)];
-        queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence)});
+        queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence), tail_});
     } else {
-        queue_.push_back({insn.target, claim});
+        queue_.push_back({insn.target, claim, tail_});
     }
 }
 
@@ -186,7 +230,7 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
     const inline_use& use = routine_inline_use(w_, insn.target);
     if (!use.consumes) return behind;
     if (use.rule == inline_rule::NO_RETURN) {
-        if (!tentative_) take_thread(behind, insn.address);
+        if (use.threaded) take_thread(behind, insn.address);
         return -1;
     }
     int32_t length = inline_length(w_, use, behind);
@@ -195,6 +239,13 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
         return -1;
     }
     int32_t last = behind + length - 1;
+    if (use.branch_byte >= 0 && use.branch_byte < length) {
+        int32_t target = behind + use.branch_base + w_.at(behind + use.branch_byte);
+        if (w_.contains(target)) {
+            xrefs_.push_back({insn.address, target, deep_xref_kind::BRANCH});
+            queue_.push_back({target, claim, tail_});
+        }
+    }
     for (int32_t a = behind; a <= last; ++a) {
         if (w_.claimed(a) || pending_code(a)) return behind + length;  // read already: leave it
     }
@@ -214,22 +265,38 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
 // list; they are tried as code later, by trial.
 void tracer::take_thread(int32_t list, int32_t call_at) {
     int32_t a = list;
-    while (w_.contains(a + 1) && !w_.claimed(a) && !w_.claimed(a + 1) && !pending_code(a) &&
+    int32_t end = list;  // behind the last word that pointed at code
+    int literals = 0;    // words in a row that did not
+    while (w_.contains(a + 1) && !w_.claimed(a) && !w_.claimed(a + 1) && !pending_code(a) && !pending_data(a) &&
            (a == list || !w_.referenced[w_.index(a)])) {
         int32_t target = w_.word_at(a);
-        if (!w_.contains(target) || !plausible_code_start(w_, target)) break;
+        if (!w_.contains(target) || !plausible_code_start(w_, target)) {
+            // A word of a list may be a number (the argument of a literal);
+            // two in a row end the list.
+            if (++literals > THREAD_LITERALS_MAX || a == list) break;
+            a += 2;
+            continue;
+        }
+        literals = 0;
         xrefs_.push_back({a, target, deep_xref_kind::TABLE});
         later_pending_.push_back({target, deep_evidence::INLINE_DATA, a, 0.8});
         a += 2;
+        end = a;
     }
-    if (a == list) return;
+    if (end == list) return;
     deep_claim words;
     words.kind = deep_kind::POINTERS;
     words.evidence = deep_evidence::INLINE_DATA;
     words.evidence_at = call_at;
     words.confidence = 0.8;
-    data_.push_back({list, a - 1, w_.add_claim(words)});
-    for (int32_t b = list; b < a; ++b) w_.pending_data[w_.index(b)] = stamp_;
+    data_.push_back({list, end - 1, w_.add_claim(words)});
+    for (int32_t b = list; b < end; ++b) w_.pending_data[w_.index(b)] = stamp_;
+}
+
+void tracer::take_called_dispatch(const decoded_insn& call, int32_t claim) {
+    decoded_insn jump;
+    if (!w_.contains(call.target) || !w_.decode(call.target, jump) || jump.flow != insn_flow::JUMP_INDIRECT) return;
+    take_dispatch(jump, claim);
 }
 
 void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
@@ -239,7 +306,7 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
     case dispatch_guess::shape::CONSTANT:
         if (w_.contains(guess.base)) {
             xrefs_.push_back({insn.address, guess.base, deep_xref_kind::JUMP});
-            queue_.push_back({guess.base, claim});
+            queue_.push_back({guess.base, claim, tail_});
         }
         return;
     case dispatch_guess::shape::WORD_TABLE:
@@ -249,7 +316,7 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
         int step = guess.kind == dispatch_guess::shape::WORD_TABLE ? 2 : 3;
         take_dispatch_table(w_, guess.base, step, guess.count, insn.address, targets);
         for (const trace_seed& t : targets) {
-            queue_.push_back({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence)});
+            queue_.push_back({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence), tail_});
         }
         return;
     }
@@ -261,9 +328,16 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
 void tracer::follow_path(path_start start) {
     int32_t a = start.address;
     int32_t claim = start.claim;
+    tail_ = start.from;
+    stack_ = path_stack{};
     block_.clear();
     while (!failed_ && may_start_at(a, claim)) {
         decoded_insn insn;
+        if (tentative_ && w_.trial_budget <= 0) {
+            failed_ = true;  // out of budget: nothing learnt, nothing refuted
+            return;
+        }
+        if (tentative_) --w_.trial_budget;
         if (!w_.decode(a, insn)) {
             against(a, a, claim);
             return;
@@ -271,9 +345,14 @@ void tracer::follow_path(path_start start) {
         if (!bytes_are_free(insn, claim)) return;
         insns_.push_back(insn);
         insn_claims_.push_back(claim);
+        insn_from_.push_back(tail_);
+        tail_ = static_cast<int32_t>(insns_.size() - 1);
         w_.pending_start[w_.index(a)] = stamp_;
         for (int32_t b = a; b < a + insn.length && w_.contains(b); ++b) w_.pending_code[w_.index(b)] = stamp_;
-        if (tentative_) score_ += insn_score(w_, insn);
+        if (tentative_) {
+            score_ += insn_score(w_, insn) + stack_score(insn, stack_);
+            if (is_anchor(w_, insn)) ++anchors_;
+        }
         note_references(insn);
         if (block_.size() == BLOCK_KEEP) block_.erase(block_.begin());
         block_.push_back(insn);
@@ -290,6 +369,7 @@ void tracer::follow_path(path_start start) {
         case insn_flow::CALL_IF:
         case insn_flow::RESTART:
             queue_target(insn, claim);
+            take_called_dispatch(insn, claim);
             next = after_call(insn, claim);
             if (next < 0) return;
             break;
@@ -312,11 +392,13 @@ void tracer::follow_path(path_start start) {
 }
 
 void tracer::keep() {
+    size_t first_insn = w_.insns.size();
     for (size_t i = 0; i < insns_.size(); ++i) {
         const decoded_insn& insn = insns_[i];
         int32_t claim = insn_claims_[i];
         if (w_.starts_insn(insn.address)) continue;
         w_.insns.push_back(insn);
+        w_.insn_removed.push_back(0);
         w_.insn_start[w_.index(insn.address)] = 1;
         if (insn.undocumented) w_.claims[static_cast<size_t>(claim)].undocumented = true;
         int32_t last = insn.address + insn.length - 1;
@@ -325,21 +407,42 @@ void tracer::keep() {
     }
     for (const pending_claim& d : data_) w_.claim_bytes(d.start, d.last, d.claim);
     for (const deep_xref& x : xrefs_) w_.add_xref(x.from, x.to, x.kind);
+    if (tentative_ && gap_seed_) record_gap_trial(first_insn);
     later_.insert(later_.end(), later_pending_.begin(), later_pending_.end());
     insns_.clear();
     insn_claims_.clear();
+    insn_from_.clear();
     data_.clear();
     xrefs_.clear();
     later_pending_.clear();
 }
 
-void tracer::refute() {
-    for (const decoded_insn& insn : insns_) w_.refuted[w_.index(insn.address)] = 1;
+void tracer::record_gap_trial(size_t first_insn) {
+    gap_trial g;
+    g.first_claim = first_claim_;
+    g.end_claim = static_cast<int32_t>(w_.claims.size());
+    for (size_t i = first_insn; i < w_.insns.size(); ++i) g.insns.push_back(i);
+    for (const pending_claim& d : data_) g.data.push_back({d.start, d.last});
+    g.seed = seed_;
+    int32_t id = static_cast<int32_t>(w_.gap_trials.size());
+    for (int32_t c = g.first_claim; c < g.end_claim; ++c) w_.claims[static_cast<size_t>(c)].trial = id;
+    w_.gap_trials.push_back(std::move(g));
+}
+
+void tracer::fail() {
+    failed_ = true;
+    for (int32_t i = tail_; i >= 0; i = insn_from_[static_cast<size_t>(i)]) {
+        uint8_t& mark = w_.refuted[w_.index(insns_[static_cast<size_t>(i)].address)];
+        if (mark != 0) break;  // what leads here is marked already
+        mark = 1;
+    }
 }
 
 trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
+    gap_seed_ = seeds.size() == 1 && seeds[0].evidence == deep_evidence::GAP;
+    if (!seeds.empty()) seed_ = seeds[0];
     for (const trace_seed& s : seeds) {
-        queue_.push_back({s.address, new_claim(s.evidence, s.evidence_at, s.confidence)});
+        queue_.push_back({s.address, new_claim(s.evidence, s.evidence_at, s.confidence), -1});
     }
     while (!queue_.empty() && !failed_) {
         path_start next = queue_.back();
@@ -356,11 +459,12 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
         result.accepted = true;
         return result;
     }
+    result.anchors = anchors_;
     bool scores = score_ >= bar.min_score &&
-                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size()));
+                  (bar.min_share <= 0 || score_ >= bar.min_share * static_cast<double>(insns_.size())) &&
+                  (anchors_ > 0 || score_ >= bar.unanchored_min_score);
     result.accepted = !failed_ && !insns_.empty() && scores;
     if (result.accepted) keep();
-    else refute();
     return result;
 }
 
@@ -369,5 +473,41 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
                         std::vector<trace_seed>& later, trial_bar bar) {
     tracer t(work, tentative, later);
-    return t.run(seeds, bar);
+    trace_result result = t.run(seeds, bar);
+    if (result.accepted || t.contested() < 0) return result;
+    gap_trial& taken_back = work.gap_trials[static_cast<size_t>(t.contested())];
+    taken_back.settled = true;
+    trace_seed again = taken_back.seed;
+    retract_gap_trial(work, t.contested());
+    tracer retry(work, tentative, later);
+    result = retry.run(seeds, bar);
+    // Its bytes that the new reading left are decoded again in the next
+    // round of gap decoding.
+    if (result.accepted) return result;
+    std::vector<trace_seed> restored_later;
+    tracer restore(work, true, restored_later);
+    restore.run({again}, {});
+    if (!work.gap_trials.empty()) work.gap_trials.back().settled = true;
+    return result;
+}
+
+void retract_gap_trial(deep_work& work, int32_t trial) {
+    gap_trial& g = work.gap_trials[static_cast<size_t>(trial)];
+    for (size_t i : g.insns) {
+        const decoded_insn& insn = work.insns[i];
+        work.insn_removed[i] = 1;
+        work.insn_start[work.index(insn.address)] = 0;
+        for (int32_t a = insn.address; a < insn.address + insn.length && a <= work.last; ++a) {
+            int32_t c = work.claim_index(a);
+            if (c >= g.first_claim && c < g.end_claim) work.claim_of[work.index(a)] = -1;
+        }
+    }
+    for (const std::pair<int32_t, int32_t>& d : g.data) {
+        for (int32_t a = d.first; a <= d.second; ++a) {
+            int32_t c = work.claim_index(a);
+            if (c >= g.first_claim && c < g.end_claim) work.claim_of[work.index(a)] = -1;
+        }
+    }
+    g.insns.clear();
+    g.data.clear();
 }

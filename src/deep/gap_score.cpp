@@ -6,35 +6,88 @@
 // The score of a trial is the sum of its instructions' scores:
 // - +1 for an ordinary documented instruction;
 // - +3 for a jump, branch or call onto the start of an instruction that is
-//   already code (the trial fits the program around it);
+//   already code (the trial fits the program around it), and GAP_SCORE_MIN
+//   for a call of a routine known to take data behind its calls (CALL
+//   docolon in front of a word list, CALL print in front of a string):
+//   that shape alone is code;
 // - -1 for NOP (a gap of zeros decodes as a run of them);
+// - 0 for a jump, call or restart out of the image (a call of the system
+//   at best), -2 for a conditional jump out of it;
 // - -3 for HALT, RST 38H (erased memory, FF) and loads of a register into
 //   itself (LD B,B ...), which compiled or written code hardly ever holds;
-// - -4 for an undocumented instruction: a run of them, or of prefixes that
-//   change nothing, is a sign of data when nothing else leads there.
+// - -4 for an undocumented instruction that no program is written with (a
+//   duplicate encoding of a documented one, a prefix that changes
+//   nothing): a run of them is a sign of data when nothing else leads
+//   there; -1 for one that programs use (LD A,IXH, SLL, OUT (C),0);
+// - -3 for an instruction whose bytes, with the TEXT_WINDOW bytes in front
+//   of it, are all letters, digits, spaces or punctuation: text decodes as
+//   runs of LD r,r' that code hardly ever has.
+// - along each path of the trial, -4 for every POP after the first that
+//   finds nothing pushed on that path (one may take a return address;
+//   random bytes pop what nobody pushed), and -2 for LD SP,nn, which code
+//   does once, at its start.
+// No trial starts on a counted string (a count byte, then that many
+// characters, mostly letters), and an instruction of a trial that starts
+// on one scores -GAP_SCORE_MIN: the names of a dictionary stand between
+// code words, and a trial that runs through a name is reading a header.
+// - -3 for a load into a register that a load before it on the path wrote
+//   and nothing read since (LD L,(HL) / LD L,C): code does not throw away
+//   what it has just loaded; random bytes do.
 // A trial is kept when its score reaches GAP_SCORE_MIN and at least
-// GAP_SCORE_SHARE of its instruction count.
+// GAP_SCORE_SHARE of its instruction count, and GAP_UNANCHORED_SCORE_MIN
+// when it jumps or calls onto no code found before it.
+
+#include <cstring>
 
 #include "deep_work.h"
 
 namespace {
 
-// Measured on the random 64 KiB image of the benchmark and on the code of
-// the test programs' gaps: with a minimum of 8 and a share of one half, no
-// trial on random bytes was kept (they leave the image or fall into the
-// middle of instructions within a few branches), while routines of four
-// or more instructions that end in RET were.
+// Measured on the benchmark's programs (bench/accuracy): a minimum of 8
+// and a share of 0.6 gave the best recall at a precision of at least 98 %
+// over all of them (a share of 0.5: 97.3 % / 93.8 %; 0.6: 98.3 / 97.2;
+// 0.7: 98.6 / 95.8; 0.8: 99.1 / 94.0; a minimum of 10 or 12 at 0.6 cost
+// 1.3 and 6.1 points of recall).
 constexpr int GAP_SCORE_MIN = 8;
-constexpr double GAP_SCORE_SHARE = 0.5;
+constexpr double GAP_SCORE_SHARE = 0.6;
+// A trial that jumps or calls onto no code found before needs this score.
+// Measured on a kilobyte of random bytes between two routines and on the
+// benchmark's programs (bench/accuracy): with 8 (no difference), 14.1 % of
+// the random bytes became code and the benchmark's recall was 97.2 %; with
+// 12, 11.2 % and 96.7 %; with 16, 5.5 % and 93.2 %.
+constexpr int GAP_UNANCHORED_SCORE_MIN = 12;
 
 constexpr int ANCHOR_SCORE = 3;
+constexpr int TEXT_SCORE = -3;
+constexpr int STACK_SCORE = -4;
+// A count byte of 3 or more in front of as many characters; shorter ones
+// (1 or 2 letters behind a 1 or 2) are common in code.
+constexpr int32_t COUNTED_NAME_MIN = 3;
+constexpr int SET_STACK_SCORE = -2;
+constexpr int DEAD_LOAD_SCORE = -3;
+// Four characters in front: "Hello" decodes as five LD r,r'; from its
+// fifth character on, the reading scores as text.
+constexpr int32_t TEXT_WINDOW = 4;
 constexpr int NOP_SCORE = -1;
 constexpr int RARE_SCORE = -3;
 constexpr int UNDOCUMENTED_SCORE = -4;
+constexpr int IN_USE_SCORE = -1;
+constexpr int OUTSIDE_BRANCH_SCORE = -2;
 
 bool loads_itself(uint8_t opcode) {
     return opcode == 0x40 || opcode == 0x49 || opcode == 0x52 || opcode == 0x5B || opcode == 0x64 ||
            opcode == 0x6D || opcode == 0x7F;
+}
+
+bool texty(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == ' ' || b == '.' || b == ','; }
+
+bool reads_as_text(const deep_work& work, const decoded_insn& insn) {
+    int32_t first = insn.address - TEXT_WINDOW;
+    if (!work.contains(first)) return false;
+    for (int32_t a = first; a < insn.address + insn.length; ++a) {
+        if (!texty(work.at(a))) return false;
+    }
+    return true;
 }
 
 bool has_target(const decoded_insn& insn) {
@@ -44,23 +97,117 @@ bool has_target(const decoded_insn& insn) {
 
 }  // namespace
 
+bool is_anchor(const deep_work& work, const decoded_insn& insn) {
+    bool flows = has_target(insn) || insn.flow == insn_flow::RESTART;
+    return flows && work.contains(insn.target) && work.starts_insn(insn.target);
+}
+
 int insn_score(const deep_work& work, const decoded_insn& insn) {
-    if (insn.undocumented) return UNDOCUMENTED_SCORE;
+    if (insn.undocumented) {
+        return undocumented_kind_of(insn.row) == undocumented_kind::IN_USE ? IN_USE_SCORE : UNDOCUMENTED_SCORE;
+    }
+    if (reads_as_text(work, insn)) return TEXT_SCORE;
+    if (counted_text_length(work, insn.address) > COUNTED_NAME_MIN) return -GAP_SCORE_MIN;
     uint8_t opcode = work.at(insn.address);
     if (insn.length == 1 && opcode == 0x00) return NOP_SCORE;
     if (insn.flow == insn_flow::HALT || (insn.length == 1 && (loads_itself(opcode) || opcode == 0xFF))) {
         return RARE_SCORE;
     }
+    bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
+    if (call && work.contains(insn.target) && work.starts_insn(insn.target)) {
+        auto known = work.routines.find(insn.target);
+        if (known != work.routines.end() && known->second.consumes) return GAP_SCORE_MIN;
+    }
     if (has_target(insn) && work.contains(insn.target) && work.starts_insn(insn.target)) return ANCHOR_SCORE;
+    // A jump out of the image is a program's call of its system at best;
+    // a conditional one is rare, and a restart into nothing is no sign.
+    bool outside = (has_target(insn) || insn.flow == insn_flow::RESTART) && !work.contains(insn.target);
+    if (outside) return insn.flow == insn_flow::JUMP_IF ? OUTSIDE_BRANCH_SCORE : 0;
     return 1;
+}
+
+namespace {
+
+// The 8-bit registers by letter: A B C D E H L; -1 for anything else.
+int register_bit(char c) {
+    const char* letters = "ABCDEHL";
+    for (int i = 0; letters[i] != '\0'; ++i) {
+        if (letters[i] == c) return 1 << i;
+    }
+    return 0;
+}
+
+// The registers named in an operand text: "A", "(HL)", "DE", "(IX+*)" (none).
+int registers_in(const char* text, size_t length) {
+    int mask = 0;
+    for (size_t i = 0; i < length && text[i] != '\0'; ++i) {
+        char c = text[i];
+        bool index_register = (c == 'I' && i + 1 < length && (text[i + 1] == 'X' || text[i + 1] == 'Y'));
+        if (index_register) {
+            i += 1;
+            continue;
+        }
+        mask |= register_bit(c);
+    }
+    return mask;
+}
+
+constexpr int ALL_REGISTERS = 0x7F;
+
+}  // namespace
+
+int stack_score(const decoded_insn& insn, path_stack& stack) {
+    const char* pattern = decoded_row(insn.row).pattern;
+    if (pattern[0] == 'P' && pattern[1] == 'U') {  // PUSH
+        ++stack.depth;
+    } else if (pattern[0] == 'P' && pattern[1] == 'O') {  // POP
+        if (stack.depth > 0) --stack.depth;
+        else if (++stack.unbalanced >= 2) return STACK_SCORE;
+    } else if (insn.kind == OPK_WORD && pattern[3] == ' ' && pattern[5] == 'S' && pattern[6] == 'P') {
+        return SET_STACK_SCORE;  // LD SP,nn
+    }
+    return dead_load_score(insn, pattern, stack);
+}
+
+int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack) {
+    const char* ops = pattern + 5;
+    const char* comma = std::strchr(ops, ',');
+    bool load = pattern[0] == 'L' && pattern[1] == 'D' && pattern[2] == ' ';
+    // An 8-bit load into a register: LD r,x.
+    int target = load && comma != nullptr && comma == ops + 1 ? register_bit(ops[0]) : 0;
+    int reads;
+    if (target != 0) {
+        reads = registers_in(comma + 1, std::strlen(comma + 1));
+    } else if (insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART ||
+               insn.flow == insn_flow::RETURN || insn.flow == insn_flow::RETURN_IF ||
+               insn.flow == insn_flow::JUMP_INDIRECT) {
+        reads = ALL_REGISTERS;  // what the routine or the caller reads is not known
+    } else {
+        // Anything else reads the registers that it names, and A when it
+        // names one operand only (AND n, CP B, RLA...).
+        reads = registers_in(ops, std::strlen(ops)) | register_bit('A');
+        if (pattern[0] == 'E' && pattern[1] == 'X') reads = ALL_REGISTERS;  // EX DE,HL, EXX
+    }
+    stack.unread &= ~reads;
+    int score = (stack.unread & target) != 0 ? DEAD_LOAD_SCORE : 0;
+    if (target != 0) stack.unread |= target;
+    else if (!load) stack.unread = 0;  // written some other way, with flags: not counted
+    return score;
 }
 
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
     int kept = 0;
     for (int32_t p = work.offset; p <= work.last; ++p) {
         if (work.claimed(p) || work.refuted[work.index(p)]) continue;
-        trace_result r =
-            trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, {GAP_SCORE_MIN, GAP_SCORE_SHARE});
+        // A trial that starts on a counted string (a dictionary's name in
+        // front of its code) reads the name as code: start behind it.
+        int32_t counted = counted_text_length(work, p);
+        if (counted > 0) {
+            p += counted - 1;
+            continue;
+        }
+        trial_bar code_bar{GAP_SCORE_MIN, GAP_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN};
+        trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
         if (r.accepted) ++kept;
     }
     return kept;

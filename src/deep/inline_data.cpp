@@ -3,13 +3,17 @@
 // through it consumes the bytes behind each call of it. What it does with
 // the address afterwards says where the flow goes on:
 // - it gives the address back (PUSH rr then RET, JP (rr), EX (SP),HL then
-//   RET): the code goes on behind the data; the data's length is the
+//   RET): the code goes on behind the data (and, when it adds a byte of the
+//   data to the address first, also that far on: a branch whose distance
+//   the caller gives); the data's length is the
 //   count of steps the routine takes over it, or, when it reads in a
 //   loop, the string convention that the loop tests (a 0 byte, a '$',
 //   bit 7, or a count byte read first);
 // - it keeps the address (stores it, moves it to another register, drops
-//   it): the call never returns there, as a threaded-code interpreter's
-//   entry does not, and nothing behind the call is code by this call.
+//   it): the call never returns there, and nothing behind the call is code
+//   by this call. When it stores or moves the address (a threaded-code
+//   interpreter's entry keeps it as its instruction pointer), the words
+//   behind the call are a list of code addresses.
 // The routine is walked along its straight line (unconditional jumps
 // followed, conditional ones not), for at most ROUTINE_WALK_MAX
 // instructions, with one level of the calls it makes while it holds the
@@ -42,6 +46,10 @@ struct reader_facts {
     bool bit7_test = false;
     bool count_byte = false;
     bool pushed_back = false;
+    bool stored = false;  // copied to memory or to another pair: kept alive
+    int relative_byte = -1;  // the data byte read into C or E and added to the address
+    bool added = false;      // on this path, that byte was added
+    int relative_steps = -1; // steps over the data on the path that added it, when it gave the address back
     ending end = ending::OPEN;
 };
 
@@ -72,6 +80,18 @@ bool reads_through(const char* ops, const char* reg) {
     return at != nullptr && at != ops;  // "A,(HL)", not the store "(HL),A"
 }
 
+// LD (nn),HL, LD (IX+d),L, LD B,H: the address, or a half of it, is
+// copied somewhere it stays.
+bool copies_address(const char* ops, const char* reg) {
+    const char* comma = std::strchr(ops, ',');
+    if (comma == nullptr || reg[0] == '-') return false;
+    const char* source = comma + 1;
+    if (std::strcmp(source, reg) == 0) return ops[0] == '(';
+    bool half = (source[0] == reg[0] || source[0] == reg[1]) && source[1] == '\0' && std::strcmp(reg, "IX") != 0 &&
+                std::strcmp(reg, "IY") != 0;
+    return half;
+}
+
 bool is_pair(const char* name) {
     return is(name, "HL") || is(name, "DE") || is(name, "BC") || is(name, "IX") || is(name, "IY");
 }
@@ -83,6 +103,8 @@ struct walk_point {
     bool taken = false;
     bool via_exchange = false;
     bool pushed_back = false;
+    int steps = 0;
+    bool added = false;
     char reg[3] = {};
 };
 
@@ -127,6 +149,8 @@ walk_point routine_walker::here(int32_t a) const {
     p.taken = f_.taken;
     p.via_exchange = f_.via_exchange;
     p.pushed_back = f_.pushed_back;
+    p.steps = f_.steps;
+    p.added = f_.added;
     std::memcpy(p.reg, f_.reg, sizeof p.reg);
     return p;
 }
@@ -136,11 +160,14 @@ void routine_walker::resume(const walk_point& p) {
     f_.taken = p.taken;
     f_.via_exchange = p.via_exchange;
     f_.pushed_back = p.pushed_back;
+    f_.steps = p.steps;
+    f_.added = p.added;
     std::memcpy(f_.reg, p.reg, sizeof f_.reg);
 }
 
 void routine_walker::give_back(bool given) {
     if (given && !given_back_) steps_at_give_back_ = f_.steps;
+    if (given && f_.added && f_.relative_steps < 0) f_.relative_steps = f_.steps;
     if (given) given_back_ = true;
     else kept_ = true;
 }
@@ -170,8 +197,16 @@ void routine_walker::after_taking(const parsed_row& p, const decoded_insn& insn,
     if (reads_through(p.ops, f_.reg) || one_operand_read) {
         ++f_.reads;
         if (f_.reads == 1 && f_.steps == 0 && begins(p.ops, "B,")) f_.count_byte = true;
+        if (is(m, "LD") && (begins(p.ops, "C,") || begins(p.ops, "E,")) && f_.relative_byte < 0) {
+            f_.relative_byte = f_.steps;
+        }
     }
     if (is(m, "INC") && is(p.ops, f_.reg)) ++f_.steps;
+    // ADD HL,BC after LD C,(HL): the address moves on by the byte read (a
+    // branch whose distance stands behind the call).
+    if (is(m, "ADD") && f_.relative_byte >= 0 && is(f_.reg, "HL") && (is(p.ops, "HL,BC") || is(p.ops, "HL,DE"))) {
+        f_.added = true;
+    }
     if (is(m, "EX") && is(p.ops, "DE,HL")) {
         if (is(f_.reg, "HL")) std::memcpy(f_.reg, "DE", 2);
         else if (is(f_.reg, "DE")) std::memcpy(f_.reg, "HL", 2);
@@ -187,12 +222,17 @@ void routine_walker::after_taking(const parsed_row& p, const decoded_insn& insn,
     if ((is(m, "JP") || is(m, "RET") || is(m, "JR")) && (begins(p.ops, "M") || begins(p.ops, "P,"))) {
         f_.bit7_test = true;
     }
+    if (is(m, "LD") && copies_address(p.ops, f_.reg)) f_.stored = true;
     if (is(m, "PUSH")) {
         if (is(p.ops, f_.reg) && stack_ == 0) f_.pushed_back = true;
         else ++stack_;
     } else if (is(m, "POP")) {
-        if (stack_ > 0) --stack_;
-        else if (f_.pushed_back) f_.pushed_back = false;
+        if (stack_ > 0) {
+            --stack_;
+        } else if (f_.pushed_back) {
+            f_.pushed_back = false;  // PUSH HL / POP IX: moved to another pair
+            f_.stored = true;
+        }
     } else if (is(m, "EX") && begins(p.ops, "(SP),") && stack_ == 0 && f_.via_exchange && is(p.ops + 5, f_.reg)) {
         f_.pushed_back = !f_.pushed_back;
     } else if (is(m, "LD") && begins(p.ops, f_.reg) && p.ops[2] == ',') {
@@ -304,6 +344,7 @@ inline_use decide(const reader_facts& f) {
     if (f.end == ending::KEPT) {
         use.consumes = true;
         use.rule = inline_rule::NO_RETURN;
+        use.threaded = f.stored;
         return use;
     }
     if (f.reads == 0 && f.steps == 0) return use;
@@ -315,6 +356,10 @@ inline_use decide(const reader_facts& f) {
         }
         use.rule = inline_rule::COUNT;
         use.count = f.steps;
+        if (f.relative_steps >= 0) {
+            use.branch_byte = f.relative_byte;
+            use.branch_base = f.relative_steps;
+        }
     } else if (f.count_byte) {
         use.rule = inline_rule::COUNT_BYTE;
     } else if (f.dollar_test) {

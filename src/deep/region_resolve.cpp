@@ -35,7 +35,10 @@ void resolve_regions(const deep_work& work, deep_map& map) {
         map.regions.push_back(r);
         a = b;
     }
-    map.insns = work.insns;
+    map.insns.clear();
+    for (size_t i = 0; i < work.insns.size(); ++i) {
+        if (!work.insn_removed[i]) map.insns.push_back(work.insns[i]);
+    }
     std::stable_sort(map.insns.begin(), map.insns.end(),
                      [](const decoded_insn& x, const decoded_insn& y) { return x.address < y.address; });
     map.conflicts = work.conflicts;

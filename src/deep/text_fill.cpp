@@ -35,6 +35,8 @@ constexpr uint8_t TAB = 0x09;
 
 bool printable(uint8_t b) { return b >= 0x20 && b < 0x7F; }
 bool in_text(uint8_t b) { return printable(b) || b == CR || b == LF || b == TAB; }
+// Unnamed text has no tabs: code has many 09 bytes (ADD HL,BC).
+bool in_unnamed_text(uint8_t b) { return printable(b) || b == CR || b == LF; }
 bool letter_or_space(uint8_t b) {
     return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == ' ' || b == '\'' || b == ',' || b == '.';
 }
@@ -62,7 +64,15 @@ int32_t counted_length(const deep_work& work, int32_t address) {
 // length whatever the verdict, so that a scan can step over it.
 int32_t terminated_length(const deep_work& work, int32_t address, bool named, int32_t& run) {
     run = 0;
-    while (work.contains(address + run) && in_text(work.at(address + run))) ++run;
+    while (work.contains(address + run) && (named ? in_text(work.at(address + run)) : in_unnamed_text(work.at(address + run)))) {
+        // A string that an instruction names ends at its first '$' (the
+        // strings of a CP/M program's print call end so).
+        if (named && work.at(address + run) == '$') {
+            ++run;
+            break;
+        }
+        ++run;
+    }
     int32_t min_run = named ? NAMED_TEXT_MIN_RUN : TEXT_MIN_RUN;
     int32_t end = address + run;
     int32_t length = 0;
@@ -138,6 +148,8 @@ int find_named_text(deep_work& work) {
     }
     return found;
 }
+
+int32_t counted_text_length(const deep_work& work, int32_t address) { return counted_length(work, address); }
 
 int find_text(deep_work& work) {
     int found = 0;

@@ -12,6 +12,11 @@
 namespace {
 
 constexpr int32_t Z80_LAST_ADDRESS = 0xFFFF;
+// The last address that tamarind's options can name. An image at a high
+// offset can run past it (FFFF0 with more than 16 bytes); the map is cut
+// there, in every format: a region that runs past ends at it, and regions
+// and labels behind it are left out.
+constexpr int32_t MAP_LAST_ADDRESS = 0xFFFFF;
 
 // "00" to "99".
 struct decimal_pairs_table {
@@ -94,9 +99,19 @@ struct text_out {
         if (value) text("true");
         else text("false");
     }
+    // The listing's name: the letter and the low 16 bits of the address.
     void name(const map_label& label) {
         put(label.letter);
         hex(static_cast<uint32_t>(label.address) & 0xFFFFu, 4, true);
+    }
+    // A name that no other address shares: the listing's name up to FFFF,
+    // and above it the letter and all five digits, so that the bank (the
+    // digit in front of the low 16 bits) is part of the name: L11234 beside
+    // L1234. The value stays the listing's, the low 16 bits, which is what
+    // the processor sees and all that pasmo keeps.
+    void banked_name(const map_label& label) {
+        put(label.letter);
+        hex(static_cast<uint32_t>(label.address), 4, true);
     }
 };
 
@@ -113,22 +128,41 @@ const char* kind_text(region_kind kind) { return kind == region_kind::CODE ? "co
 const char* found_by_text(const map_region& r) { return r.by_detail ? "detail" : "trace"; }
 const char* placed_text(label_place placed) { return placed == label_place::BODY ? "body" : "equ"; }
 
-// The labels whose name comes first, in order: `with` is called for each.
-// Two block rows with one start, or two addresses with the same low 16
-// bits, give one name; a bitmap of the names seen finds the repeats.
+// The regions up to MAP_LAST_ADDRESS, the last one cut there, in address
+// order: `with(region, first)` for each.
 template <typename F>
-void for_each_named_label(F with) {
-    static uint8_t seen[2][0x10000 / 8];
-    std::memset(seen, 0, sizeof seen);
+void for_each_region(F with) {
+    for (int i = 0; i < the_map.region_count; ++i) {
+        map_region r = the_map.regions[i];
+        if (r.start > MAP_LAST_ADDRESS) return;
+        if (r.last > MAP_LAST_ADDRESS) r.last = MAP_LAST_ADDRESS;
+        with(r, i == 0);
+    }
+}
+
+// The labels up to MAP_LAST_ADDRESS, in address order: `with(label, first)`
+// for each.
+template <typename F>
+void for_each_label(F with) {
     for (int i = 0; i < the_map.label_count; ++i) {
         const map_label& label = the_map.labels[i];
-        int letter = label.letter == 'L' ? 0 : 1;
-        unsigned low = static_cast<unsigned>(label.address) & 0xFFFFu;
-        uint8_t bit = static_cast<uint8_t>(1u << (low & 7));
-        if (seen[letter][low >> 3] & bit) continue;
-        seen[letter][low >> 3] = static_cast<uint8_t>(seen[letter][low >> 3] | bit);
-        with(label);
+        if (label.address > MAP_LAST_ADDRESS) return;
+        with(label, i == 0);
     }
+}
+
+// Each label once: two block rows with one start give two labels of one
+// address, side by side since the labels are ordered by address and then
+// letter.
+template <typename F>
+void for_each_distinct_label(F with) {
+    const map_label* previous = nullptr;
+    for_each_label([&](const map_label& label, bool) {
+        if (previous == nullptr || previous->address != label.address || previous->letter != label.letter) {
+            with(label);
+        }
+        previous = &label;
+    });
 }
 
 // The JSON map's members before its arrays: the format and the run.
@@ -150,10 +184,11 @@ void write_json_header(text_out& t) {
 // "regions": one object a line; an empty array stays on one line.
 void write_json_regions(text_out& t) {
     t.text(",\n  \"regions\": [");
-    for (int i = 0; i < the_map.region_count; ++i) {
-        const map_region& r = the_map.regions[i];
+    bool any = false;
+    for_each_region([&t, &any](const map_region& r, bool first) {
+        any = true;
         t.line_room();
-        t.text(i == 0 ? "\n    {\"start\": " : ",\n    {\"start\": ");
+        t.text(first ? "\n    {\"start\": " : ",\n    {\"start\": ");
         t.decimal(r.start);
         t.text(", \"last\": ");
         t.decimal(r.last);
@@ -167,17 +202,18 @@ void write_json_regions(text_out& t) {
         }
         if (r.fill_suspect) t.text(", \"suspect\": \"fill\"");
         t.put('}');
-    }
+    });
     t.line_room();
-    t.text(the_map.region_count > 0 ? "\n  ],\n  \"labels\": [" : "],\n  \"labels\": [");
+    t.text(any ? "\n  ],\n  \"labels\": [" : "],\n  \"labels\": [");
 }
 
 // The objects of "labels", whose opening the regions wrote, and its end.
 void write_json_labels(text_out& t) {
-    for (int i = 0; i < the_map.label_count; ++i) {
-        const map_label& label = the_map.labels[i];
+    bool any = false;
+    for_each_label([&t, &any](const map_label& label, bool first) {
+        any = true;
         t.line_room();
-        t.text(i == 0 ? "\n    {\"name\": \"" : ",\n    {\"name\": \"");
+        t.text(first ? "\n    {\"name\": \"" : ",\n    {\"name\": \"");
         t.name(label);
         t.text("\", \"address\": ");
         t.decimal(label.address);
@@ -186,9 +222,9 @@ void write_json_labels(text_out& t) {
         t.text("\", \"placed\": \"");
         t.text(placed_text(label.placed));
         t.text("\"}");
-    }
+    });
     t.line_room();
-    t.text(the_map.label_count > 0 ? "\n  ],\n" : "],\n");
+    t.text(any ? "\n  ],\n" : "],\n");
 }
 
 }  // namespace
@@ -213,8 +249,7 @@ bool write_json_map(FILE* out, FILE*) {
 
 bool write_tsv_map(FILE* out, FILE*) {
     text_out& t = begin_text(out);
-    for (int i = 0; i < the_map.region_count; ++i) {
-        const map_region& r = the_map.regions[i];
+    for_each_region([&t](const map_region& r, bool) {
         t.line_room();
         t.hex(static_cast<uint32_t>(r.start), 4, true);
         t.put('\t');
@@ -225,7 +260,7 @@ bool write_tsv_map(FILE* out, FILE*) {
         t.text(r.kind == region_kind::CODE ? found_by_text(r) : "-");
         t.put('\t');
         t.text(r.fill_suspect ? "fill\n" : "-\n");
-    }
+    });
     t.flush();
     return true;
 }
@@ -246,8 +281,7 @@ bool write_z80dasm_blocks(FILE* out, FILE* err) {
     text_out& t = begin_text(out);
     t.line_room();
     t.text("; code and data blocks of tamarind's analysis, for z80dasm -b\n");
-    for (int i = 0; i < the_map.region_count; ++i) {
-        const map_region& r = the_map.regions[i];
+    for_each_region([&t](const map_region& r, bool) {
         bool code = r.kind == region_kind::CODE;
         uint32_t start = static_cast<uint32_t>(r.start);
         // Unlabeled: the labels come from the symbol file, as the listing
@@ -260,7 +294,7 @@ bool write_z80dasm_blocks(FILE* out, FILE* err) {
         t.text(" unlabeled last 0x");
         t.hex(static_cast<uint32_t>(r.last), 4, false);
         t.text(code ? " type code\n" : " type bytedata\n");
-    }
+    });
     t.flush();
     return true;
 }
@@ -269,7 +303,14 @@ bool write_z80dasm_symbols(FILE* out, FILE*) {
     text_out& t = begin_text(out);
     t.line_room();
     t.text("; labels of tamarind's analysis, for z80dasm -S\n");
-    for_each_named_label([&t](const map_label& label) {
+    // z80dasm 1.1.6 writes a symbol at the address just behind the image
+    // twice, as an equ line and as a label behind the last byte, and an
+    // assembler stops on the second definition. Left out, the operands
+    // that name it are written as numbers, which assemble to the same
+    // bytes. A label above FFFF has no place in z80dasm's 16-bit listing.
+    const int32_t behind_image = the_map.image_last + 1;
+    for_each_distinct_label([&t, behind_image](const map_label& label) {
+        if (label.address == behind_image || label.address > Z80_LAST_ADDRESS) return;
         t.line_room();
         t.name(label);
         t.text(": equ 0x");
@@ -282,9 +323,9 @@ bool write_z80dasm_symbols(FILE* out, FILE*) {
 
 bool write_sym_map(FILE* out, FILE*) {
     text_out& t = begin_text(out);
-    for_each_named_label([&t](const map_label& label) {
+    for_each_distinct_label([&t](const map_label& label) {
         t.line_room();
-        t.name(label);
+        t.banked_name(label);
         t.text(":\tEQU\t0");
         t.hex(static_cast<uint32_t>(label.address) & 0xFFFFu, 4, true);
         t.text("H\n");

@@ -206,6 +206,7 @@ void init_map_model() {
     the_map.offset = 0;
     the_map.start = 0;
     the_map.end = NO_ADDRESS;
+    the_map.image_last = -1;
     the_map.detail = false;
     the_map.region_count = 0;
     the_map.label_count = 0;
@@ -224,6 +225,7 @@ map_failure build_map(FILE* image, const char* image_name, int32_t offset, int32
     int64_t image_last = 0;
     map_failure failure = image_last_address(image, offset, image_last);
     if (failure != map_failure::NONE) return failure;
+    the_map.image_last = static_cast<int32_t>(image_last);
     FILE* sink = std::fopen("/dev/null", "wb");
     if (sink == nullptr) return map_failure::SINK_FAILED;
     FILE* console_before = console_out;

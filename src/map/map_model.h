@@ -42,6 +42,7 @@ struct map_model {
     int32_t offset;
     int32_t start;
     int32_t end;          // 0x7FFFFFFF: no end address
+    int32_t image_last;   // the address of the image's last byte (offset + size - 1)
     bool detail;
     map_region regions[MAP_REGION_ROWS];  // in address order
     int region_count;

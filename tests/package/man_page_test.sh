@@ -47,6 +47,34 @@ for option in $options; do
   grep -q "^       $option" "$tmp/options.txt" || fail "option $option has no entry in OPTIONS"
 done
 
+# Under a locale of ASCII, man drops the Japanese characters: every message
+# of the table must still have a heading there, its own text when it is
+# ASCII and its English otherwise, as one line of DIAGNOSTICS.
+table="$(dirname "$page")/diagnostics.tsv"
+LANG=C LC_ALL=C MANWIDTH=120 man -l "$page" 2>/dev/null | sed 's/.\x08//g' |
+  sed -n '/^DIAGNOSTICS$/,/^FILES$/p' >"$tmp/ascii_diagnostics.txt"
+messages=0
+headed=0
+while IFS=$'\t' read -r key text status meaning todo; do
+  case "$key" in '#'* | '') continue ;; esac
+  messages=$((messages + 1))
+  # The page adds "The run goes on." to the entry of a message with no exit
+  # status; its meaning must not say so again.
+  if [ "$status" = - ] && grep -q 'goes on' <<<"$meaning $todo"; then
+    fail "the entry of $key says twice that the run goes on"
+  fi
+  heading="$text"
+  if LC_ALL=C grep -q '[^ -~]' <<<"$text"; then
+    heading="$(grep -o '"[^"]*"' <<<"$meaning" | head -n 1)"
+  fi
+  if grep -qxF -- "       $heading" "$tmp/ascii_diagnostics.txt"; then
+    headed=$((headed + 1))
+  else
+    fail "under LANG=C, no heading for the message $key ($heading)"
+  fi
+done <"$table"
+[ "$messages" -ge 30 ] || fail "only $messages messages read from $table"
+
 # man-db's parser of the NAME section, as mandb uses it for whatis.
 whatis_line="$(lexgrog "$page" 2>&1 || true)"
 case "$whatis_line" in
@@ -57,4 +85,5 @@ esac
 if [ "$failures" -gt 0 ]; then
   exit 1
 fi
-echo "man page: no warning, $(wc -l <"$tmp/plain.txt") lines, options: $(echo $options)"
+echo "man page: no warning, $(wc -l <"$tmp/plain.txt") lines, options: $(echo $options);" \
+  "under LANG=C $headed of $messages messages have a heading"

@@ -1,0 +1,124 @@
+// Data kinds and gap decoding: text (named by an instruction, ended as
+// strings end, counted), fill, code taken from a gap by its score, and the
+// readings that must not be taken (short printable runs, random bytes,
+// undocumented encodings nothing leads to).
+
+#include "deep_fixture.h"
+
+namespace {
+
+const char DATA_KINDS[] = R"(
+        ORG 8000h
+main:   LD DE,prompt
+        CALL show
+        CALL known
+        HALT
+show:   LD A,(DE)
+        OUT (1),A
+        RET
+known:  LD A,4
+        OUT (2),A
+        RET
+prompt: DB "Y?$"
+banner: DB "Press any key",0
+name:   DB 5,"HELLO"
+pad:    DS 32,0FFh
+orphan: LD HL,9000h
+        LD A,(HL)
+        INC A
+        LD (HL),A
+        CALL known
+        LD B,A
+        RET
+short:  DB "AB",0
+        DB 0
+)";
+
+TEST(DeepData, TextFillAndGapCodeEachWithTheirEvidence) {
+    deep_run run = assemble_and_analyse(DATA_KINDS, 0x8000);
+    // Named by LD DE: even three characters are text.
+    EXPECT_DEEP_REGION(run, "prompt", deep_kind::TEXT, deep_evidence::TEXT, 0.85, 0.95);
+    EXPECT_EQ(run.region("prompt").evidence_at, run.at("main"));
+    EXPECT_EQ(run.region("prompt").last, run.at("banner") - 1);
+    // Unnamed, ended by 0.
+    EXPECT_DEEP_REGION(run, "banner", deep_kind::TEXT, deep_evidence::TEXT, 0.75, 0.85);
+    EXPECT_EQ(run.region("banner").last, run.at("name") - 1);
+    // A count byte and the characters it counts.
+    EXPECT_DEEP_REGION(run, "name", deep_kind::TEXT, deep_evidence::TEXT, 0.65, 0.75);
+    EXPECT_EQ(run.region("name").last, run.at("pad") - 1);
+    EXPECT_DEEP_REGION(run, "pad", deep_kind::FILL, deep_evidence::FILL, 0.85, 0.95);
+    EXPECT_EQ(run.region("pad").last, run.at("orphan") - 1);
+    // Nothing leads to `orphan`; it is taken by its score (it calls code
+    // that the flow found), at a lower confidence than traced code.
+    EXPECT_DEEP_REGION(run, "orphan", deep_kind::CODE, deep_evidence::GAP, 0.5, 0.7);
+    EXPECT_LT(run.region("orphan").confidence, run.region("known").confidence);
+    // Two letters and a 0 that nothing names are no text.
+    EXPECT_NE(run.region("short").kind, deep_kind::TEXT);
+    EXPECT_FALSE(run.is_code("short"));
+}
+
+TEST(DeepData, CodeWhoseBytesArePrintableStaysCode) {
+    // LD HL,"AB" / LD DE,"CD" / LD BC,"EF" ... is printable from end to end.
+    deep_run run = assemble_and_analyse(R"(
+        ORG 8000h
+main:   LD HL,4241h
+        LD DE,4443h
+        LD BC,4645h
+        LD A,'G'
+        LD (HL),A
+        JR main
+)", 0x8000);
+    EXPECT_DEEP_REGION(run, "main", deep_kind::CODE, deep_evidence::ENTRY, 1.0, 1.0);
+    EXPECT_EQ(run.region("main").last, static_cast<int32_t>(run.map.end));
+}
+
+// Bytes of a linear congruential generator behind a routine that the flow
+// finds: a gap that nothing claims, of `count` bytes and a 0.
+std::string noise_program(int count) {
+    std::string source = "        ORG 8000h\nmain:   CALL work\n        HALT\nwork:   LD A,1\n        RET\nnoise:  DB ";
+    uint32_t x = 12345;
+    for (int i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        source += std::to_string((x >> 16) & 0xFF) + (i % 16 == 15 ? "\n        DB " : ",");
+    }
+    source += "0\nlast:   DB 0\n";
+    return source;
+}
+
+TEST(DeepData, RandomBytesInAGapAreRarelyTakenForCode) {
+    // Measured: none of 193 bytes, 115 of 1025 (11.2 %, gap readings and
+    // what they call); without the bar for trials that lead to no known
+    // code, 15 and 144.
+    struct noise_case {
+        int bytes;
+        int most_taken;
+    };
+    for (noise_case c : {noise_case{192, 8}, noise_case{1024, 1024 / 8}}) {
+        deep_run run = assemble_and_analyse(noise_program(c.bytes), 0x8000);
+        int taken = run.code_bytes(run.at("noise"), run.at("last"));
+        EXPECT_LE(taken, c.most_taken) << taken << " of " << c.bytes << " bytes of noise read as code";
+    }
+}
+
+TEST(DeepData, UndocumentedEncodingsNothingLeadsToAreData) {
+    // Prefixes that change nothing and ED duplicates: decodable, never code
+    // by guess. The routine that the flow reaches through LD A,IXH is code
+    // and says that it needs an undocumented instruction.
+    deep_run run = assemble_and_analyse(R"(
+        ORG 8000h
+main:   CALL halves
+idle:   JR idle
+halves: LD IX,1234h
+        DB 0DDh,7Ch     ; LD A,IXH
+        OUT (1),A
+        RET
+junk:   DB 0DDh,0DDh,0FDh,0DDh,0EDh,4Ch,0EDh,54h,0DDh,0DDh,0FDh,0EDh,5Ch,0DDh,00h,0C9h
+last:   DB 0
+)", 0x8000);
+    EXPECT_TRUE(run.is_code("halves"));
+    EXPECT_TRUE(run.region("halves").undocumented);
+    EXPECT_FALSE(run.region("main").undocumented);
+    EXPECT_EQ(run.code_bytes(run.at("junk"), run.at("last") - 1), 0);
+}
+
+}  // namespace
