@@ -96,7 +96,7 @@ TEST(AsmListing, ProgramNamesWhatIsReferredToAndLaysOutEachKind) {
         EXPECT_TRUE(contains(listing, e.part)) << e.why << ": " << e.part << "\n" << listing;
     }
     EXPECT_FALSE(contains(listing, "0110:")) << "no label for the constant\n" << listing;
-    EXPECT_FALSE(contains(listing, "D0129")) << "nothing refers to the fill\n" << listing;
+    EXPECT_FALSE(contains(listing, "M0129")) << "nothing refers to the fill\n" << listing;
 }
 
 // Data lines hold up to 16 bytes and are cut where a label falls; the
@@ -118,7 +118,7 @@ TEST(AsmListing, DataLinesAreCutAtSixteenBytesAndAtLabels) {
     for (const asm_line& line : listing.lines) {
         if (line.kind == asm_line_kind::DATA) data.emplace_back(line.address, line.byte_count);
         if (line.kind == asm_line_kind::DATA && line.address == 0x8024) {
-            EXPECT_EQ(line.label, "D8024");
+            EXPECT_EQ(line.label, "M8024");
         }
     }
     std::vector<std::pair<int32_t, int>> expected = {{0x8003, 16}, {0x8013, 16}, {0x8023, 1}, {0x8024, 16},

@@ -90,7 +90,7 @@ TEST(HtmlCommandLine, ARefusedRunLeavesEveryFileAsItWas) {
     // The format belongs to the deep analysis.
     ProcessResult r = run_tamarind_map(dir.path(), {"-o", "100", "-f", "html", "--output", "page.html", "t.com"});
     EXPECT_EQ(r.exit_status, 2);
-    EXPECT_NE(r.errors.find("go with the deep analysis (--deep)"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("--format=html goes with --deep"), std::string::npos) << r.errors;
     EXPECT_EQ(read_file(dir.file("page.html")), "precious page\n");
 }
 

@@ -17,45 +17,11 @@
 
 #include "decode.h"
 #include "listing_check.h"
+#include "listing_check_runner.h"
 #include "reassembly_cases.h"
 #include "test_support.h"
 
 namespace {
-
-struct check_result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string drain(FILE* stream, char*& buffer, size_t& size) {
-    std::fclose(stream);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
-
-check_result check_files(const std::string& listing_path, const std::string& image_path, int32_t offset,
-                         int32_t start, int32_t end = 0x7FFFFFFF, const char* assembler = nullptr) {
-    check_options options;
-    options.listing_path = listing_path.c_str();
-    options.image_path = image_path.c_str();
-    options.offset = offset;
-    options.start = start;
-    options.end = end;
-    options.assembler = assembler;
-    char* out_buf = nullptr;
-    char* err_buf = nullptr;
-    size_t out_size = 0;
-    size_t err_size = 0;
-    FILE* out = ::open_memstream(&out_buf, &out_size);
-    FILE* err = ::open_memstream(&err_buf, &err_size);
-    check_result result;
-    result.status = check_listing(options, out, err);
-    result.out = drain(out, out_buf, out_size);
-    result.err = drain(err, err_buf, err_size);
-    return result;
-}
 
 // Checks a listing text against an image, both written to a fresh folder.
 check_result check_text(const std::string& listing, const Bytes& image, int32_t offset, int32_t start,
@@ -309,8 +275,10 @@ TEST(ListingCheck, GoldenListingsAgreeWithTheirImages) {
     EXPECT_NE(uncut.out.find("the listing ends at"), std::string::npos) << uncut.out;
 }
 
-// A listing that is not one tamarind writes stops the check with the line
-// and what was expected there: exit status 2, nothing on the verdict stream.
+// A line that the check cannot read, in tamarind's form or in any form the
+// assemblers read, stops the check with the line and what was expected
+// there: exit status 2, nothing on the verdict stream. (The edits that the
+// assemblers do read are judged in asm_listing_check_test.cpp.)
 TEST(ListingCheck, ALineItCannotParseIsNamedAndIsNoDifference) {
     const std::string listing = golden_lst("game");
     const Bytes image = golden_bin("game");
@@ -320,18 +288,17 @@ TEST(ListingCheck, ALineItCannotParseIsNamedAndIsNoDifference) {
         const char* reported;
     };
     const bad CASES[] = {
-        {"LD   A,41H", "LD   A,41", "GAME.lst:9: expected an instruction of the opcode table"},
-        {"LD   A,41H", "LD   A,C3H", "GAME.lst:9: expected an instruction of the opcode table"},
-        {"LD   A,41H", "LD   A,041H", "GAME.lst:9: expected a byte such as 41H or 0C3H"},
+        {"LD   A,41H", "LD   A,C3H", "GAME.lst:9: expected a name that the listing defines, not 'C3H'"},
         {"LD   A,41H", "FOO  A,41H", "GAME.lst:9: expected an instruction of the opcode table"},
-        {"CALL L0108", "CALL 41H", "GAME.lst:10: expected a label such as L0100 or M0100 as the operand"},
-        {"DB   48H,49H", "DB   48H 49H", "GAME.lst:13: expected a comma between the bytes"},
-        {"DB   48H,49H", "DB   48H,", "GAME.lst:13: expected a byte such as 41H or 0C3H"},
-        {"M0106:\tDB", "M0106 \tDB", "GAME.lst:13: expected a colon or an EQU behind the label"},
-        {"\tORG  0100H", "\tORG  100H", "GAME.lst:7: expected an address such as 0100H behind ORG"},
+        {"LD   A,41H", "LD   A,41G", "GAME.lst:9: expected an operand such as 41H, 65, 'A', a name or $+2"},
+        {"CALL L0108", "CALL L0108+", "GAME.lst:10: expected an operand such as 41H"},
+        {"DB   48H,49H", "DB   48H 49H", "GAME.lst:13: expected a byte such as 41H, 65 or 'A'"},
+        {"DB   48H,49H", "DB   48H,", "GAME.lst:13: expected an item between the commas"},
+        {"M0106:\tDB", "M0106 x\tDB", "GAME.lst:13: expected an instruction of the opcode table"},
+        {"\tORG  0100H", "\tORG  L0108", "GAME.lst:7: expected an address that the lines above define behind ORG"},
         {"\tRET          \t\t\t;0105", "\tRET          x\t\t;0105", "GAME.lst:11: expected an instruction"},
-        {"\tRET          \t\t\t;0105", "\tRET\tx;0105", "GAME.lst:11: expected nothing but a comment"},
-        {"\tRET          \t\t\t;0105", " RET          \t\t\t;0105", "GAME.lst:11: expected a TAB"},
+        {"\tRET          \t\t\t;0105", "\tRET\tx;0105", "GAME.lst:11: expected an instruction of the opcode table"},
+        {"\tRET          \t\t\t;0105", "-RET          \t\t\t;0105", "GAME.lst:11: expected a label, or a blank"},
     };
     for (const bad& b : CASES) {
         SCOPED_TRACE(b.to);
@@ -343,7 +310,7 @@ TEST(ListingCheck, ALineItCannotParseIsNamedAndIsNoDifference) {
     // "LD (IX+ 80H)": no displacement reaches that far.
     check_result far = check_text("\tLD   A,(IX+ 80H)\r\n", {0xDD, 0x7E, 0x80}, 0, 0);
     EXPECT_EQ(far.status, 2);
-    EXPECT_NE(far.err.find("GAME.lst:1: expected a displacement from - 80H to + 7FH"), std::string::npos) << far.err;
+    EXPECT_NE(far.err.find("GAME.lst:1: expected a displacement from -128 to +127"), std::string::npos) << far.err;
 }
 
 TEST(ListingCheck, FilesAndAddressesItCannotUseAreUsageErrors) {

@@ -98,7 +98,7 @@ TEST(MapCheck, DifferencesAndParseErrorsAreTold) {
     edited.replace(edited.find("LD   A,41H"), 10, "LD   A,42H");
     write_file(folder.dir.file("EDITED.lst"), edited);
     std::string broken = listing;
-    broken.replace(broken.find("LD   A,41H"), 10, "LD   A,41");
+    broken.replace(broken.find("LD   A,41H"), 10, "LD   A,4I");
     write_file(folder.dir.file("BROKEN.lst"), broken);
     const std::vector<std::string> before = names_in(folder.dir.path());
 
@@ -112,7 +112,8 @@ TEST(MapCheck, DifferencesAndParseErrorsAreTold) {
     EXPECT_EQ(unparsed.exit_status, 2);
     EXPECT_EQ(unparsed.console, "");
     EXPECT_EQ(unparsed.errors,
-              "BROKEN.lst:9: expected an instruction of the opcode table, found \"L0100:\tLD   A,41     \t\t\t;0100 3E41\t<41H>\"\n");
+              "BROKEN.lst:9: expected an operand such as 41H, 65, 'A', a name or $+2, found \"L0100:\tLD   A,4I     "
+              "\t\t\t;0100 3E41\t<41H>\"\n");
 
     ProcessResult pasmo =
         run_map(folder.dir.path(), {"-o", "100", "--check", "GAME.lst", "--assembler", "pasmo", "GAME.COM"});
@@ -295,7 +296,7 @@ TEST(MapCheck, MessagesNameWhatTheListingShows) {
     ProcessResult unparsed = run_map(folder.dir.path(), {"-o", "100", "--check", "HOSTILE.lst", "GAME.COM"});
     EXPECT_EQ(unparsed.exit_status, 2);
     EXPECT_EQ(unparsed.errors,
-              "HOSTILE.lst:9: expected an instruction of the opcode table, found \"L0100:\tLD   A,41H\\x01\\x1B[2J" +
+              "HOSTILE.lst:9: expected an operand such as 41H, 65, 'A', a name or $+2, found \"L0100:\tLD   A,41H\\x01\\x1B[2J" +
                   std::string(80 - 22, 'Z') + "...\"\n");
 }
 

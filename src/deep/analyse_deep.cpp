@@ -107,16 +107,6 @@ void report_disagreements(const deep_work& work, std::vector<deep_disagreement>&
     }
 }
 
-// The control file's titles, on the regions that begin where the user's
-// regions do.
-void take_user_titles(const deep_controls& controls, deep_map& map) {
-    for (const user_region& u : controls.regions) {
-        auto r = std::lower_bound(map.regions.begin(), map.regions.end(), u.start,
-                                  [](const deep_region& x, int32_t a) { return x.start < a; });
-        if (!u.title.empty() && r != map.regions.end() && r->start == u.start) r->title = u.title;
-    }
-}
-
 }  // namespace
 
 deep_map analyse_deep(const std::vector<uint8_t>& image, const deep_request& request,
@@ -151,7 +141,6 @@ deep_map analyse_deep(const std::vector<uint8_t>& image, const deep_request& req
     }
 
     resolve_regions(work, map);                                               // (7)
-    take_user_titles(request.controls, map);
     sort_cross_references(work, map);
     make_labels(work, request.controls, map);
     map.comments = request.controls.comments;

@@ -69,7 +69,7 @@ asm_listing make_asm_lines(const deep_map& map, asm_syntax syntax);
 bool asm_listing_fits(const deep_map& map, std::FILE* err);
 
 // The default names by class, the letter and four hex digits of the address
-// (five above FFFF): R0100 a routine, L0100 other code, D0100 data, T0100
+// (five above FFFF): R0100 a routine, L0100 other code, M0100 data, T0100
 // text, W0100 a table.
 std::string default_label_name(deep_label_class label_class, int32_t address);
 

@@ -109,6 +109,54 @@ asm_line simple_line(asm_line_kind kind, int32_t address, std::string text) {
 // The verbs in the order a comment gives them.
 constexpr const char* VERB_ORDER[] = {"called from", "jumped to from", "listed in", "used by"};
 
+// The labels of the listing by address: a class per byte of the image, and
+// the few addresses outside it (the EQU lines) in a hash map.
+class label_table {
+public:
+    void reset(int32_t first, size_t size) {
+        first_ = first;
+        present_.assign(size, 0);
+        classes_.assign(size, deep_label_class::CODE);
+    }
+    const deep_label_class* find(int32_t address) const {
+        if (inside(address)) {
+            size_t k = static_cast<size_t>(address - first_);
+            return present_[k] != 0 ? &classes_[k] : nullptr;
+        }
+        auto it = outside_.find(address);
+        return it == outside_.end() ? nullptr : &it->second;
+    }
+    bool has(int32_t address) const { return find(address) != nullptr; }
+    // Sets the class of `address`, made a label if it was none.
+    void set(int32_t address, deep_label_class label_class) {
+        if (!inside(address)) {
+            outside_[address] = label_class;
+            return;
+        }
+        size_t k = static_cast<size_t>(address - first_);
+        present_[k] = 1;
+        classes_[k] = label_class;
+    }
+    const std::unordered_map<int32_t, deep_label_class>& outside() const { return outside_; }
+    // The labelled addresses inside the image, in order.
+    std::vector<int32_t> inside_addresses() const {
+        std::vector<int32_t> out;
+        for (size_t k = 0; k < present_.size(); ++k) {
+            if (present_[k] != 0) out.push_back(first_ + static_cast<int32_t>(k));
+        }
+        return out;
+    }
+
+private:
+    bool inside(int32_t address) const {
+        return address >= first_ && address - first_ < static_cast<int64_t>(present_.size());
+    }
+    int32_t first_ = 0;
+    std::vector<uint8_t> present_;            // per byte of the image: 1 where a label stands
+    std::vector<deep_label_class> classes_;   // its class there
+    std::unordered_map<int32_t, deep_label_class> outside_;
+};
+
 struct listing_builder {
     const deep_map& map;
     asm_syntax syntax;
@@ -119,7 +167,7 @@ struct listing_builder {
     int32_t last = -1;
     std::vector<int32_t> insn_at;              // per byte of the image: index into map.insns, or -1
     std::vector<uint8_t> cut;                  // per byte of the image: 1 where a label stands
-    std::unordered_map<int32_t, deep_label_class> labels;  // every address the listing names
+    label_table labels;                        // every address the listing names, with its class
     std::vector<int32_t> placed;               // the labelled addresses in the image, sorted
     std::vector<deep_xref> by_from;            // the cross-references by from, then to
     std::vector<deep_xref> by_to;              // by to, then from
@@ -147,13 +195,13 @@ struct listing_builder {
         return it != by_from.end() && it->from == from && it->to == to;
     }
 
-    const std::string& label_name(int32_t address) { return namer.name(address, labels.at(address)); }
+    const std::string& label_name(int32_t address) { return namer.name(address, *labels.find(address)); }
 
     // ---- (1) the labels ------------------------------------------------------
 
     void want_label(int32_t address, deep_label_class label_class) {
-        auto [it, fresh] = labels.emplace(address, label_class);
-        if (!fresh && class_rank(label_class) > class_rank(it->second)) it->second = label_class;
+        const deep_label_class* held = labels.find(address);
+        if (held == nullptr || class_rank(label_class) > class_rank(*held)) labels.set(address, label_class);
     }
 
     void choose_labels() {
@@ -175,17 +223,10 @@ struct listing_builder {
         // The map's class stands where it names the address; a label that
         // nothing refers to stands only when the user named it.
         for (const deep_label& label : map.labels) {
-            auto it = labels.find(label.address);
-            if (it != labels.end()) it->second = label.label_class;
-            else if (label.from_user) labels.emplace(label.address, label.label_class);
+            if (labels.has(label.address) || label.from_user) labels.set(label.address, label.label_class);
         }
-        for (const auto& [address, label_class] : labels) {
-            if (in_image(address)) {
-                cut[static_cast<size_t>(address - first)] = 1;
-                placed.push_back(address);
-            }
-        }
-        std::sort(placed.begin(), placed.end());
+        placed = labels.inside_addresses();
+        for (int32_t address : placed) cut[static_cast<size_t>(address - first)] = 1;
     }
 
     // ---- (3) lines and the comments around them ------------------------------
@@ -241,9 +282,8 @@ struct listing_builder {
     // above any byte of the line.
     void open_line(int32_t address, int32_t end, const deep_region* region) {
         bool region_start = region != nullptr && region->start == address;
-        auto label = labels.find(address);
-        bool headed = label != labels.end() && (label->second == deep_label_class::ROUTINE ||
-                                                label->second == deep_label_class::TABLE);
+        const deep_label_class* label = labels.find(address);
+        bool headed = label != nullptr && (*label == deep_label_class::ROUTINE || *label == deep_label_class::TABLE);
         if (region_start || headed) push_blank();
         if (region_start && !region->title.empty()) push_comment(address, region->title);
         if (headed) {
@@ -373,7 +413,7 @@ struct listing_builder {
             for (int32_t k = 0; k < count; k += 2) {
                 int32_t value = byte_at(address + k) | (byte_at(address + k + 1) << 8);
                 if (k != 0) text += ',';
-                if (labels.count(value) != 0 && has_reference(address + k, value)) {
+                if (labels.has(value) && has_reference(address + k, value)) {
                     names.emplace_back(value, label_name(value));
                     text += names.back().second;
                 } else {
@@ -421,7 +461,7 @@ struct listing_builder {
         operand_writer write = [&](operand_role role, int32_t value) -> std::string {
             bool address_role = role == operand_role::CODE_ADDRESS || role == operand_role::DATA_ADDRESS ||
                                 role == operand_role::WORD;
-            bool named = address_role && labels.count(value) != 0 &&
+            bool named = address_role && labels.has(value) &&
                          (role == operand_role::CODE_ADDRESS || has_reference(insn.address, value));
             if (!named) return plain_operand(role, value);
             names.emplace_back(value, label_name(value));
@@ -430,14 +470,12 @@ struct listing_builder {
         return insn_text(insn, syntax, write, text);
     }
 
-    // The instruction in plain numbers, for a comment.
-    static std::string reading_of(const decoded_insn& insn) {
+    // The instruction in plain numbers, for a comment: in the chosen
+    // syntax, or the row's own text where that syntax has none.
+    std::string reading_of(const decoded_insn& insn) const {
         std::string text;
-        if (insn_text(insn, asm_dialect::PASMO, plain_operand, text) ||
-            insn_text(insn, asm_dialect::Z80ASM, plain_operand, text)) {
-            return text;
-        }
-        return "an undocumented instruction";
+        insn_text(insn, syntax, plain_operand, text);
+        return text.empty() ? "an undocumented instruction" : text;
     }
 
     // The instruction at `address` as the map reads it, checked against the
@@ -524,8 +562,8 @@ struct listing_builder {
 
     void equ_lines() {
         std::vector<int32_t> outside;
-        for (const auto& label : labels) {
-            if (!in_image(label.first)) outside.push_back(label.first);
+        for (const auto& label : labels.outside()) {
+            outside.push_back(label.first);
         }
         std::sort(outside.begin(), outside.end());
         for (int32_t address : outside) {
@@ -544,6 +582,7 @@ struct listing_builder {
         last = map.offset + static_cast<int32_t>(map.image.size()) - 1;
         insn_at.assign(map.image.size(), -1);
         cut.assign(map.image.size(), 0);
+        labels.reset(first, map.image.size());
         for (size_t k = 0; k < map.insns.size(); ++k) {
             int32_t address = map.insns[k].address;
             if (in_image(address) && insn_at[static_cast<size_t>(address - first)] < 0) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char CLASS_LETTERS[] = "RLDTW";  // in the order of deep_label_class
+constexpr char CLASS_LETTERS[] = "RLMTW";  // in the order of deep_label_class, as the deep analysis names them
 
 std::string upper(const std::string& name) {
     std::string out = name;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <string_view>
 
 #include "map_options.h"
@@ -35,16 +36,6 @@ constexpr const char* RESERVED_WORDS[] = {
     "INCLUDE", "INCBIN", "PUBLIC", "DEFL", "NOT", "MOD", "SHL", "SHR", "EQ", "NE", "LT", "LE", "GT", "GE", "HIGH",
     "LOW", "NUL", "DEFINED", "REPT", "IRP", "LOCAL", "PROC", "ENDP", "SEEK", "ALIGN",
 };
-
-bool same_word_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -313,10 +304,10 @@ bool is_usable_label_name(const std::string& name) {
         unsigned char u = static_cast<unsigned char>(c);
         if (!std::isalnum(u) && u != '_') return false;
     }
-    for (const char* word : RESERVED_WORDS) {
-        if (same_word_ignoring_case(name, word)) return false;
-    }
-    return true;
+    // No reserved word is longer than seven letters.
+    if (name.size() > 7) return true;
+    static const std::unordered_set<std::string> reserved(std::begin(RESERVED_WORDS), std::end(RESERVED_WORDS));
+    return reserved.count(upper(name)) == 0;
 }
 
 bool parse_control_text(const std::string& text, const char* name, const control_bounds& bounds,
@@ -394,4 +385,15 @@ bool read_control_file(const char* path, const control_bounds& bounds, deep_cont
         }
     }
     return parse_control_text(text, path, bounds, controls, error);
+}
+
+void apply_control_titles(const deep_controls& controls, deep_map& map) {
+    for (const user_region& user : controls.regions) {
+        if (user.title.empty()) continue;
+        auto region = std::lower_bound(map.regions.begin(), map.regions.end(), user.start,
+                                       [](const deep_region& r, int32_t start) { return r.start < start; });
+        if (region != map.regions.end() && region->start == user.start && region->title.empty()) {
+            region->title = user.title;
+        }
+    }
 }

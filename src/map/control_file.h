@@ -61,6 +61,10 @@ bool read_control_file(const char* path, const control_bounds& bounds, deep_cont
 // mnemonic or directive.
 bool is_usable_label_name(const std::string& name);
 
+// Gives each region of `map` that begins where a region of the control
+// file begins that region's title, where the analysis left it none.
+void apply_control_titles(const deep_controls& controls, deep_map& map);
+
 // Writes `map` as a control file: every region with its kind and, in a
 // comment, its evidence; every label; the comments and entries. Read back
 // with parse_control_text, it gives the same regions and names. False after

@@ -67,16 +67,6 @@ bool addresses_inside(const std::vector<uint8_t>& bytes, const map_options& opti
     return true;
 }
 
-// The control file's directives, over the bytes read; false after the
-// message.
-bool read_controls(const map_options& options, deep_request& request, FILE* err) {
-    control_bounds bounds{request.offset, request.end};
-    std::string error;
-    if (read_control_file(options.control_path, bounds, request.controls, error)) return true;
-    std::fprintf(err, "%s: %s\n", PROGRAM, error.c_str());
-    return false;
-}
-
 // The page of the map: the listing of --format asm, with the map around it.
 bool write_deep_html(const deep_map& map, const map_options& options, FILE* out) {
     html_page_options page;
@@ -96,11 +86,20 @@ bool analyse_deep_image(FILE* image, const map_options& options, FILE* err) {
     request.end = options.offset + static_cast<int32_t>(bytes.size()) - 1;
     request.platform = options.platform;
     request.entries = options.entries;
-    if (options.control_path != nullptr && !read_controls(options, request, err)) return false;
+    if (options.control_path != nullptr) {
+        control_bounds bounds{request.offset, request.end};
+        std::string error;
+        if (!read_control_file(options.control_path, bounds, request.controls, error)) {
+            std::fprintf(err, "%s: %s\n", PROGRAM, error.c_str());
+            return false;
+        }
+    }
     std::vector<deep_disagreement> disagreements;
     the_deep_map = analyse_deep(bytes, request, disagreements);
-    for (const deep_disagreement& d : disagreements) {
-        std::fprintf(err, "%s: %s:%d: %s\n", PROGRAM, options.control_path, d.line, d.text.c_str());
+    apply_control_titles(request.controls, the_deep_map);
+    // The user's word stands; where the analysis found otherwise, it says so.
+    for (const deep_disagreement& disagreement : disagreements) {
+        std::fprintf(err, "%s: %s:%d: %s\n", PROGRAM, options.control_path, disagreement.line, disagreement.text.c_str());
     }
     if (options.format == map_format::Z80DASM) return deep_map_fits_z80dasm(the_deep_map, err);
     if (options.format == map_format::ASM) return asm_listing_fits(the_deep_map, err);

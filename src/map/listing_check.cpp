@@ -462,7 +462,9 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
         case ASSEMBLED:
             break;
     }
-    return compare_assembled(inputs, options, assembled, wanted, status, out);
+    // Behind a line the check could not read (status 2), the assembler's
+    // agreement is the verdict.
+    return compare_assembled(inputs, options, assembled, wanted, status == 2 ? 0 : status, out);
 }
 
 }  // namespace
@@ -470,7 +472,12 @@ int check_with_assembler(const check_inputs& inputs, const check_options& option
 int check_listing(const check_options& options, FILE* out, FILE* err) {
     check_inputs inputs{options.listing_path != nullptr ? options.listing_path : "", {}, {}, 0, 0};
     if (!options_are_usable(options, err) || !read_inputs(options, inputs, out, err)) return 2;
-    if (!parse_at_start(inputs, options.start, err)) return 2;
+    if (!parse_at_start(inputs, options.start, err)) {
+        // A line the check cannot read may be one the assembler takes: its
+        // verdict is then the one the user gets.
+        if (options.assembler == nullptr) return 2;
+        return check_with_assembler(inputs, options, wanted_end(inputs, options.end), 2, out, err);
+    }
 
     check_findings found = compare_lines(inputs, options, out);
     const int64_t covered_end = listing_end(options.start);

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "decode.h"
+#include "memory_decoder.h"
 #include "listing_check_state.h"
 
 namespace {
@@ -228,7 +229,7 @@ namespace {
 // The value of the label `line` names (0 when it names none); an undefined
 // one counts by the digits of its name and is reported.
 encode_issue label_value(const listed_line& line, uint16_t& value) {
-    value = 0;
+    value = line.word;
     if (line.symbol < 0) return ENCODE_OK;
     const symbol_entry& symbol = check_symbols[line.symbol];
     if (symbol.defined_line != 0) {
@@ -298,7 +299,7 @@ encode_issue encode_line(const listed_line& line, uint8_t* out) {
         std::memcpy(out, check_state.db_bytes.data() + line.db_first, line.length);
         return ENCODE_OK;
     }
-    const opcode_entry& entry = opcode_table[line.row];
+    const opcode_entry& entry = decoded_row(line.row);  // the undocumented rows too
     uint16_t value = 0;
     encode_issue issue = label_value(line, value);
     int at = 0;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "listing_check_free.h"
 #include "listing_check_state.h"
 
 namespace {
@@ -221,8 +222,8 @@ line_outcome parse_body(const std::string& line, size_t at, int32_t label, int32
     return outcome_of(parse_code_line(field, line_no, address), expected);
 }
 
-// One line of the listing, by what it begins with.
-line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& address, std::string& expected) {
+// One line of the listing in the exact form, by what it begins with.
+line_outcome parse_exact_line(const std::string& line, int32_t line_no, int32_t& address, std::string& expected) {
     if (line.empty()) return LINE_READ;
     if (line[0] == ';') return outcome_of(parse_comment_line(line, line_no), expected);
     size_t at = 0;
@@ -234,11 +235,23 @@ line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& addre
     return parse_body(line, at, label, line_no, address, expected);
 }
 
+// One line: in tamarind's exact form, or else as people write it
+// (listing_check_free.h), with what the exact reading did undone.
+line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& address, std::string& expected) {
+    exact_attempt attempt = before_exact_line(line, address);
+    line_outcome outcome = parse_exact_line(line, line_no, address, expected);
+    if (outcome != LINE_FAILED) return outcome;
+    undo_exact_line(attempt, address);
+    free_outcome free = parse_free_line(line, line_no, address, expected);
+    return free == free_outcome::READ ? LINE_READ : free == free_outcome::END ? LINE_END : LINE_FAILED;
+}
+
 }  // namespace
 
 parse_failure parse_listing(const std::string& text, int32_t start) {
     int32_t address = start;
     int32_t line_no = 0;
+    reset_free_lines();
     size_t pos = 0;
     while (pos < text.size()) {
         std::string line = take_line(text, pos);
@@ -249,5 +262,5 @@ parse_failure parse_listing(const std::string& text, int32_t start) {
         if (outcome == LINE_FAILED) return parse_failure{line_no, expected, line};
         if (outcome == LINE_END) break;
     }
-    return parse_failure{0, "", ""};
+    return resolve_free_lines();
 }

@@ -47,6 +47,8 @@ struct listed_line {
     uint8_t literal[2];  // an instruction's byte operands: immediate, port or displacement, then the
                          // immediate behind a displacement
     int32_t symbol;      // slot of the label an instruction names, -1 for none
+    uint16_t word;       // with symbol -1: the 16-bit operand (address, word or jump target) worked
+                         // out from a free-form line's expression
     int32_t db_first;    // index of the first byte of a DB line in check_db_bytes
 };
 

@@ -260,19 +260,21 @@ bool options_are_consistent(map_options& options, FILE* err) {
         std::fprintf(err, "%s: --check writes no map; --output and --symbols do not go with it\n", PROGRAM);
         good = false;
     }
-    bool deep_format =
-        options.format == map_format::CTL || options.format == map_format::ASM || options.format == map_format::HTML;
+    if (!options.deep && (!options.entries.empty() || options.platform_given)) {
+        std::fprintf(err, "%s: --entry and --platform go with --deep\n", PROGRAM);
+        good = false;
+    }
+    if (!options.deep && options.format == map_format::HTML) {
+        std::fprintf(err, "%s: --format=html goes with --deep\n", PROGRAM);
+        good = false;
+    }
+    bool deep_format = options.format == map_format::CTL || options.format == map_format::ASM;
     if (!options.deep && (deep_format || options.control_path != nullptr)) {
-        std::fprintf(err, "%s: --format=ctl, asm and html and --control go with the deep analysis (--deep)\n",
-                     PROGRAM);
+        std::fprintf(err, "%s: --format=ctl, --format=asm and --control go with --deep\n", PROGRAM);
         good = false;
     }
     if (options.syntax_given && options.format != map_format::ASM) {
         std::fprintf(err, "%s: --assembler-syntax goes with --format=asm\n", PROGRAM);
-        good = false;
-    }
-    if (!options.deep && (!options.entries.empty() || options.platform_given)) {
-        std::fprintf(err, "%s: --entry and --platform go with --deep\n", PROGRAM);
         good = false;
     }
     if (options.deep && (options.detail || options.check_path != nullptr)) {
