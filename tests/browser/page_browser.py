@@ -7,14 +7,17 @@ map's regions with their kinds, and every kind has one colour of its own,
 the legend's; hovering over a cell tells its address, region, kind and
 evidence; clicking a label, an address operand, a map cell, an index entry
 and a caller brings the right line into view; `/` focuses the search, and
-the search finds a routine by part of its name. For the hand-built fixture
-also: the HTML in its string, title, comments and name shows as text. With
-a control file: its titles and comments show in the block heads and the
-listing.
+the search finds a routine by part of its name; the index sorts by name and
+by address; the links are in the tab order; the light and dark themes
+follow the browser's setting, and print leaves the controls out. For the
+hand-built fixture also: the HTML in its string, title, comments and name
+shows as text. With a control file: its titles and comments show in the
+block heads and the listing.
 
   page_browser.py --fixture FIXTURE_PAGE
   page_browser.py --map TAMARIND_MAP --image GAME.COM:-o,100 [--control GAME.ctl]
-      [--screenshot MAP.png] [--measure]
+  page_browser.py --map TAMARIND_MAP --accuracy bench/accuracy/accuracy.py [--only NAME]
+      [--screenshot MAP.png [--screenshot-page NAME]] [--measure]
 
 Exits 77 (skipped) when the browser, its driver or selenium is missing.
 """
@@ -332,6 +335,68 @@ def check_sorting(driver, page):
     check(addresses == sorted(addresses), "sorted by address: not in order")
 
 
+def check_keyboard(driver, page):
+    """Every link is in the tab order; Tab from the heading goes through
+    the navigation; the skip link shows when focused; a focused map cell
+    tells what it is."""
+    reset_view(driver)
+    out_of_order = driver.execute_script("return document.querySelectorAll('a[tabindex^=\"-\"]').length")
+    check(out_of_order == 0, f"{out_of_order} links are out of the tab order")
+    # A click on the heading sets where the tab order starts from.
+    driver.execute_script("document.activeElement && document.activeElement.blur()")
+    driver.find_element(By.TAG_NAME, "h1").click()
+    ActionChains(driver).send_keys(Keys.TAB).perform()
+    first = driver.execute_script("return document.activeElement.getAttribute('href')")
+    ActionChains(driver).send_keys(Keys.TAB).perform()
+    second = driver.execute_script("return document.activeElement.getAttribute('href')")
+    check([first, second] == ["#map", "#doubts"], f"Tab from the heading goes to {first!r}, {second!r}")
+    skip = driver.find_element(By.CSS_SELECTOR, "a.skip")
+    driver.execute_script("arguments[0].focus()", skip)
+    check(in_view(driver, skip), "the focused skip link is not in view")
+    cell = driver.find_element(By.CSS_SELECTOR, ".grid a[data-r]")
+    driver.execute_script("arguments[0].focus()", cell)
+    tip = by_id(driver, "tip")
+    check(tip.is_displayed() and "region" in tip.text, f"a focused cell shows {tip.text!r}")
+    driver.execute_script("arguments[0].blur()", cell)
+
+
+THEME_SCRIPT = """
+var cell = document.querySelector('.grid a[data-r]');
+var kind = Array.prototype.find.call(cell.classList, k => k.indexOf('k-') === 0).slice(2);
+var swatch = document.querySelector('.legend li[data-k=' + kind + '] .sw');
+return [getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color,
+        getComputedStyle(cell).backgroundColor, getComputedStyle(swatch).backgroundColor];
+"""
+
+PRINT_SCRIPT = """
+return [getComputedStyle(document.querySelector('nav')).display,
+        getComputedStyle(document.getElementById('search')).display,
+        getComputedStyle(document.querySelector('.k')).contentVisibility,
+        getComputedStyle(document.querySelector('.box')).overflow];
+"""
+
+
+def check_themes(driver, page):
+    """Light and dark by the browser's setting, the map's colours with them;
+    in print, no controls, and the whole listing drawn."""
+    try:
+        colours = {}
+        for scheme in ("light", "dark"):
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                   {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            colours[scheme] = driver.execute_script(THEME_SCRIPT)
+            background, text, cell, swatch = colours[scheme]
+            check(background != text, f"{scheme}: text and background are both {text}")
+            check(cell == swatch, f"{scheme}: a cell is {cell}, its legend {swatch}")
+        check(colours["light"][0] != colours["dark"][0], "the dark theme has the light one's background")
+        check(colours["light"][2] != colours["dark"][2], "the map has the same colours in both themes")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        shown = driver.execute_script(PRINT_SCRIPT)
+        check(shown == ["none", "none", "visible", "visible"], f"in print: navigation, search, listing, boxes {shown}")
+    finally:
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "", "features": []})
+
+
 def check_fixture_text(driver, page):
     """The HTML in the fixture's strings, title, comment and name is text."""
     for selector in ("#listing script", "#index b", "the", "tag", "h1 fixture", "h1 i"):
@@ -439,7 +504,8 @@ def test_page(driver, page, args):
     WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.readyState") == "complete")
     report = []
     steps = [("load", check_load), ("cells", check_cells), ("hover", check_hover), ("clicks", check_clicks),
-             ("search", check_search), ("sorting", check_sorting)]
+             ("search", check_search), ("sorting", check_sorting), ("keyboard", check_keyboard),
+             ("themes", check_themes)]
     if page.fixture:
         steps.append(("text", check_fixture_text))
     if page.control:
