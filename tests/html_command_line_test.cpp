@@ -94,6 +94,28 @@ TEST(HtmlCommandLine, ARefusedRunLeavesEveryFileAsItWas) {
     EXPECT_EQ(read_file(dir.file("page.html")), "precious page\n");
 }
 
+// An image of 80 KiB: two maps, one a bank, and the listing's lines beyond
+// FFFF linked as the others.
+TEST(HtmlCommandLine, AnImageAbove64KiBHasAMapForEachBank) {
+    TempDir dir;
+    Bytes image(0x14000);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    write_file(dir.file("big.bin"), image);
+    ProcessResult r = run_tamarind_map(dir.path(), {"--deep", "-f", "html", "big.bin"});
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    const std::string& page = r.console;
+    size_t bank0 = page.find("<figcaption>Bank 0: 0000H&#8211;FFFFH</figcaption>");
+    size_t bank1 = page.find("<figcaption>Bank 1: 10000H&#8211;1FFFFH</figcaption>");
+    ASSERT_NE(bank0, std::string::npos);
+    ASSERT_NE(bank1, std::string::npos);
+    EXPECT_EQ(page.find("<figcaption>Bank 2"), std::string::npos);
+    // The second map's rows run from 10000 to 13F00.
+    EXPECT_NE(page.find("<b>10000</b>", bank1), std::string::npos);
+    EXPECT_NE(page.find(" data-a=13F", bank1), std::string::npos);
+    EXPECT_EQ(page.find(" data-a=14", bank1), std::string::npos);
+    EXPECT_NE(page.find(" id=A13F"), std::string::npos);
+}
+
 TEST(HtmlCommandLine, AFailedWriteIsAnError) {
     TempDir dir;
     write_file(dir.file("t.com"), titled_program());

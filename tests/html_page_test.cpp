@@ -458,9 +458,9 @@ TEST(HtmlPage, AFailedWriteIsTold) {
     io_close(out);
 }
 
-// A page of many regions is written in one pass over each list: the map's
-// cells grow with the regions and rows, not with their product.
-TEST(HtmlPage, LargeMapCellsGrowWithRegionsAndRows) {
+// A whole bank of small regions: each is one cell, none is cut or lost, and
+// the bank has its 256 rows.
+TEST(HtmlPage, AWholeBankOfSmallRegionsIsOneCellEach) {
     page_fixture f;
     f.map.offset = 0;
     f.map.image.assign(0x10000, 0);
