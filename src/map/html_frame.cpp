@@ -61,6 +61,8 @@ th[aria-sort=descending] button::after{content:" \2193"}
 .doubts tr.x td:first-child{border-left:4px solid var(--x);padding-left:.4em}
 .none{color:var(--mute)}
 .box{max-height:26em;overflow:auto;border:1px solid var(--line);display:inline-block;max-width:100%}
+.box th{position:sticky;top:0;background:var(--bg)}
+#search{width:30ch}
 .lst{font:14px/1.4 ui-monospace,"DejaVu Sans Mono",monospace}
 .k{content-visibility:auto;contain-intrinsic-size:auto 6000px}
 .k>p{margin:0;white-space:pre;tab-size:16;min-height:1.4em;padding-left:.6ch;border-left:4px solid transparent}
