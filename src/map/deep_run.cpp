@@ -8,6 +8,7 @@
 #include "asm_lines.h"
 #include "control_file.h"
 #include "deep_formats.h"
+#include "html_page.h"
 #include "stream_io.h"
 
 namespace {
@@ -66,6 +67,14 @@ bool addresses_inside(const std::vector<uint8_t>& bytes, const map_options& opti
     return true;
 }
 
+// The page of the map: the listing of --format asm, with the map around it.
+bool write_deep_html(const deep_map& map, const map_options& options, FILE* out) {
+    html_page_options page;
+    const char* slash = std::strrchr(options.image_path, '/');
+    page.title = slash != nullptr ? slash + 1 : options.image_path;
+    return write_html_page(map, make_asm_lines(map, options.assembler_syntax), page, out);
+}
+
 }  // namespace
 
 bool analyse_deep_image(FILE* image, const map_options& options, FILE* err) {
@@ -114,6 +123,8 @@ bool write_deep_map(const map_options& options, FILE* out, FILE* symbols, FILE* 
         return write_control_file(map, out);
     case map_format::ASM:
         return write_asm_listing(make_asm_lines(map, options.assembler_syntax), out);
+    case map_format::HTML:
+        return write_deep_html(map, options, out);
     }
     return false;
 }

@@ -152,6 +152,7 @@ bool write_map(const map_options& options, FILE* out, FILE* symbols) {
         return write_sym_map(out, stderr);
     case map_format::CTL:  // formats of the deep analysis
     case map_format::ASM:
+    case map_format::HTML:
         break;
     }
     return false;

@@ -67,8 +67,9 @@ constexpr char USAGE_TEXT[] =
     "      --entry=ADDR     with --deep: one more entry point (repeatable)\n"
     "      --platform=NAME  with --deep: auto (default), none, cpm, msx or rom\n"
     "  -f, --format=FORMAT  json (default), tsv, z80dasm (a block file) or sym;\n"
-    "                       of the deep analysis also ctl (a control file) and\n"
-    "                       asm (an annotated listing that reassembles)\n"
+    "                       of the deep analysis also ctl (a control file),\n"
+    "                       asm (an annotated listing that reassembles) and html\n"
+    "                       (one page: the memory map, the listing, an index)\n"
     "      --output=FILE    write the map to FILE instead of standard output\n"
     "      --symbols=FILE   also write a z80dasm symbol file of the labels\n"
     "      --check=LISTING  instead of a map: encode LISTING, which tamarind wrote\n"
@@ -98,6 +99,7 @@ constexpr format_name FORMAT_NAMES[] = {
     {"sym", map_format::SYM},
     {"ctl", map_format::CTL},
     {"asm", map_format::ASM},
+    {"html", map_format::HTML},
 };
 
 bool take_address(const char* name, const char* text, int32_t& value, FILE* err) {
@@ -142,7 +144,7 @@ bool take_format(const char* text, map_format& format, FILE* err) {
             return true;
         }
     }
-    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm, sym, ctl or asm)\n", PROGRAM, text);
+    std::fprintf(err, "%s: unknown format '%s' (json, tsv, z80dasm, sym, ctl, asm or html)\n", PROGRAM, text);
     return false;
 }
 
@@ -255,6 +257,10 @@ bool options_are_consistent(map_options& options, FILE* err) {
     }
     if (!options.deep && (!options.entries.empty() || options.platform_given)) {
         std::fprintf(err, "%s: --entry and --platform go with --deep\n", PROGRAM);
+        good = false;
+    }
+    if (!options.deep && options.format == map_format::HTML) {
+        std::fprintf(err, "%s: --format=html goes with --deep\n", PROGRAM);
         good = false;
     }
     bool deep_format = options.format == map_format::CTL || options.format == map_format::ASM;

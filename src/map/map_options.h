@@ -14,9 +14,9 @@
 #include "records.h"
 
 // What the map is written as.
-// CTL and ASM are formats of the deep analysis: the control file and the
-// annotated listing.
-enum class map_format { JSON, TSV, Z80DASM, SYM, CTL, ASM };
+// CTL, ASM and HTML are formats of the deep analysis: the control file, the
+// annotated listing and the page of both with the memory map.
+enum class map_format { JSON, TSV, Z80DASM, SYM, CTL, ASM, HTML };
 
 struct map_options {
     const char* image_path = nullptr;    // the memory image, any length and path
