@@ -16,8 +16,9 @@ void reset_for_run();
 // Opens the null device (/dev/null, NUL) on each of descriptors 0, 1 and 2
 // that is closed, so that no file the program opens can take the place of
 // standard output. On Windows it also puts standard input and output in
-// binary mode.
-void keep_standard_streams_open();
+// binary mode. False (errno set) when a descriptor could not be told open or
+// could not be opened: the run then ends as a failure.
+bool keep_standard_streams_open();
 
 // A console pipe whose reader went away, or a file-size limit, ends a POSIX
 // run with a signal by default, before the listing is whole (Windows has

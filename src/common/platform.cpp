@@ -63,13 +63,32 @@ long platform_now_ms() {
     return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-void platform_prepare_standard_streams() {
+int platform_prepare_standard_streams() {
+    int result = 0;
+    int error = 0;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        // EBADF says the descriptor is closed. Any other failure tells
+        // nothing, and the descriptor may be closed all the same: the open
+        // of the null device settles it either way, and the run is told.
+        if (errno != EBADF) {
+            result = -1;
+            error = errno;
+        }
         int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        // open takes the lowest free descriptor: fd itself.
-        if (opened >= 0 && opened != fd) close(opened);
+        if (opened < 0) {
+            result = -1;
+            error = errno;
+            continue;
+        }
+        // open takes the lowest free descriptor: fd itself when it was
+        // closed. Elsewhere, fd was open after all and the spare goes again;
+        // its close frees the descriptor whatever it returns, and the null
+        // device holds no byte that a failed close could lose.
+        if (opened != fd) close(opened);
     }
+    if (result != 0) errno = error;
+    return result;
 }
 
 void platform_ignore_ending_signals() {

@@ -42,8 +42,10 @@ long platform_now_ms();
 // Before anything else runs: each of descriptors 0, 1 and 2 that is closed
 // is opened on the null device (/dev/null, NUL), so that no file the program
 // opens can take the place of standard output; on Windows standard input and
-// output are also put in binary mode (no CR added, no byte changed).
-void platform_prepare_standard_streams();
+// output are also put in binary mode (no CR added, no byte changed). 0 on
+// success; -1, with errno, when a descriptor could not be told open or
+// closed, or a closed one could not be opened on the null device.
+int platform_prepare_standard_streams();
 
 // A console pipe whose reader went away, or a file-size limit, ends a POSIX
 // run with a signal by default; with both ignored the write fails instead.

@@ -133,7 +133,8 @@ uint32_t platform_random_seed() {
 
 long platform_now_ms() { return static_cast<long>(GetTickCount64()); }
 
-void platform_prepare_standard_streams() {
+int platform_prepare_standard_streams() {
+    int result = 0;
     FILE* const standard[3] = {stdin, stdout, stderr};
     for (int fd = 0; fd <= 2; ++fd) {
         FILE* stream = standard[fd];
@@ -143,10 +144,16 @@ void platform_prepare_standard_streams() {
         int at = _fileno(stream);
         if (at < 0 || _get_osfhandle(at) == -1 || _get_osfhandle(at) == -2) {
             int opened = _open("NUL", fd == 0 ? _O_RDONLY | _O_BINARY : _O_WRONLY | _O_BINARY);
-            if (opened < 0) continue;
+            if (opened < 0) {
+                result = -1;
+                continue;
+            }
             int moved = _dup2(opened, fd);
             _close(opened);
-            if (moved != 0) continue;
+            if (moved != 0) {
+                result = -1;
+                continue;
+            }
             // freopen would do it, but it refuses a stream that has no
             // descriptor; msvcrt's FILE keeps its descriptor in _file.
             stream->_file = fd;
@@ -157,6 +164,7 @@ void platform_prepare_standard_streams() {
         // POSIX.
         _setmode(_fileno(stream), _O_BINARY);
     }
+    return result;
 }
 
 void platform_ignore_ending_signals() {}

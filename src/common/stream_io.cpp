@@ -188,6 +188,14 @@ FILE* io_open_input(const char* name) {
     return platform_open_input(name);
 }
 
+int io_prepare_standard_streams() {
+    bool fail = fault_now();
+    int result = platform_prepare_standard_streams();
+    if (!fail) return result;
+    errno = EIO;
+    return -1;
+}
+
 int io_remove(const char* name) {
     if (fault_now()) return -1;
     return std::remove(name);

@@ -66,6 +66,11 @@ FILE* io_open_output(const char* name, bool& created);
 // regular file). The descriptor is not inherited by any program started
 // later.
 FILE* io_open_input(const char* name);
+// Before anything else runs: a closed descriptor of the three standard
+// streams is opened on the null device (platform.h). The work is done in
+// any case; 0 on success, -1 when a descriptor could not be told open or
+// could not be opened, so that the run can say so and end as a failure.
+int io_prepare_standard_streams();
 // Removes the named file; 0 on success.
 int io_remove(const char* name);
 // Waits for an exclusive lock on the file, held until the stream is closed,

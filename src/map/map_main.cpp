@@ -363,10 +363,17 @@ int write_text(void (*write)(FILE*)) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    keep_standard_streams_open();
+    const bool streams_ready = keep_standard_streams_open();
+    const int streams_error = errno;
     ignore_ending_signals();
     std::set_new_handler(out_of_memory);
     if (!keep_errors_off_named_files(argc, argv)) return MAP_EXIT_FAILURE;
+    // Said only now: standard error may have been a file the command line
+    // names.
+    if (!streams_ready) {
+        std::fprintf(stderr, "%s: cannot check the standard streams: %s\n", PROGRAM, std::strerror(streams_error));
+        return MAP_EXIT_FAILURE;
+    }
     map_options options;
     if (!read_map_options(argc, argv, options, stderr)) return MAP_EXIT_FAILURE;
     if (options.help) return write_text(write_map_usage);

@@ -154,7 +154,10 @@ bool addresses_are_consistent() {
 // must not end as a success: the first such fault is kept, the run ends with
 // status 1, and one line on standard error (when it may be written) says
 // which call failed.
-enum class quiet_fault { NONE, ERRORS_LOOK, NAME_LOOK, INPUT_CLOSE };
+enum class quiet_fault { NONE, STREAMS_SETUP, ERRORS_LOOK, NAME_LOOK, INPUT_CLOSE };
+
+// Set by keep_standard_streams_open, which runs before the run itself.
+int standard_streams_error;
 
 struct quiet_fault_note {
     quiet_fault kind = quiet_fault::NONE;
@@ -181,7 +184,10 @@ int status_after_quiet_faults(int status) {
     const quiet_fault_note fault = first_quiet_fault;
     if (fault.kind == quiet_fault::NONE) return status;
     if (errors_wanted()) {
-        if (fault.kind == quiet_fault::NAME_LOOK) {
+        if (fault.kind == quiet_fault::STREAMS_SETUP) {
+            std::fprintf(error_out, "tamarind: the standard streams could not be checked: %s\n",
+                         std::strerror(fault.error));
+        } else if (fault.kind == quiet_fault::NAME_LOOK) {
             std::fprintf(error_out, "tamarind: a name on the command line could not be looked at: %s\n",
                          std::strerror(fault.error));
         } else if (fault.kind == quiet_fault::INPUT_CLOSE) {
@@ -398,7 +404,11 @@ int run_program(int argc, char** argv) {
 
 }  // namespace
 
-void keep_standard_streams_open() { platform_prepare_standard_streams(); }
+bool keep_standard_streams_open() {
+    if (io_prepare_standard_streams() == 0) return true;
+    standard_streams_error = errno != 0 ? errno : EIO;
+    return false;
+}
 
 void ignore_ending_signals() { platform_ignore_ending_signals(); }
 
@@ -424,6 +434,7 @@ int32_t parse_hex_option(const char* arg) {
 int tamarind_main(int argc, char** argv) {
     reset_for_run();
     first_quiet_fault = quiet_fault_note{};
+    if (standard_streams_error != 0) first_quiet_fault = quiet_fault_note{quiet_fault::STREAMS_SETUP, standard_streams_error};
     // The console gathers its bytes itself; standard output only passes
     // them on.
     if (console_out == stdout) std::setvbuf(stdout, nullptr, _IONBF, 0);
