@@ -24,8 +24,10 @@ bool keep_standard_streams_open();
 // run with a signal by default, before the listing is whole (Windows has
 // neither signal). With both ignored,
 // the write fails instead: the console stops, the listing is finished (or
-// reports a write error), and the exit status says what happened.
-void ignore_ending_signals();
+// reports a write error), and the exit status says what happened. False
+// (errno set) when either could not be ignored: the run then ends as a
+// failure.
+bool ignore_ending_signals();
 
 int32_t parse_hex_option(const char* arg);
 void run_passes();

@@ -79,6 +79,11 @@ stream_kind platform_stream_kind(FILE* stream) {
     }
 }
 
+int platform_look_at_stream(FILE* stream, stream_kind& kind) {
+    kind = platform_stream_kind(stream);
+    return 0;
+}
+
 terminal_text platform_terminal_text(FILE*) {
     switch (GetConsoleOutputCP()) {
     case 932:
@@ -167,7 +172,7 @@ int platform_prepare_standard_streams() {
     return result;
 }
 
-void platform_ignore_ending_signals() {}
+int platform_ignore_ending_signals() { return 0; }
 
 namespace {
 

@@ -131,6 +131,15 @@ int io_describe(FILE* stream, file_facts& facts) {
     return platform_describe(stream, facts);
 }
 
+int io_stream_kind(FILE* stream, int& kind) {
+    kind = static_cast<int>(stream_kind::OTHER);
+    if (fault_now()) return -1;
+    stream_kind found;
+    int result = platform_look_at_stream(stream, found);
+    kind = static_cast<int>(found);
+    return result;
+}
+
 int io_describe_name(const char* name, file_facts& facts) {
     facts = file_facts{};
     if (fault_now()) return -1;

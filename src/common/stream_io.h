@@ -46,6 +46,11 @@ bool same_regular_file(const file_facts& a, const file_facts& b);
 // True when the contents of a file may have changed between the two looks.
 bool contents_changed(const file_facts& before, const file_facts& after);
 
+// What kind of stream (a terminal, a regular file, a device or another: the
+// enum of platform.h) stands behind `stream`, as a number of stream_kind;
+// 0 on success, -1 when the look failed (the kind is then "another").
+int io_stream_kind(FILE* stream, int& kind);
+
 // A checksum of every byte of the stream from its beginning to its end, in
 // `sum`; the stream is left at its beginning. 0 on success, -1 when a read
 // or a positioning failed. For a regular file only: a pipe would be used up.

@@ -365,13 +365,18 @@ int write_text(void (*write)(FILE*)) {
 int main(int argc, char** argv) {
     const bool streams_ready = keep_standard_streams_open();
     const int streams_error = errno;
-    ignore_ending_signals();
+    const bool signals_ignored = ignore_ending_signals();
+    const int signals_error = errno;
     std::set_new_handler(out_of_memory);
     if (!keep_errors_off_named_files(argc, argv)) return MAP_EXIT_FAILURE;
     // Said only now: standard error may have been a file the command line
     // names.
     if (!streams_ready) {
         std::fprintf(stderr, "%s: cannot check the standard streams: %s\n", PROGRAM, std::strerror(streams_error));
+        return MAP_EXIT_FAILURE;
+    }
+    if (!signals_ignored) {
+        std::fprintf(stderr, "%s: cannot ignore SIGPIPE and SIGXFSZ: %s\n", PROGRAM, std::strerror(signals_error));
         return MAP_EXIT_FAILURE;
     }
     map_options options;

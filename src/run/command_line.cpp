@@ -154,10 +154,12 @@ bool addresses_are_consistent() {
 // must not end as a success: the first such fault is kept, the run ends with
 // status 1, and one line on standard error (when it may be written) says
 // which call failed.
-enum class quiet_fault { NONE, STREAMS_SETUP, ERRORS_LOOK, NAME_LOOK, INPUT_CLOSE };
+enum class quiet_fault { NONE, STREAMS_SETUP, SIGNALS, CONSOLE_LOOK, ERRORS_LOOK, NAME_LOOK, INPUT_CLOSE };
 
-// Set by keep_standard_streams_open, which runs before the run itself.
+// Set by keep_standard_streams_open and ignore_ending_signals, which run
+// before the run itself.
 int standard_streams_error;
+int signals_error;
 
 struct quiet_fault_note {
     quiet_fault kind = quiet_fault::NONE;
@@ -186,6 +188,12 @@ int status_after_quiet_faults(int status) {
     if (errors_wanted()) {
         if (fault.kind == quiet_fault::STREAMS_SETUP) {
             std::fprintf(error_out, "tamarind: the standard streams could not be checked: %s\n",
+                         std::strerror(fault.error));
+        } else if (fault.kind == quiet_fault::SIGNALS) {
+            std::fprintf(error_out, "tamarind: SIGPIPE and SIGXFSZ could not be ignored: %s\n",
+                         std::strerror(fault.error));
+        } else if (fault.kind == quiet_fault::CONSOLE_LOOK) {
+            std::fprintf(error_out, "tamarind: standard output could not be looked at: %s\n",
                          std::strerror(fault.error));
         } else if (fault.kind == quiet_fault::NAME_LOOK) {
             std::fprintf(error_out, "tamarind: a name on the command line could not be looked at: %s\n",
@@ -410,7 +418,11 @@ bool keep_standard_streams_open() {
     return false;
 }
 
-void ignore_ending_signals() { platform_ignore_ending_signals(); }
+bool ignore_ending_signals() {
+    if (platform_ignore_ending_signals() == 0) return true;
+    signals_error = errno != 0 ? errno : EINVAL;
+    return false;
+}
 
 int32_t parse_hex_option(const char* arg) {
     int32_t value = 0;
@@ -435,11 +447,16 @@ int tamarind_main(int argc, char** argv) {
     reset_for_run();
     first_quiet_fault = quiet_fault_note{};
     if (standard_streams_error != 0) first_quiet_fault = quiet_fault_note{quiet_fault::STREAMS_SETUP, standard_streams_error};
+    else if (signals_error != 0) first_quiet_fault = quiet_fault_note{quiet_fault::SIGNALS, signals_error};
     // The console gathers its bytes itself; standard output only passes
     // them on.
     if (console_out == stdout) std::setvbuf(stdout, nullptr, _IONBF, 0);
     set_console_encoding(choose_console_encoding());
     set_console_flushing(choose_console_flushing());
+    if (console_look_error() != 0) {
+        errno = console_look_error();
+        note_quiet_fault(quiet_fault::CONSOLE_LOOK);
+    }
     int status = run_program(argc, argv);
     if (console_flush() == 0) status = 1;
     report_console_setting();
