@@ -92,6 +92,15 @@ bool write_source(FILE* listing, bool z80asm, const std::string& path) {
 // Removes the temporary directory and what it holds.
 bool remove_directory(const std::string& dir) { return io_remove_folder(dir.c_str()) == 0; }
 
+// After a step that failed: the folder is removed all the same, and one
+// that stays behind is named beside the failure, so that the user knows
+// what the run left.
+void remove_after_failure(const std::string& dir, std::string& message) {
+    if (!remove_directory(dir)) {
+        message += "; the temporary directory " + dir + " could not be removed: " + std::strerror(errno);
+    }
+}
+
 // The first two lines of the assembler's messages, on one line, with the
 // listing's name in place of the copy's.
 std::string first_messages(const std::string& messages, const std::string& copy, const char* listing_name) {
@@ -180,7 +189,7 @@ assembler_outcome run_assembler(const char* assembler, FILE* listing, const char
     std::string log = dir + "/messages.txt";
     if (!write_source(listing, z80asm, source)) {
         message = "cannot write the copy of the listing in " + dir + ": " + std::strerror(errno);
-        remove_directory(dir);
+        remove_after_failure(dir, message);
         return NOT_RUN;
     }
 
@@ -189,7 +198,7 @@ assembler_outcome run_assembler(const char* assembler, FILE* listing, const char
     int spawned = spawn_and_wait(program, args, log, status);
     if (spawned != 0) {
         message = "cannot run " + program + ": " + std::strerror(spawned);
-        remove_directory(dir);
+        remove_after_failure(dir, message);
         return NOT_RUN;
     }
     std::string messages;
