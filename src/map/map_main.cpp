@@ -38,11 +38,21 @@ constexpr char PROGRAM[] = "tamarind-map";
 // that it was is left as it is.
 void drop_standard_error() {
     std::fflush(stderr);
-    // With no null device to point it at, descriptor 2 is closed: a write
-    // to it then fails, and the file it was is not touched.
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0 || ::dup2(null, 2) != 2) ::close(2);
+    bool moved = null >= 0 && ::dup2(null, 2) == 2;
     if (null >= 0) ::close(null);
+    if (moved) return;
+    // With no null device, descriptor 2 is pointed at a pipe that nobody
+    // reads: a write to it fails (SIGPIPE is ignored), and the descriptor
+    // stays taken, so that no file the run opens later can become standard
+    // error. Only when that fails too is it closed.
+    int ends[2];
+    if (::pipe(ends) == 0) {
+        moved = ::dup2(ends[1], 2) == 2;
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+    if (!moved) ::close(2);
 }
 
 // False when standard error cannot be told from the files of `files`
