@@ -14,11 +14,12 @@ namespace {
 
 long calls_made;  // calls since the last arm
 long failing_call;  // the call that fails, 0 for none
+long also_failing_call;  // a second call that fails, 0 for none
 
 // Counts one call; true when this one is to fail.
 bool fault_now() {
     ++calls_made;
-    if (failing_call == 0 || calls_made != failing_call) return false;
+    if (failing_call == 0 || (calls_made != failing_call && calls_made != also_failing_call)) return false;
     errno = EIO;
     return true;
 }
@@ -45,7 +46,10 @@ memory_slot* slot_of(FILE* stream) {
 void io_fault_arm(long n) {
     calls_made = 0;
     failing_call = n;
+    also_failing_call = 0;
 }
+
+void io_fault_arm_also(long m) { also_failing_call = m; }
 
 long io_calls() { return calls_made; }
 

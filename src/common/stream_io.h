@@ -110,6 +110,10 @@ bool io_release_memory(FILE* stream, const io_memory_calls*& calls, void*& self)
 // (1 is the very next call); arm(0) disarms. io_calls() counts the calls
 // since the last arm.
 void io_fault_arm(long n);
+// After io_fault_arm(n): the mth call from that arm fails too (m > n), for
+// a run that must meet a second fault on its way out of the first (the
+// removal of a file it created, on a refusal).
+void io_fault_arm_also(long m);
 long io_calls();
 // Counts one call of the seam, for the seam's calls that live in other
 // files (stream_io_process.cpp): true when this call is the one to fail,

@@ -181,6 +181,14 @@ bool map_to_stdout(const map_options& options) {
 }
 
 // Says why the guard refused an output.
+// Says that a refused run leaves behind an output it created, which it
+// could not remove again.
+void report_left_behind(const guarded_output* outputs, int not_removed, int error) {
+    if (not_removed < 0) return;
+    std::fprintf(stderr, "%s: '%s', which this run created, could not be removed: %s\n", PROGRAM,
+                 outputs[not_removed].name, std::strerror(error));
+}
+
 void report_refusal(const guard_outcome& outcome, const guarded_output* outputs) {
     const char* name = outcome.output >= 0 ? outputs[outcome.output].name : nullptr;
     const char* why = std::strerror(outcome.error);
@@ -242,12 +250,14 @@ bool open_outputs(const map_options& options, FILE* image, const file_facts& ima
     guard_outcome outcome = guard_outputs(request);
     if (outcome.verdict != guard_verdict::WRITABLE) {
         report_refusal(outcome, outputs);
+        report_left_behind(outputs, outcome.not_removed, outcome.removal_error);
         return false;
     }
     file_facts written[3] = {image_facts};
     for (int i = 0; i < count; ++i) written[i + 1] = outputs[i].facts;
     if (!keep_errors_apart(written, count + 1)) {
-        guard_abandon(outputs, count);
+        int not_removed = guard_abandon(outputs, count);
+        report_left_behind(outputs, not_removed, errno);
         return false;
     }
     targets[0] = map_at >= 0 ? outputs[map_at].stream : stdout;
@@ -278,7 +288,8 @@ bool write_outputs(const map_options& options, guarded_output* outputs, int coun
         std::fprintf(stderr, "%s: cannot write the map: %s\n", PROGRAM, std::strerror(errno));
         if (map_stream != nullptr) std::fclose(map_stream);
         if (symbols_stream != nullptr) std::fclose(symbols_stream);
-        guard_abandon(outputs, count);
+        int not_removed = guard_abandon(outputs, count);
+        report_left_behind(outputs, not_removed, errno);
         return false;
     }
     bool written = write_map(options, map_stream, symbols_stream);
