@@ -16,15 +16,18 @@ void reset_for_run();
 // Opens the null device (/dev/null, NUL) on each of descriptors 0, 1 and 2
 // that is closed, so that no file the program opens can take the place of
 // standard output. On Windows it also puts standard input and output in
-// binary mode.
-void keep_standard_streams_open();
+// binary mode. False (errno set) when a descriptor could not be told open or
+// could not be opened: the run then ends as a failure.
+bool keep_standard_streams_open();
 
 // A console pipe whose reader went away, or a file-size limit, ends a POSIX
 // run with a signal by default, before the listing is whole (Windows has
 // neither signal). With both ignored,
 // the write fails instead: the console stops, the listing is finished (or
-// reports a write error), and the exit status says what happened.
-void ignore_ending_signals();
+// reports a write error), and the exit status says what happened. False
+// (errno set) when either could not be ignored: the run then ends as a
+// failure.
+bool ignore_ending_signals();
 
 int32_t parse_hex_option(const char* arg);
 

@@ -8,10 +8,13 @@
 // - a console write or flush failed (there is nowhere left to say so):
 //   exit 1, the listing byte for byte as in the clean run, and the console
 //   the clean console with at most one piece missing;
-// - the failed call did not matter: exit 0, console and listing byte for
-//   byte as in the clean run.
+// - the failed call changed no byte the run writes (a look at standard
+//   error, at a name that no standard stream could be, the close of the
+//   input): exit 1, console and listing byte for byte as in the clean run,
+//   and one line on standard error that says which call failed, unless
+//   standard error was dropped.
 //
-// Never exit 0 with a console or listing that differs. Every run leaves the
+// Never exit 0 after a fault. Every run leaves the
 // input as it was, no stream open and no descriptor behind.
 //
 // A last case changes the input file between the analysis and the listing,
@@ -87,6 +90,8 @@ struct run_outcome {
     std::string listing;
     long calls = 0;              // stream calls the run made
     bool console_failed = false;  // a console write or flush failed
+    std::string errors;           // what reached standard error
+    bool errors_wanted = true;    // standard error was still to be written at the end
 };
 
 // What the sweep of one program found.
@@ -95,13 +100,18 @@ struct sweep_figures {
     long runs = 0;
     std::map<std::string, long> by_message;  // exit 1 with this message
     long console_faults = 0;                 // exit 1, a console write failed
-    long identical = 0;                      // exit 0, byte for byte the clean run
+    long quiet = 0;                          // exit 1, byte for byte the clean run
 };
 
 class FaultSweep : public ::testing::Test {
 protected:
+    void SetUp() override { error_out = ::open_memstream(&errors_buf_, &errors_size_); }
+
     void TearDown() override {
         io_fault_arm(0);
+        std::fclose(error_out);
+        error_out = stderr;
+        std::free(errors_buf_);
         if (console_out != stdout) {
             io_close(console_out);
             console_out = stdout;
@@ -129,6 +139,12 @@ protected:
         r.calls = io_calls();
         io_fault_arm(0);
         r.console_failed = console_failed();
+        r.errors_wanted = errors_wanted();
+        std::fclose(error_out);
+        r.errors.assign(errors_buf_, errors_size_);
+        std::free(errors_buf_);
+        errors_buf_ = nullptr;
+        error_out = ::open_memstream(&errors_buf_, &errors_size_);
 
         io_close(console_out);
         console_out = stdout;
@@ -152,6 +168,7 @@ protected:
         const run_outcome clean = run(c, 0);
         EXPECT_EQ(clean.status, 0) << escaped(clean.console);
         EXPECT_FALSE(clean.console_failed);
+        EXPECT_EQ(clean.errors, "");
         EXPECT_TRUE(clean.listed);
         EXPECT_GE(clean.listing.size(), 6u);
         if (clean.listing.size() >= 6) {
@@ -213,12 +230,16 @@ protected:
                     << "the console is not the clean console with one piece missing:\n"
                     << escaped(r.console);
                 ++figures.console_faults;
-            } else if (r.status == 0) {
-                EXPECT_TRUE(r.console == clean.console)
-                    << "exit 0 with another console:\n" << escaped(r.console);
+            } else if (messages == 0) {
+                // A fault that changed no byte: only the status and standard
+                // error tell it.
+                EXPECT_EQ(r.status, 1) << "a fault, and the run ended " << r.status;
+                EXPECT_TRUE(r.console == clean.console) << "no message, yet another console:\n" << escaped(r.console);
                 EXPECT_EQ(r.listed, clean.listed);
-                EXPECT_TRUE(r.listing == clean.listing) << "exit 0 with another listing:\n" << escaped(r.listing);
-                ++figures.identical;
+                EXPECT_TRUE(r.listing == clean.listing) << "no message, yet another listing:\n" << escaped(r.listing);
+                EXPECT_EQ(count_of(r.errors, "\n"), r.errors_wanted ? 1u : 0u) << r.errors;
+                EXPECT_EQ(r.errors.rfind("tamarind: ", 0), r.errors_wanted ? 0u : std::string::npos) << r.errors;
+                ++figures.quiet;
             } else {
                 EXPECT_EQ(r.status, 1);
                 EXPECT_EQ(messages, 1u) << "a failed run must say once what failed:\n" << escaped(r.console);
@@ -239,14 +260,14 @@ protected:
             kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
         }
         std::printf("fault sweep %s: %ld stream calls in the clean run, %ld faulted runs: %ld exit 1 with a message"
-                    " (%s), %ld exit 1 on a failed console write, %ld identical exit 0\n",
-                    c.name, f.clean_calls, f.runs, with_message, kinds.c_str(), f.console_faults, f.identical);
+                    " (%s), %ld exit 1 on a failed console write, %ld exit 1 with console and listing as clean\n",
+                    c.name, f.clean_calls, f.runs, with_message, kinds.c_str(), f.console_faults, f.quiet);
         std::string prefix = std::string(c.name) + "_";
         RecordProperty(prefix + "calls", std::to_string(f.clean_calls));
         RecordProperty(prefix + "runs", std::to_string(f.runs));
         RecordProperty(prefix + "exit1_message", std::to_string(with_message));
         RecordProperty(prefix + "exit1_console", std::to_string(f.console_faults));
-        RecordProperty(prefix + "identical_exit0", std::to_string(f.identical));
+        RecordProperty(prefix + "exit1_as_clean", std::to_string(f.quiet));
     }
 
     // Every faulted run is one of the three outcomes, and each outcome that
@@ -258,7 +279,7 @@ protected:
         EXPECT_EQ(f.runs, f.clean_calls) << "one faulted run for every call of the clean run";
         long with_message = 0;
         for (const auto& entry : f.by_message) with_message += entry.second;
-        EXPECT_EQ(with_message + f.console_faults + f.identical, f.runs);
+        EXPECT_EQ(with_message + f.console_faults + f.quiet, f.runs);
         EXPECT_GT(f.console_faults, 0) << "no console write was made to fail";
         for (const std::string& kind : expected_messages) {
             EXPECT_GT(f.by_message[kind], 0) << "no faulted run reported a " << kind << " error";
@@ -267,6 +288,8 @@ protected:
 
     InTemporaryFolder folder_;
     MemoryText console_text_;
+    char* errors_buf_ = nullptr;
+    size_t errors_size_ = 0;
 };
 
 Bytes sample_program() {
@@ -513,9 +536,9 @@ TEST_F(FaultSweep, InputThatChangesUnderTheListingIsAReadError) {
 // The scenarios point an output, standard output or standard error at the
 // image, the listing or another output, by name, link or descriptor. Every
 // run must leave every file it was not asked to write as it was, and create
-// none; tamarind-map must never end with exit 0 after a fault, and tamarind
-// only when the failed call did not matter (its listing and console byte for
-// byte the clean run's); neither may end by a signal.
+// none; every faulted run ends with the programs' failure status (tamarind
+// 1, tamarind-map 2), also when the failed call changed no byte, and never
+// by a signal.
 
 namespace {
 
@@ -603,16 +626,12 @@ public:
             if (r.calls >= 0 && r.calls < n) break;  // the fault was never reached
             ++figures.runs;
             bool defective = !check_files(s, before, r);
-            const bool ended_by_signal = r.status < 0 || r.status > 2 || (!s.map && r.status > 1);
-            EXPECT_FALSE(ended_by_signal) << "status " << r.status;
-            defective = defective || ended_by_signal;
-            if (r.status == 0) {
-                ++figures.exit_zero;
-                const bool same = r.files == clean.files && r.console == clean.console;
-                EXPECT_TRUE(same) << "exit 0 after a fault, with other files or console than the clean run";
-                EXPECT_FALSE(s.map) << "tamarind-map ended with exit 0 after a fault";
-                defective = defective || !same || s.map;
-            }
+            // Every fault ends the run as a failure, never as a success nor
+            // by a signal, whether or not it changed a byte.
+            const int failure_status = s.map ? 2 : 1;
+            EXPECT_EQ(r.status, failure_status) << escaped(r.console);
+            if (r.status == 0) ++figures.exit_zero;
+            defective = defective || r.status != failure_status;
             if (r.temporary_left) ++figures.temporary_left;
             if (defective) ++figures.defective;
         }
@@ -692,7 +711,7 @@ TEST(FaultSweepProcesses, NoRunChangesAFileItWasNotAskedToWrite) {
     for (const process_scenario& s : scenarios) sweep.sweep(s, by_program[s.map ? 1 : 0]);
     for (int p = 0; p < 2; ++p) {
         const sweep_counts& f = by_program[p];
-        std::printf("process sweep of %s: %ld faulted runs, %ld defective, %ld ended 0 (byte for byte the clean run), "
+        std::printf("process sweep of %s: %ld faulted runs, %ld defective, %ld ended 0, "
                     "%ld left a temporary folder\n",
                     p == 1 ? "tamarind-map" : "tamarind", f.runs, f.defective, f.exit_zero, f.temporary_left);
         EXPECT_GT(f.runs, 100);

@@ -67,8 +67,9 @@ protected:
         long calls = 0;
     };
 
-    // One run of tamarind_main with the stream call `fault` failing (0: none).
-    outcome run(const std::vector<std::string>& args, long fault) {
+    // One run of tamarind_main with the stream call `fault` failing (0: none),
+    // and `also` too when it is not 0.
+    outcome run(const std::vector<std::string>& args, long fault, long also = 0) {
         char* buf = nullptr;
         size_t size = 0;
         console_out = ::open_memstream(&buf, &size);
@@ -79,6 +80,7 @@ protected:
         argv.push_back(nullptr);
         outcome r;
         io_fault_arm(fault);
+        io_fault_arm_also(also);
         r.status = tamarind_main(static_cast<int>(words.size()), argv.data());
         r.calls = io_calls();
         io_fault_arm(0);
@@ -123,6 +125,44 @@ TEST_F(ListingGuard, EachFailedCallOfTheGuardRefusesAndKeepsTheOldListing) {
     // input, the console, standard error and the listing, the lock and the
     // emptying.
     EXPECT_EQ(refused, 8);
+}
+
+// A new listing that the guard refuses after it created the file (a failed
+// look at the open file, its lock or its emptying) is removed again; when
+// that removal fails too, the run leaves the empty file behind and says so
+// on standard error, by name. Every pair of a first failing call and a
+// later one of the same run is tried.
+TEST_F(ListingGuard, ANewListingThatCannotBeRemovedOnARefusalIsNamed) {
+    const std::string input = sample_program();
+    write_file("HELLO.COM", input);
+    const std::vector<std::string> args{"/o100", "HELLO.COM"};
+    std::filesystem::remove("HELLO.lst");
+    outcome clean = run(args, 0);
+    ASSERT_EQ(clean.status, 0);
+    int left_behind = 0;
+    for (long n = 1; n <= clean.calls; ++n) {
+        for (long m = n + 1; m <= n + 4; ++m) {
+            SCOPED_TRACE("stream calls " + std::to_string(n) + " and " + std::to_string(m) + " fail");
+            std::filesystem::remove("HELLO.lst");
+            std::fflush(error_out);
+            const size_t errors_before = errors_size_;
+            outcome r = run(args, n, m);
+            std::fflush(error_out);
+            const std::string errors(errors_buf_ + errors_before, errors_size_ - errors_before);
+            if (count_of(r.console, OUTPUT_OPEN) == 0) continue;
+            EXPECT_EQ(r.status, 1);
+            const bool named = errors.find("tamarind: the new listing HELLO.lst could not be removed: ") !=
+                               std::string::npos;
+            EXPECT_EQ(file_exists("HELLO.lst"), named) << "a refused run left the listing it created: " << errors;
+            if (named) {
+                ++left_behind;
+                EXPECT_EQ(read_file("HELLO.lst"), "");
+            }
+        }
+    }
+    // A look at the open file, the lock and the emptying, each followed by
+    // the failed removal.
+    EXPECT_GE(left_behind, 3);
 }
 
 // The listing named as the input through a link: refused in the clean run,

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -335,3 +337,72 @@ TEST(MapCheck, LineEndsAndLongLinesAreNamed) {
 }
 
 }  // namespace
+
+// The check's temporary folder, which holds the copy of the listing and what
+// the assembler wrote, cannot be removed at the end (every stream call of a
+// run fails in turn, under the seam): the run ends with status 2 and names
+// the folder it leaves, which holds the run's own files and nothing else;
+// the listing, the image and the folder they are in are as they were, and
+// every other faulted run leaves no folder behind.
+TEST(MapCheck, ATemporaryFolderThatCannotBeRemovedIsNamedAndNothingElseChanges) {
+    listed_folder folder(golden_bin("game"), {"/o100"});
+    const std::string image = read_file(folder.dir.file("GAME.COM"));
+    TempDir tmp;
+    TempDir scratch;
+    const std::string count = scratch.file("count");
+    auto run = [&](long fault, long also = 0) {
+        return run_shell("cd " + quoted(folder.dir.path()) + " && TMPDIR=" + quoted(tmp.path()) +
+                         " TAMARIND_SEAM_COUNT=" + quoted(count) + " TAMARIND_SEAM_FAIL=" + std::to_string(fault) +
+                         " TAMARIND_SEAM_ALSO=" + std::to_string(also) + " " + quoted(TAMARIND_MAP_SEAM_EXE) +
+                         " -o 100 --assembler pasmo --check GAME.lst GAME.COM");
+    };
+    ProcessResult clean = run(0);
+    ASSERT_EQ(clean.exit_status, 0) << clean.errors;
+    ASSERT_TRUE(names_in(tmp.path()).empty());
+    const long calls = std::atol(read_file(count).c_str());
+    ASSERT_GT(calls, 0);
+    int left_behind = 0;
+    for (long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE("stream call " + std::to_string(n) + " fails");
+        ProcessResult r = run(n);
+        EXPECT_NE(r.exit_status, 0);
+        EXPECT_EQ(names_in(folder.dir.path()), (std::vector<std::string>{"GAME.COM", "GAME.lst"}));
+        EXPECT_TRUE(read_file(folder.dir.file("GAME.lst")) == folder.listing) << "the listing was changed";
+        EXPECT_TRUE(read_file(folder.dir.file("GAME.COM")) == image) << "the image was changed";
+        std::vector<std::string> left = names_in(tmp.path());
+        if (left.empty()) continue;
+        ++left_behind;
+        ASSERT_EQ(left.size(), 1u);
+        const std::string kept = tmp.file(left[0]);
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_NE(r.errors.find("cannot remove the temporary directory " + kept + ": "), std::string::npos)
+            << r.errors;
+        EXPECT_EQ(names_in(kept), (std::vector<std::string>{"listing.asm", "listing.bin", "messages.txt"}));
+        std::filesystem::remove_all(kept);
+    }
+    EXPECT_EQ(left_behind, 1) << "one call removes the folder, and only its failure leaves it";
+
+    // A step that fails (the copy of the listing, the start of the
+    // assembler, the reading of what it wrote) and then the removal: the
+    // failure is said, and the folder left behind is named beside it.
+    int named_beside = 0;
+    for (long n = 1; n <= calls; ++n) {
+        for (long m = n + 1; m <= n + 6; ++m) {
+            SCOPED_TRACE("stream calls " + std::to_string(n) + " and " + std::to_string(m) + " fail");
+            ProcessResult r = run(n, m);
+            EXPECT_TRUE(read_file(folder.dir.file("GAME.lst")) == folder.listing) << "the listing was changed";
+            std::vector<std::string> left = names_in(tmp.path());
+            if (left.empty()) continue;
+            ASSERT_EQ(left.size(), 1u);
+            const std::string kept = tmp.file(left[0]);
+            EXPECT_EQ(r.exit_status, 2);
+            const bool beside = r.errors.find("; the temporary directory " + kept + " could not be removed: ") !=
+                                std::string::npos;
+            const bool alone = r.errors.find("cannot remove the temporary directory " + kept + ": ") != std::string::npos;
+            EXPECT_TRUE(beside || alone) << "the folder left behind is not named: " << r.errors;
+            if (beside) ++named_beside;
+            std::filesystem::remove_all(kept);
+        }
+    }
+    EXPECT_GT(named_beside, 0) << "no failed step was followed by a failed removal";
+}

@@ -203,6 +203,47 @@ TEST(MapOutput, ARefusedRunLeavesEveryOutputAsItWas) {
     }
 }
 
+// An output that the run created and then refused (a failed look at the
+// open file, its lock or its emptying) is removed again; when the removal
+// fails too, the empty file stays and the run names it. Under the seam,
+// every pair of a failing call and one of the four behind it.
+TEST(MapOutput, ANewOutputThatCannotBeRemovedOnARefusalIsNamed) {
+    TempDir dir;
+    TempDir scratch;
+    write_file(dir.file("game.com"), GAME);
+    const std::string count = scratch.file("count");
+    auto run = [&](long fault, long also) {
+        return run_shell("cd '" + dir.path() + "' && TAMARIND_SEAM_COUNT='" + count + "' TAMARIND_SEAM_FAIL=" +
+                         std::to_string(fault) + " TAMARIND_SEAM_ALSO=" + std::to_string(also) +
+                         " '" TAMARIND_MAP_SEAM_EXE "' -o 100 --output NEW.JSON game.com");
+    };
+    ProcessResult clean = run(0, 0);
+    ASSERT_EQ(clean.exit_status, 0) << clean.errors;
+    const long calls = std::atol(read_file(count).c_str());
+    ASSERT_GT(calls, 0);
+    int left_behind = 0;
+    for (long n = 1; n <= calls; ++n) {
+        for (long m = n + 1; m <= n + 4; ++m) {
+            SCOPED_TRACE("stream calls " + std::to_string(n) + " and " + std::to_string(m) + " fail");
+            ::unlink(dir.file("NEW.JSON").c_str());
+            ProcessResult r = run(n, m);
+            EXPECT_NE(r.exit_status, 0);
+            if (r.errors.find("for writing") == std::string::npos && r.errors.find("cannot examine") == std::string::npos &&
+                r.errors.find("cannot lock") == std::string::npos && r.errors.find("cannot empty") == std::string::npos) {
+                continue;  // not refused by the guard
+            }
+            const bool named = r.errors.find("'NEW.JSON', which this run created, could not be removed: ") !=
+                               std::string::npos;
+            EXPECT_EQ(file_exists(dir.file("NEW.JSON")), named) << r.errors;
+            if (named) {
+                ++left_behind;
+                EXPECT_EQ(read_file(dir.file("NEW.JSON")), "");
+            }
+        }
+    }
+    EXPECT_GE(left_behind, 3);
+}
+
 // A map that cannot be written is an I/O error, said in words.
 TEST(MapOutput, AFailedWriteIsAnError) {
     TempDir dir;

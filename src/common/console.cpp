@@ -43,6 +43,16 @@ long last_flush_ms;
 
 console_encoding encoding = console_encoding::CP932;
 console_flushing flushing = console_flushing::EVERY_LINE;
+int look_errno;  // errno of the first look at the console's kind that failed
+
+// The kind of the console's stream. A look that fails is kept for
+// console_look_error and taken for a stream that is neither a terminal nor
+// a file: the console's bytes are then those of a pipe.
+stream_kind console_kind() {
+    int kind;
+    if (io_stream_kind(console_out, kind) != 0 && look_errno == 0) look_errno = errno != 0 ? errno : EIO;
+    return static_cast<stream_kind>(kind);
+}
 
 // Ends a line: out at once when every line is flushed.
 void line_ended() {
@@ -135,7 +145,7 @@ void set_console_encoding(console_encoding chosen) { encoding = chosen; }
 void set_console_flushing(console_flushing chosen) { flushing = chosen; }
 
 console_flushing choose_console_flushing() {
-    stream_kind kind = platform_stream_kind(console_out);
+    stream_kind kind = console_kind();
     bool file_like = kind == stream_kind::REGULAR_FILE || kind == stream_kind::DEVICE;
     return file_like ? console_flushing::GATHERED : console_flushing::EVERY_LINE;
 }
@@ -196,7 +206,7 @@ console_encoding choose_console_encoding() {
         // error may be written (it may be the input file).
         unknown_console_value = forced;
     }
-    if (platform_stream_kind(console_out) != stream_kind::TERMINAL) return console_encoding::CP932;
+    if (console_kind() != stream_kind::TERMINAL) return console_encoding::CP932;
     switch (platform_terminal_text(console_out)) {
     case terminal_text::UTF8:
         return console_encoding::UTF8;
@@ -216,8 +226,11 @@ void report_console_setting() {
     if (unknown_console_value != nullptr && errors_wanted()) warn_unknown_console_value(unknown_console_value);
 }
 
+int console_look_error() { return look_errno; }
+
 void reset_console() {
     console_used = 0;
+    look_errno = 0;
     errors_dropped = false;
     unknown_console_value = nullptr;
     write_failed = false;

@@ -87,6 +87,9 @@ void set_console_flushing(console_flushing chosen);
 // GATHERED when the console is a regular file or a character device that is
 // not a terminal, EVERY_LINE in every other case.
 console_flushing choose_console_flushing();
+// The errno of the first look at the console's stream in the two choices
+// above that failed, 0 when none did.
+int console_look_error();
 // The UTF-8 form of one of the texts below, or nullptr for a text that is
 // plain ASCII.
 const char* utf8_twin(const char* text);

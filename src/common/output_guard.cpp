@@ -18,11 +18,14 @@ guard_outcome refusal(guard_verdict verdict, int output, int other = -1) {
 
 // Removes an output the run created, if the name still stands for the file
 // the run opened; a name that now stands for another file is not touched.
-void remove_if_created(const guarded_output& output) {
-    if (!output.created || output.name == nullptr) return;
+// False when the removal failed.
+bool remove_if_created(const guarded_output& output) {
+    if (!output.created || output.name == nullptr) return true;
     file_facts now;
-    if (output.facts.file && io_describe_name(output.name, now) == 0 && !same_regular_file(now, output.facts)) return;
-    io_remove(output.name);
+    if (output.facts.file && io_describe_name(output.name, now) == 0 && !same_regular_file(now, output.facts)) {
+        return true;
+    }
+    return io_remove(output.name) == 0;
 }
 
 guard_outcome open_all(guarded_output* outputs, int count) {
@@ -159,21 +162,27 @@ guard_outcome guard_outputs(const guard_request& request) {
     // created it.)
     if (outcome.verdict == guard_verdict::WRITABLE) outcome = empty_all(request.outputs, request.output_count);
     if (outcome.verdict != guard_verdict::WRITABLE) {
-        int saved = outcome.error;
-        guard_abandon(request.outputs, request.output_count);
-        outcome.error = saved;
+        outcome.not_removed = guard_abandon(request.outputs, request.output_count);
+        if (outcome.not_removed >= 0) outcome.removal_error = errno;
     }
     return outcome;
 }
 
-void guard_abandon(guarded_output* outputs, int count) {
+int guard_abandon(guarded_output* outputs, int count) {
+    int not_removed = -1;
+    int error = 0;
     for (int i = 0; i < count; ++i) {
         if (outputs[i].stream == nullptr) continue;
         io_close(outputs[i].stream);
         outputs[i].stream = nullptr;
-        remove_if_created(outputs[i]);
+        if (!remove_if_created(outputs[i]) && not_removed < 0) {
+            not_removed = i;
+            error = errno;
+        }
         outputs[i].created = false;
     }
+    if (not_removed >= 0) errno = error;
+    return not_removed;
 }
 
 bool stream_apart_from(FILE* stream, const file_facts* files, int count) {

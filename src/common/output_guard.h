@@ -54,6 +54,11 @@ struct guard_outcome {
     int output = -1;  // the output refused
     int other = -1;   // the input, output or stream it is
     int error = 0;    // errno of the call that failed
+    // An output that the run created and could not remove again on the
+    // refusal (-1: none), and errno of that removal: the run must say that
+    // it left a file behind.
+    int not_removed = -1;
+    int removal_error = 0;
 };
 
 // Opens, checks, locks and empties every output of the request. On any
@@ -63,7 +68,9 @@ guard_outcome guard_outputs(const guard_request& request);
 
 // Closes every output that is open and removes those the run created: for a
 // run that gives up after guard_outputs agreed, before it wrote anything.
-void guard_abandon(guarded_output* outputs, int count);
+// Returns the first output that the run created and could not remove
+// (errno set), or -1.
+int guard_abandon(guarded_output* outputs, int count);
 
 // Whether a standard stream may be written beside the files of `files`:
 // not when it is one of them, and not when it cannot be described.

@@ -24,13 +24,29 @@ int descriptor_of(FILE* stream) {
 
 }  // namespace
 
-stream_kind platform_stream_kind(FILE* stream) {
+int platform_look_at_stream(FILE* stream, stream_kind& kind) {
+    kind = stream_kind::OTHER;
     int fd = descriptor_of(stream);
+    if (fd < 0) return 0;
     struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) return stream_kind::OTHER;
-    if (S_ISREG(st.st_mode)) return stream_kind::REGULAR_FILE;
-    if (S_ISCHR(st.st_mode)) return isatty(fd) ? stream_kind::TERMINAL : stream_kind::DEVICE;
-    return isatty(fd) ? stream_kind::TERMINAL : stream_kind::OTHER;
+    if (fstat(fd, &st) != 0) return -1;
+    if (S_ISREG(st.st_mode)) {
+        kind = stream_kind::REGULAR_FILE;
+        return 0;
+    }
+    // isatty says "no terminal" with ENOTTY (EINVAL on some systems); any
+    // other error is a look that failed.
+    bool terminal = isatty(fd) != 0;
+    if (!terminal && errno != ENOTTY && errno != EINVAL) return -1;
+    if (terminal) kind = stream_kind::TERMINAL;
+    else if (S_ISCHR(st.st_mode)) kind = stream_kind::DEVICE;
+    return 0;
+}
+
+stream_kind platform_stream_kind(FILE* stream) {
+    stream_kind kind;
+    platform_look_at_stream(stream, kind);
+    return kind;
 }
 
 terminal_text platform_terminal_text(FILE*) {
@@ -63,18 +79,40 @@ long platform_now_ms() {
     return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-void platform_prepare_standard_streams() {
+int platform_prepare_standard_streams() {
+    int result = 0;
+    int error = 0;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        // EBADF says the descriptor is closed. Any other failure tells
+        // nothing, and the descriptor may be closed all the same: the open
+        // of the null device settles it either way, and the run is told.
+        if (errno != EBADF) {
+            result = -1;
+            error = errno;
+        }
         int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        // open takes the lowest free descriptor: fd itself.
-        if (opened >= 0 && opened != fd) close(opened);
+        if (opened < 0) {
+            result = -1;
+            error = errno;
+            continue;
+        }
+        // open takes the lowest free descriptor: fd itself when it was
+        // closed. Elsewhere, fd was open after all and the spare goes again;
+        // its close frees the descriptor whatever it returns, and the null
+        // device holds no byte that a failed close could lose.
+        if (opened != fd) close(opened);
     }
+    if (result != 0) errno = error;
+    return result;
 }
 
-void platform_ignore_ending_signals() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+int platform_ignore_ending_signals() {
+    bool ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    int error = errno;
+    if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) return -1;
+    errno = error;
+    return ignored ? 0 : -1;
 }
 
 namespace {

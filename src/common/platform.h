@@ -18,6 +18,9 @@ enum class stream_kind {
     OTHER,         // a pipe, a socket, a stream in memory, a closed stream
 };
 stream_kind platform_stream_kind(FILE* stream);
+// The same look, which also tells a look that failed (-1, errno set; `kind`
+// is then OTHER) from one that succeeded (0).
+int platform_look_at_stream(FILE* stream, stream_kind& kind);
 
 // The characters a terminal shows. POSIX: UTF-8 when the locale's character
 // set is UTF-8, else code page 932; UNNAMED when the locale is not installed
@@ -42,13 +45,16 @@ long platform_now_ms();
 // Before anything else runs: each of descriptors 0, 1 and 2 that is closed
 // is opened on the null device (/dev/null, NUL), so that no file the program
 // opens can take the place of standard output; on Windows standard input and
-// output are also put in binary mode (no CR added, no byte changed).
-void platform_prepare_standard_streams();
+// output are also put in binary mode (no CR added, no byte changed). 0 on
+// success; -1, with errno, when a descriptor could not be told open or
+// closed, or a closed one could not be opened on the null device.
+int platform_prepare_standard_streams();
 
 // A console pipe whose reader went away, or a file-size limit, ends a POSIX
 // run with a signal by default; with both ignored the write fails instead.
 // Windows has neither signal.
-void platform_ignore_ending_signals();
+// 0 on success, -1 with errno when a signal could not be ignored.
+int platform_ignore_ending_signals();
 
 // The file-system calls behind io_describe, io_open_listing, io_lock and
 // io_empty (stream_io.h), for a stream that has a descriptor.

@@ -79,6 +79,11 @@ stream_kind platform_stream_kind(FILE* stream) {
     }
 }
 
+int platform_look_at_stream(FILE* stream, stream_kind& kind) {
+    kind = platform_stream_kind(stream);
+    return 0;
+}
+
 terminal_text platform_terminal_text(FILE*) {
     switch (GetConsoleOutputCP()) {
     case 932:
@@ -133,7 +138,8 @@ uint32_t platform_random_seed() {
 
 long platform_now_ms() { return static_cast<long>(GetTickCount64()); }
 
-void platform_prepare_standard_streams() {
+int platform_prepare_standard_streams() {
+    int result = 0;
     FILE* const standard[3] = {stdin, stdout, stderr};
     for (int fd = 0; fd <= 2; ++fd) {
         FILE* stream = standard[fd];
@@ -143,10 +149,16 @@ void platform_prepare_standard_streams() {
         int at = _fileno(stream);
         if (at < 0 || _get_osfhandle(at) == -1 || _get_osfhandle(at) == -2) {
             int opened = _open("NUL", fd == 0 ? _O_RDONLY | _O_BINARY : _O_WRONLY | _O_BINARY);
-            if (opened < 0) continue;
+            if (opened < 0) {
+                result = -1;
+                continue;
+            }
             int moved = _dup2(opened, fd);
             _close(opened);
-            if (moved != 0) continue;
+            if (moved != 0) {
+                result = -1;
+                continue;
+            }
             // freopen would do it, but it refuses a stream that has no
             // descriptor; msvcrt's FILE keeps its descriptor in _file.
             stream->_file = fd;
@@ -157,9 +169,10 @@ void platform_prepare_standard_streams() {
         // POSIX.
         _setmode(_fileno(stream), _O_BINARY);
     }
+    return result;
 }
 
-void platform_ignore_ending_signals() {}
+int platform_ignore_ending_signals() { return 0; }
 
 namespace {
 

@@ -14,11 +14,12 @@ namespace {
 
 long calls_made;  // calls since the last arm
 long failing_call;  // the call that fails, 0 for none
+long also_failing_call;  // a second call that fails, 0 for none
 
 // Counts one call; true when this one is to fail.
 bool fault_now() {
     ++calls_made;
-    if (failing_call == 0 || calls_made != failing_call) return false;
+    if (failing_call == 0 || (calls_made != failing_call && calls_made != also_failing_call)) return false;
     errno = EIO;
     return true;
 }
@@ -45,7 +46,10 @@ memory_slot* slot_of(FILE* stream) {
 void io_fault_arm(long n) {
     calls_made = 0;
     failing_call = n;
+    also_failing_call = 0;
 }
+
+void io_fault_arm_also(long m) { also_failing_call = m; }
 
 long io_calls() { return calls_made; }
 
@@ -131,6 +135,15 @@ int io_describe(FILE* stream, file_facts& facts) {
     return platform_describe(stream, facts);
 }
 
+int io_stream_kind(FILE* stream, int& kind) {
+    kind = static_cast<int>(stream_kind::OTHER);
+    if (fault_now()) return -1;
+    stream_kind found;
+    int result = platform_look_at_stream(stream, found);
+    kind = static_cast<int>(found);
+    return result;
+}
+
 int io_describe_name(const char* name, file_facts& facts) {
     facts = file_facts{};
     if (fault_now()) return -1;
@@ -186,6 +199,14 @@ FILE* io_open_output(const char* name, bool& created) {
 FILE* io_open_input(const char* name) {
     if (fault_now()) return nullptr;
     return platform_open_input(name);
+}
+
+int io_prepare_standard_streams() {
+    bool fail = fault_now();
+    int result = platform_prepare_standard_streams();
+    if (!fail) return result;
+    errno = EIO;
+    return -1;
 }
 
 int io_remove(const char* name) {

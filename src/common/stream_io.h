@@ -46,6 +46,11 @@ bool same_regular_file(const file_facts& a, const file_facts& b);
 // True when the contents of a file may have changed between the two looks.
 bool contents_changed(const file_facts& before, const file_facts& after);
 
+// What kind of stream (a terminal, a regular file, a device or another: the
+// enum of platform.h) stands behind `stream`, as a number of stream_kind;
+// 0 on success, -1 when the look failed (the kind is then "another").
+int io_stream_kind(FILE* stream, int& kind);
+
 // A checksum of every byte of the stream from its beginning to its end, in
 // `sum`; the stream is left at its beginning. 0 on success, -1 when a read
 // or a positioning failed. For a regular file only: a pipe would be used up.
@@ -66,6 +71,11 @@ FILE* io_open_output(const char* name, bool& created);
 // regular file). The descriptor is not inherited by any program started
 // later.
 FILE* io_open_input(const char* name);
+// Before anything else runs: a closed descriptor of the three standard
+// streams is opened on the null device (platform.h). The work is done in
+// any case; 0 on success, -1 when a descriptor could not be told open or
+// could not be opened, so that the run can say so and end as a failure.
+int io_prepare_standard_streams();
 // Removes the named file; 0 on success.
 int io_remove(const char* name);
 // Waits for an exclusive lock on the file, held until the stream is closed,
@@ -100,6 +110,10 @@ bool io_release_memory(FILE* stream, const io_memory_calls*& calls, void*& self)
 // (1 is the very next call); arm(0) disarms. io_calls() counts the calls
 // since the last arm.
 void io_fault_arm(long n);
+// After io_fault_arm(n): the mth call from that arm fails too (m > n), for
+// a run that must meet a second fault on its way out of the first (the
+// removal of a file it created, on a refusal).
+void io_fault_arm_also(long m);
 long io_calls();
 // Counts one call of the seam, for the seam's calls that live in other
 // files (stream_io_process.cpp): true when this call is the one to fail,

@@ -24,15 +24,36 @@ int io_make_folder(char* pattern) {
 
 int io_remove_folder(const char* path) {
     if (io_fault_due()) return -1;
+    // Every step counts: a listing of the folder that stops on an error (not
+    // at its end), or a close that fails, fails the removal even when the
+    // folder is gone, so that the run never ends as if all had gone well.
     int result = 0;
+    int error = 0;
     if (DIR* d = ::opendir(path)) {
-        while (dirent* entry = ::readdir(d)) {
+        for (;;) {
+            errno = 0;
+            dirent* entry = ::readdir(d);
+            if (entry == nullptr) {
+                if (errno != 0) {
+                    result = -1;
+                    error = errno;
+                }
+                break;
+            }
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-            if (::unlink((std::string(path) + "/" + entry->d_name).c_str()) != 0) result = -1;
+            if (::unlink((std::string(path) + "/" + entry->d_name).c_str()) != 0) {
+                result = -1;
+                error = errno;
+            }
         }
-        ::closedir(d);
+        if (::closedir(d) != 0) {
+            result = -1;
+            error = errno;
+        }
     }
-    return ::rmdir(path) == 0 ? result : -1;
+    if (::rmdir(path) != 0) return -1;
+    if (result != 0) errno = error;
+    return result;
 }
 
 int io_run_program(const char* program, char* const* argv, const char* log, int& status) {

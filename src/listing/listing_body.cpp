@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "console.h"
 #include "decode.h"
@@ -208,8 +209,13 @@ bool open_listing_file() {
     request.input_count = 1;
     request.streams = streams;
     request.stream_count = 2;
-    if (guard_outputs(request).verdict != guard_verdict::WRITABLE) {
+    guard_outcome outcome = guard_outputs(request);
+    if (outcome.verdict != guard_verdict::WRITABLE) {
         console_line(MSG_OUTPUT_OPEN);
+        if (outcome.not_removed >= 0 && errors_wanted()) {
+            std::fprintf(error_out, "tamarind: the new listing %s could not be removed: %s\n", out_name,
+                         std::strerror(outcome.removal_error));
+        }
         return false;
     }
     out_file = listing.stream;

@@ -10,7 +10,6 @@
 // listing and the image are only read; all that is written lies in the
 // temporary directory, which is removed again.
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +27,19 @@
 
 namespace {
 
-// The full name of `program` on the PATH, or "" when it is not there.
-std::string find_on_path(const char* program) {
+// Whether a failed look at a name on the PATH means that there is no
+// program there (no such file, or a folder that may not be searched), as a
+// shell takes it, rather than that nothing can be told.
+bool not_there(int error) {
+    return error == ENOENT || error == ENOTDIR || error == EACCES || error == ELOOP || error == ENAMETOOLONG;
+}
+
+// The full name of `program` on the PATH in `found`, "" when it is not
+// there. False when a look failed for another reason: then it cannot be
+// told whether the assembler is installed, and the check must not go on as
+// if it were not.
+bool find_on_path(const char* program, std::string& found) {
+    found.clear();
     const char* path = std::getenv("PATH");
     std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
     size_t at = 0;
@@ -39,13 +49,19 @@ std::string find_on_path(const char* program) {
         std::string dir = dirs.substr(at, end - at);
         if (dir.empty()) dir = ".";
         std::string candidate = dir + "/" + program;
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
+        file_facts info;
+        if (io_describe_name(candidate.c_str(), info) != 0) {
+            if (!not_there(errno)) return false;
+        } else if (info.regular) {
+            if (::access(candidate.c_str(), X_OK) == 0) {
+                found = candidate;
+                return true;
+            }
+            if (errno != EACCES) return false;
         }
         at = end + 1;
     }
-    return "";
+    return true;
 }
 
 // Reads the file at `path` whole (the assembler's bytes and messages, both
@@ -91,6 +107,15 @@ bool write_source(FILE* listing, bool z80asm, const std::string& path) {
 
 // Removes the temporary directory and what it holds.
 bool remove_directory(const std::string& dir) { return io_remove_folder(dir.c_str()) == 0; }
+
+// After a step that failed: the folder is removed all the same, and one
+// that stays behind is named beside the failure, so that the user knows
+// what the run left.
+void remove_after_failure(const std::string& dir, std::string& message) {
+    if (!remove_directory(dir)) {
+        message += "; the temporary directory " + dir + " could not be removed: " + std::strerror(errno);
+    }
+}
 
 // The first two lines of the assembler's messages, on one line, with the
 // listing's name in place of the copy's.
@@ -171,7 +196,11 @@ assembler_outcome outcome_of_run(int status, const std::string& messages, bool h
 assembler_outcome run_assembler(const char* assembler, FILE* listing, const char* listing_name,
                                 std::vector<uint8_t>& bytes, std::string& message) {
     bool z80asm = std::strcmp(assembler, "z80asm") == 0;
-    std::string program = find_on_path(assembler);
+    std::string program;
+    if (!find_on_path(assembler, program)) {
+        message = std::string("cannot look for ") + assembler + " on the PATH: " + std::strerror(errno);
+        return NOT_RUN;
+    }
     if (program.empty()) return NOT_INSTALLED;
     std::string dir = make_temporary_directory(message);
     if (dir.empty()) return NOT_RUN;
@@ -180,7 +209,7 @@ assembler_outcome run_assembler(const char* assembler, FILE* listing, const char
     std::string log = dir + "/messages.txt";
     if (!write_source(listing, z80asm, source)) {
         message = "cannot write the copy of the listing in " + dir + ": " + std::strerror(errno);
-        remove_directory(dir);
+        remove_after_failure(dir, message);
         return NOT_RUN;
     }
 
@@ -189,7 +218,7 @@ assembler_outcome run_assembler(const char* assembler, FILE* listing, const char
     int spawned = spawn_and_wait(program, args, log, status);
     if (spawned != 0) {
         message = "cannot run " + program + ": " + std::strerror(spawned);
-        remove_directory(dir);
+        remove_after_failure(dir, message);
         return NOT_RUN;
     }
     std::string messages;

@@ -39,11 +39,21 @@ constexpr char PROGRAM[] = "tamarind-map";
 // that it was is left as it is.
 void drop_standard_error() {
     std::fflush(stderr);
-    // With no null device to point it at, descriptor 2 is closed: a write
-    // to it then fails, and the file it was is not touched.
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0 || ::dup2(null, 2) != 2) ::close(2);
+    bool moved = null >= 0 && ::dup2(null, 2) == 2;
     if (null >= 0) ::close(null);
+    if (moved) return;
+    // With no null device, descriptor 2 is pointed at a pipe that nobody
+    // reads: a write to it fails (SIGPIPE is ignored), and the descriptor
+    // stays taken, so that no file the run opens later can become standard
+    // error. Only when that fails too is it closed.
+    int ends[2];
+    if (::pipe(ends) == 0) {
+        moved = ::dup2(ends[1], 2) == 2;
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+    if (!moved) ::close(2);
 }
 
 // False when standard error cannot be told from the files of `files`
@@ -178,6 +188,14 @@ bool map_to_stdout(const map_options& options) {
 }
 
 // Says why the guard refused an output.
+// Says that a refused run leaves behind an output it created, which it
+// could not remove again.
+void report_left_behind(const guarded_output* outputs, int not_removed, int error) {
+    if (not_removed < 0) return;
+    std::fprintf(stderr, "%s: '%s', which this run created, could not be removed: %s\n", PROGRAM,
+                 outputs[not_removed].name, std::strerror(error));
+}
+
 void report_refusal(const guard_outcome& outcome, const guarded_output* outputs) {
     const char* name = outcome.output >= 0 ? outputs[outcome.output].name : nullptr;
     const char* why = std::strerror(outcome.error);
@@ -239,12 +257,14 @@ bool open_outputs(const map_options& options, FILE* image, const file_facts& ima
     guard_outcome outcome = guard_outputs(request);
     if (outcome.verdict != guard_verdict::WRITABLE) {
         report_refusal(outcome, outputs);
+        report_left_behind(outputs, outcome.not_removed, outcome.removal_error);
         return false;
     }
     file_facts written[3] = {image_facts};
     for (int i = 0; i < count; ++i) written[i + 1] = outputs[i].facts;
     if (!keep_errors_apart(written, count + 1)) {
-        guard_abandon(outputs, count);
+        int not_removed = guard_abandon(outputs, count);
+        report_left_behind(outputs, not_removed, errno);
         return false;
     }
     targets[0] = map_at >= 0 ? outputs[map_at].stream : stdout;
@@ -275,7 +295,8 @@ bool write_outputs(const map_options& options, guarded_output* outputs, int coun
         std::fprintf(stderr, "%s: cannot write the map: %s\n", PROGRAM, std::strerror(errno));
         if (map_stream != nullptr) std::fclose(map_stream);
         if (symbols_stream != nullptr) std::fclose(symbols_stream);
-        guard_abandon(outputs, count);
+        int not_removed = guard_abandon(outputs, count);
+        report_left_behind(outputs, not_removed, errno);
         return false;
     }
     bool written = write_map(options, map_stream, symbols_stream);
@@ -370,10 +391,22 @@ int write_text(void (*write)(FILE*)) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    keep_standard_streams_open();
-    ignore_ending_signals();
+    const bool streams_ready = keep_standard_streams_open();
+    const int streams_error = errno;
+    const bool signals_ignored = ignore_ending_signals();
+    const int signals_error = errno;
     std::set_new_handler(out_of_memory);
     if (!keep_errors_off_named_files(argc, argv)) return MAP_EXIT_FAILURE;
+    // Said only now: standard error may have been a file the command line
+    // names.
+    if (!streams_ready) {
+        std::fprintf(stderr, "%s: cannot check the standard streams: %s\n", PROGRAM, std::strerror(streams_error));
+        return MAP_EXIT_FAILURE;
+    }
+    if (!signals_ignored) {
+        std::fprintf(stderr, "%s: cannot ignore SIGPIPE and SIGXFSZ: %s\n", PROGRAM, std::strerror(signals_error));
+        return MAP_EXIT_FAILURE;
+    }
     map_options options;
     if (!read_map_options(argc, argv, options, stderr)) return MAP_EXIT_FAILURE;
     if (options.help) return write_text(write_map_usage);

@@ -146,6 +146,67 @@ bool addresses_are_consistent() {
     return true;
 }
 
+// ---- Faults that change no byte the run writes ----
+//
+// Some calls may fail without a byte of the listing or the console being
+// different: a look at standard error (which is then not written at all), a
+// look at a name on the command line that no standard stream could be, the
+// close of the input. The run still stood on a system that failed it, and it
+// must not end as a success: the first such fault is kept, the run ends with
+// status 1, and one line on standard error (when it may be written) says
+// which call failed.
+enum class quiet_fault { NONE, STREAMS_SETUP, SIGNALS, CONSOLE_LOOK, ERRORS_LOOK, NAME_LOOK, INPUT_CLOSE };
+
+// Set by keep_standard_streams_open and ignore_ending_signals, which run
+// before the run itself.
+int standard_streams_error;
+int signals_error;
+
+struct quiet_fault_note {
+    quiet_fault kind = quiet_fault::NONE;
+    int error = 0;
+};
+
+quiet_fault_note first_quiet_fault;
+
+void note_quiet_fault(quiet_fault kind) {
+    if (first_quiet_fault.kind != quiet_fault::NONE) return;
+    first_quiet_fault = quiet_fault_note{kind, errno};
+}
+
+// Standard error that cannot be looked at is dropped, so that no message
+// can reach a file of the run through it; the fault is kept for the status.
+void drop_errors_unseen() {
+    note_quiet_fault(quiet_fault::ERRORS_LOOK);
+    console_drop_errors();
+}
+
+// The status of a run that ended with `status`, once its quiet faults are
+// counted; says the first of them on standard error.
+int status_after_quiet_faults(int status) {
+    const quiet_fault_note fault = first_quiet_fault;
+    if (fault.kind == quiet_fault::NONE) return status;
+    if (errors_wanted()) {
+        if (fault.kind == quiet_fault::STREAMS_SETUP) {
+            std::fprintf(error_out, "tamarind: the standard streams could not be checked: %s\n",
+                         std::strerror(fault.error));
+        } else if (fault.kind == quiet_fault::SIGNALS) {
+            std::fprintf(error_out, "tamarind: SIGPIPE and SIGXFSZ could not be ignored: %s\n",
+                         std::strerror(fault.error));
+        } else if (fault.kind == quiet_fault::CONSOLE_LOOK) {
+            std::fprintf(error_out, "tamarind: standard output could not be looked at: %s\n",
+                         std::strerror(fault.error));
+        } else if (fault.kind == quiet_fault::NAME_LOOK) {
+            std::fprintf(error_out, "tamarind: a name on the command line could not be looked at: %s\n",
+                         std::strerror(fault.error));
+        } else if (fault.kind == quiet_fault::INPUT_CLOSE) {
+            std::fprintf(error_out, "tamarind: the input could not be closed: %s\n", std::strerror(fault.error));
+        }
+        std::fflush(error_out);
+    }
+    return 1;
+}
+
 void close_streams() {
     if (out_file != nullptr) {
         bool written = flush_listing() != 0;
@@ -156,7 +217,7 @@ void close_streams() {
         out_file = nullptr;
     }
     if (in_file != nullptr) {
-        io_close(in_file);
+        if (io_close(in_file) != 0) note_quiet_fault(quiet_fault::INPUT_CLOSE);
         in_file = nullptr;
     }
 }
@@ -170,7 +231,8 @@ void close_streams() {
 // for a console that failed: it is not written, and the run goes on.
 bool keep_standard_streams_off(const file_facts& input) {
     file_facts errors;
-    if (io_describe(error_out, errors) != 0 || same_regular_file(input, errors)) console_drop_errors();
+    if (io_describe(error_out, errors) != 0) drop_errors_unseen();
+    else if (same_regular_file(input, errors)) console_drop_errors();
     file_facts console;
     if (io_describe(console_out, console) != 0) {
         console_give_up();
@@ -182,12 +244,18 @@ bool keep_standard_streams_off(const file_facts& input) {
     return false;
 }
 
+// Whether a failed look at a name means that there is no such file (then it
+// is no file that a stream could be) rather than that nothing can be told.
+bool no_such_file(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+
 // A run that ends before it could open the input still writes its messages:
 // the file the command line names may be standard output or standard error
 // all the same (a file the run may not read, or bad options beside it).
 void keep_standard_streams_off_named_input() {
+    if (in_name[0] == '\0') return;
     file_facts named;
-    if (in_name[0] != '\0' && io_describe_name(in_name, named) == 0) keep_standard_streams_off(named);
+    if (io_describe_name(in_name, named) == 0) keep_standard_streams_off(named);
+    else if (!no_such_file(errno)) note_quiet_fault(quiet_fault::NAME_LOOK);
 }
 
 // Opens the input and takes what the file system says of it, and keeps the
@@ -215,10 +283,6 @@ struct named_console {
     const char* what = nullptr;  // "the input file", "the listing file"
 };
 
-// Whether a failed look at a name means that there is no such file (then it
-// is no file that a stream could be) rather than that nothing can be told.
-bool no_such_file(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
-
 // Compares a name of the command line with the standard streams: a
 // standard error that is that file is dropped for the whole run; a console
 // that is it is noted in `console`. A look that fails tells nothing and is
@@ -229,6 +293,7 @@ void compare_name(const char* name, const file_facts& out, const file_facts& err
     file_facts named;
     bool told = io_describe_name(name, named) == 0;
     if (!told && no_such_file(errno)) return;
+    if (!told) note_quiet_fault(quiet_fault::NAME_LOOK);
     if (errors.regular && (!told || same_regular_file(named, errors))) console_drop_errors();
     if (console.named || !out.regular || (told && !same_regular_file(named, out))) return;
     console.named = true;
@@ -256,7 +321,7 @@ named_console look_at_names(int argc, char** argv) {
         console_give_up();
         out = file_facts{};
     }
-    if (io_describe(error_out, errors) != 0) console_drop_errors();
+    if (io_describe(error_out, errors) != 0) drop_errors_unseen();
     if (out.regular) set_console_flushing(console_flushing::GATHERED);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -348,9 +413,17 @@ int run_program(int argc, char** argv) {
 
 }  // namespace
 
-void keep_standard_streams_open() { platform_prepare_standard_streams(); }
+bool keep_standard_streams_open() {
+    if (io_prepare_standard_streams() == 0) return true;
+    standard_streams_error = errno != 0 ? errno : EIO;
+    return false;
+}
 
-void ignore_ending_signals() { platform_ignore_ending_signals(); }
+bool ignore_ending_signals() {
+    if (platform_ignore_ending_signals() == 0) return true;
+    signals_error = errno != 0 ? errno : EINVAL;
+    return false;
+}
 
 int32_t parse_hex_option(const char* arg) {
     const char* digits = arg + 2;
@@ -364,14 +437,21 @@ int32_t parse_hex_option(const char* arg) {
 
 int tamarind_main(int argc, char** argv) {
     reset_for_run();
+    first_quiet_fault = quiet_fault_note{};
+    if (standard_streams_error != 0) first_quiet_fault = quiet_fault_note{quiet_fault::STREAMS_SETUP, standard_streams_error};
+    else if (signals_error != 0) first_quiet_fault = quiet_fault_note{quiet_fault::SIGNALS, signals_error};
     // The console gathers its bytes itself; standard output only passes
     // them on.
     if (console_out == stdout) std::setvbuf(stdout, nullptr, _IONBF, 0);
     set_console_encoding(choose_console_encoding());
     set_console_flushing(choose_console_flushing());
+    if (console_look_error() != 0) {
+        errno = console_look_error();
+        note_quiet_fault(quiet_fault::CONSOLE_LOOK);
+    }
     int status = run_program(argc, argv);
     if (console_flush() == 0) status = 1;
     report_console_setting();
     report_console_failure();
-    return status;
+    return status_after_quiet_faults(status);
 }

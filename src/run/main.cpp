@@ -17,6 +17,8 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A failure of either is kept, and the run ends as a failure that says
+    // so.
     keep_standard_streams_open();
     ignore_ending_signals();
     std::set_new_handler(out_of_memory);

@@ -1,6 +1,7 @@
 // The programs under the fault seam of stream_io, as processes, for the
 // fault sweep: TAMARIND_SEAM_FAIL=N makes the Nth stream call of the run
-// fail (as io_fault_arm(N) does), and TAMARIND_SEAM_COUNT=FILE gets the
+// fail (as io_fault_arm(N) does), TAMARIND_SEAM_ALSO=M makes the Mth fail
+// too (io_fault_arm_also), and TAMARIND_SEAM_COUNT=FILE gets the
 // number of stream calls that the run made, so that the sweep knows where
 // to stop. SEAM_PROGRAM is the program's own main, compiled under another
 // name; nothing else differs from the program a user runs.
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     const char* fail = std::getenv("TAMARIND_SEAM_FAIL");
     count_file = std::getenv("TAMARIND_SEAM_COUNT");
     std::atexit(write_count);
+    const char* also = std::getenv("TAMARIND_SEAM_ALSO");
     io_fault_arm(fail != nullptr ? std::atol(fail) : 0);
+    io_fault_arm_also(also != nullptr ? std::atol(also) : 0);
     return SEAM_PROGRAM(argc, argv);
 }
