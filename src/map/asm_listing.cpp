@@ -113,8 +113,6 @@ size_t reference_verb(deep_xref_kind kind) {
     return 3;
 }
 
-constexpr const char* VERB_ORDER[] = {"called from", "jumped to from", "listed in", "used by"};
-
 // The labels of the listing by address: a class per byte of the image, and
 // the few addresses outside it (the EQU lines) in a hash map.
 class label_table {

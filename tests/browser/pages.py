@@ -61,8 +61,8 @@ def fixture_pages(program: str, folder: str) -> list:
     return found
 
 
-def program_page(tamarind_map: str, spec: str, control: str, folder: str) -> Page:
-    image, _, args = spec.partition(":")
+def program_page(tamarind_map: str, image_and_options: str, control: str, folder: str) -> Page:
+    image, _, args = image_and_options.partition(":")
     return image_page(tamarind_map, image, [a for a in args.split(",") if a], control, folder)
 
 
@@ -106,10 +106,10 @@ def pages_from(args, folder: str) -> list:
     pages = []
     if args.fixture:
         pages += fixture_pages(args.fixture, folder)
-    for spec in args.image:
+    for image_and_options in args.image:
         if not args.map:
             sys.exit("--image needs --map")
-        pages.append(program_page(args.map, spec, args.control, folder))
+        pages.append(program_page(args.map, image_and_options, args.control, folder))
     if args.accuracy:
         if not args.map:
             sys.exit("--accuracy needs --map")
