@@ -36,11 +36,11 @@ public:
     explicit map_builder(int trace_rows) : trace_rows_(trace_rows) {}
 
     void code_line(int16_t row, int32_t address, const uint8_t* bytes, int count) override {
-        if (!continues(region_kind::CODE, row, address)) open(region_kind::CODE, row, address, row >= trace_rows_);
+        if (!continues(region_kind::CODE, row, address)) begin_region(region_kind::CODE, row, address, row >= trace_rows_);
         take(bytes, count);
     }
     void data_line(int32_t address, const uint8_t* bytes, int count) override {
-        if (!continues(region_kind::DATA, NO_BLOCK_ROW, address)) open(region_kind::DATA, NO_BLOCK_ROW, address, false);
+        if (!continues(region_kind::DATA, NO_BLOCK_ROW, address)) begin_region(region_kind::DATA, NO_BLOCK_ROW, address, false);
         take(bytes, count);
     }
     void body_label(char letter, int32_t address) override { add_label(address, letter, label_place::BODY); }
@@ -67,7 +67,7 @@ private:
     bool continues(region_kind kind, int16_t row, int32_t address) const {
         return region_ != nullptr && region_->kind == kind && row_ == row && region_->last + 1 == address;
     }
-    void open(region_kind kind, int16_t row, int32_t address, bool by_detail) {
+    void begin_region(region_kind kind, int16_t row, int32_t address, bool by_detail) {
         close();
         region_ = &the_map.regions[the_map.region_count++];
         *region_ = {address, address - 1, kind, by_detail, false};
