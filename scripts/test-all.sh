@@ -10,7 +10,7 @@
 #               program under wine beside the Linux one (ctest label
 #               "windows") and checks its zip
 #   normal      the default build (Release) and its suite, the package
-#               tests included
+#               and browser tests included
 #   sanitizers  the whole suite again under AddressSanitizer and
 #               UndefinedBehaviorSanitizer
 #   fuzz        a bounded fuzz run (fuzz/run.sh, 60 s)
@@ -29,7 +29,10 @@
 #                        prefix of the tests), build-test/, build-asan/,
 #                        build-fuzz/. They are configured here with the
 #                        tests switched on, so a build/ of the quick start,
-#                        configured without tests, changes nothing.
+#                        configured without tests, changes nothing; and
+#                        with TAMARIND_ALL_TESTS=ON, so that a missing tool
+#                        of a package or browser test stops the configure
+#                        instead of leaving its test out.
 #   TAMARIND_JOBS        parallel jobs of the builds and suites (default:
 #                        the number of processors)
 set -euo pipefail
@@ -303,15 +306,16 @@ fi
 
 if ! skipped normal; then
   step "normal: the default build (Release)"
-  build "$builds/build-test" -DCMAKE_BUILD_TYPE=Release -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=OFF \
-    -DTAMARIND_WINDOWS_EXE="" "${windows_exe[@]}"
+  build "$builds/build-test" -DCMAKE_BUILD_TYPE=Release -DTAMARIND_TESTS=ON -DTAMARIND_ALL_TESTS=ON \
+    -DTAMARIND_SANITIZE=OFF -DTAMARIND_WINDOWS_EXE="" "${windows_exe[@]}"
   step "normal: the test suite and the package tests${windows_exe:+, and the Windows program under wine}"
   suite "suite" "$builds/build-test/ctest.log" --test-dir "$builds/build-test"
 fi
 
 if ! skipped sanitizers; then
   step "sanitizers: the build (ASan + UBSan)"
-  build "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=ON
+  build "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARIND_TESTS=ON -DTAMARIND_ALL_TESTS=ON \
+    -DTAMARIND_SANITIZE=ON
   step "sanitizers: the test suite"
   # The suite's runs of the program inherit these settings. The package
   # tests are left out: they package the normal build, not this one.
