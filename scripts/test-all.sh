@@ -256,7 +256,12 @@ build() {
 }
 
 # suite NAME LOG CTEST-ARGUMENTS...: a ctest run, watched, its log in LOG;
-# its summary at the end, and the whole log when it fails.
+# its summary at the end, and the whole log when it fails. The tests of
+# packages, pages and the benchmark all run here: one that was registered
+# disabled or skipped itself for a missing tool fails the suite, named.
+# (A unit test may still skip a case that this machine or the sanitizers
+# cannot run: ctest lists it, and the suite goes on.)
+missing_tool_tests='\*\*\*Not Run \(Disabled\)|Test +#[0-9]+: (Package|Html|Bench)\.[^ ]* \.*\*\*\*Skipped'
 suite() {
   local name="$1" log="$2"
   shift 2
@@ -264,7 +269,12 @@ suite() {
     cat "$log"
     exit 1
   fi
-  grep -E '^[0-9]+% tests passed|tests skipped|Not Run|Skipped' "$log" || true
+  grep -E '^[0-9]+% tests passed|\*\*\*Skipped' "$log" || true
+  if grep -qE "$missing_tool_tests" "$log"; then
+    echo "$name: tests that did not run for a missing tool (the full test command runs every one):" >&2
+    grep -E "$missing_tool_tests" "$log" >&2
+    exit 1
+  fi
 }
 
 step "packages (scripts/packages.txt) and disk${skip:+; skipped: $skip}"

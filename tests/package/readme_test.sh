@@ -86,7 +86,9 @@ names="$tmp/names"
 mkdir -p "$names"
 while read -r name verdict; do
   cp "$source/samples/hello.com" "$names/$name"
-  if (cd "$names" && "$tamarind" /o100 "$name" >/dev/null 2>&1); then got=taken; else got=refused; fi
+  status=0
+  (cd "$names" && "$tamarind" /o100 "$name" >/dev/null 2>&1) || status=$?
+  case "$status" in 0) got=taken ;; 1) got=refused ;; *) got="ended with status $status" ;; esac
   [ "$got" = "$verdict" ] || fail "the README's name rules: $name is $got"
 done <<'NAMES'
 abcdefgh.com taken
@@ -102,7 +104,9 @@ section "Usage" | tr -s ' \n' ' ' | grep -qF 'at most **8 characters**, the whol
 section "Usage" | grep -qF '(0 to FFFFF)' || fail "the README does not give tamarind's highest address"
 section "tamarind-map" | grep -qF 'from 0 to FFFFF' || fail "the README does not give tamarind-map's highest address"
 "$map" -o FFFFF "$source/samples/hello.com" >/dev/null 2>&1 || fail "tamarind-map refuses the offset FFFFF"
-if "$map" -o 100000 "$source/samples/hello.com" >/dev/null 2>&1; then fail "tamarind-map takes the offset 100000"; fi
+status=0
+"$map" -o 100000 "$source/samples/hello.com" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "tamarind-map -o 100000 ends with status $status, not the 2 of a usage error"
 (cd "$names" && "$tamarind" /o100000 abcdefgh.com >"$tmp/wide.txt" 2>&1) || true
 grep -q 'オプションの桁数が大きすぎます' <(iconv -f CP932 -t UTF-8 "$tmp/wide.txt") ||
   fail "tamarind takes the offset 100000"
@@ -164,6 +168,12 @@ for file in hello.json hello.blk hello.sym hello.dasm hello.ctl hello.z80 hello.
 done
 cmp -s "$work/hello.asm" "$source/samples/hello.asm" || fail "the tamarind-map examples write over the sample's source"
 grep -q '^n 0116 Print$' "$work/hello.ctl" || fail "the README's edit of the control file changed nothing"
+# The check's status 1 for a difference: the sample with one more byte,
+# which the listing does not reach.
+printf '\x00' | cat "$work/hello.com" - >"$tmp/longer.com"
+status=0
+"$map" -o 100 --check "$work/hello.z80" "$tmp/longer.com" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "--check of a listing against another image ends with status $status, not 1"
 
 # The links of the README: every file it names exists, and every heading
 # it points to (#name, here or in another Markdown file) is one.
