@@ -54,11 +54,12 @@ skipped() { [[ ",$skip," == *",$1,"* ]]; }
 # The disk that each build folder takes (du -sm), measured on Debian 12
 # (x86-64; g++ 12, clang 14, wine 8): build-win once its wine prefix is made
 # (the prefix is 695 of its 723 MB), build-test and build-asan after their
-# suites, build-fuzz after a fuzz run (the inputs it finds stay there). At
+# suites (with the deep analysis, its pages and their browser tests),
+# build-fuzz after a fuzz run (the inputs it finds stay there). At
 # the end of a run the folders are measured again, and one that
 # has grown by more than a quarter is named, so that these figures are
 # brought up to date.
-declare -A disk_mb=([build-win]=723 [build-test]=41 [build-asan]=294 [build-fuzz]=18)
+declare -A disk_mb=([build-win]=723 [build-test]=80 [build-asan]=651 [build-fuzz]=18)
 folder_stage() {
   case "$1" in
     build-win) echo windows ;;
@@ -262,6 +263,12 @@ build() {
 # (A unit test may still skip a case that this machine or the sanitizers
 # cannot run: ctest lists it, and the suite goes on.)
 missing_tool_tests='\*\*\*Not Run \(Disabled\)|Test +#[0-9]+: (Package|Html|Bench)\.[^ ]* \.*\*\*\*Skipped'
+# Outside a git checkout (no .git: an unpacked source archive) there is no list of
+# tracked files to hold the source archive against: that test may skip.
+may_skip='^$'
+if [ ! -e .git ]; then
+  may_skip='Test +#[0-9]+: Package\.SourceArchive '
+fi
 suite() {
   local name="$1" log="$2"
   shift 2
@@ -270,9 +277,11 @@ suite() {
     exit 1
   fi
   grep -E '^[0-9]+% tests passed|\*\*\*Skipped' "$log" || true
-  if grep -qE "$missing_tool_tests" "$log"; then
+  local not_run
+  not_run="$(grep -E "$missing_tool_tests" "$log" | grep -vE "$may_skip" || true)"
+  if [ -n "$not_run" ]; then
     echo "$name: tests that did not run for a missing tool (the full test command runs every one):" >&2
-    grep -E "$missing_tool_tests" "$log" >&2
+    echo "$not_run" >&2
     exit 1
   fi
 }
