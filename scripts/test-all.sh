@@ -10,7 +10,7 @@
 #               program under wine beside the Linux one (ctest label
 #               "windows") and checks its zip
 #   normal      the default build (Release) and its suite, the package
-#               tests included
+#               and browser tests included
 #   sanitizers  the whole suite again under AddressSanitizer and
 #               UndefinedBehaviorSanitizer
 #   fuzz        a bounded fuzz run (fuzz/run.sh, 60 s)
@@ -29,7 +29,10 @@
 #                        prefix of the tests), build-test/, build-asan/,
 #                        build-fuzz/. They are configured here with the
 #                        tests switched on, so a build/ of the quick start,
-#                        configured without tests, changes nothing.
+#                        configured without tests, changes nothing; and
+#                        with TAMARIND_ALL_TESTS=ON, so that a missing tool
+#                        of a package or browser test stops the configure
+#                        instead of leaving its test out.
 #   TAMARIND_JOBS        parallel jobs of the builds and suites (default:
 #                        the number of processors)
 set -euo pipefail
@@ -51,11 +54,12 @@ skipped() { [[ ",$skip," == *",$1,"* ]]; }
 # The disk that each build folder takes (du -sm), measured on Debian 12
 # (x86-64; g++ 12, clang 14, wine 8): build-win once its wine prefix is made
 # (the prefix is 695 of its 723 MB), build-test and build-asan after their
-# suites, build-fuzz after a fuzz run (the inputs it finds stay there). At
+# suites (with the deep analysis, its pages and their browser tests),
+# build-fuzz after a fuzz run (the inputs it finds stay there). At
 # the end of a run the folders are measured again, and one that
 # has grown by more than a quarter is named, so that these figures are
 # brought up to date.
-declare -A disk_mb=([build-win]=723 [build-test]=41 [build-asan]=294 [build-fuzz]=18)
+declare -A disk_mb=([build-win]=723 [build-test]=80 [build-asan]=651 [build-fuzz]=18)
 folder_stage() {
   case "$1" in
     build-win) echo windows ;;
@@ -253,7 +257,18 @@ build() {
 }
 
 # suite NAME LOG CTEST-ARGUMENTS...: a ctest run, watched, its log in LOG;
-# its summary at the end, and the whole log when it fails.
+# its summary at the end, and the whole log when it fails. The tests of
+# packages, pages and the benchmark all run here: one that was registered
+# disabled or skipped itself for a missing tool fails the suite, named.
+# (A unit test may still skip a case that this machine or the sanitizers
+# cannot run: ctest lists it, and the suite goes on.)
+missing_tool_tests='\*\*\*Not Run \(Disabled\)|Test +#[0-9]+: (Package|Html|Bench)\.[^ ]* \.*\*\*\*Skipped'
+# Outside a git checkout (no .git: an unpacked source archive) there is no list of
+# tracked files to hold the source archive against: that test may skip.
+may_skip='^$'
+if [ ! -e .git ]; then
+  may_skip='Test +#[0-9]+: Package\.SourceArchive '
+fi
 suite() {
   local name="$1" log="$2"
   shift 2
@@ -261,7 +276,14 @@ suite() {
     cat "$log"
     exit 1
   fi
-  grep -E '^[0-9]+% tests passed|tests skipped|Not Run|Skipped' "$log" || true
+  grep -E '^[0-9]+% tests passed|\*\*\*Skipped' "$log" || true
+  local not_run
+  not_run="$(grep -E "$missing_tool_tests" "$log" | grep -vE "$may_skip" || true)"
+  if [ -n "$not_run" ]; then
+    echo "$name: tests that did not run for a missing tool (the full test command runs every one):" >&2
+    echo "$not_run" >&2
+    exit 1
+  fi
 }
 
 step "packages (scripts/packages.txt) and disk${skip:+; skipped: $skip}"
@@ -303,15 +325,16 @@ fi
 
 if ! skipped normal; then
   step "normal: the default build (Release)"
-  build "$builds/build-test" -DCMAKE_BUILD_TYPE=Release -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=OFF \
-    -DTAMARIND_WINDOWS_EXE="" "${windows_exe[@]}"
+  build "$builds/build-test" -DCMAKE_BUILD_TYPE=Release -DTAMARIND_TESTS=ON -DTAMARIND_ALL_TESTS=ON \
+    -DTAMARIND_SANITIZE=OFF -DTAMARIND_WINDOWS_EXE="" "${windows_exe[@]}"
   step "normal: the test suite and the package tests${windows_exe:+, and the Windows program under wine}"
   suite "suite" "$builds/build-test/ctest.log" --test-dir "$builds/build-test"
 fi
 
 if ! skipped sanitizers; then
   step "sanitizers: the build (ASan + UBSan)"
-  build "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARIND_TESTS=ON -DTAMARIND_SANITIZE=ON
+  build "$builds/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMARIND_TESTS=ON -DTAMARIND_ALL_TESTS=ON \
+    -DTAMARIND_SANITIZE=ON
   step "sanitizers: the test suite"
   # The suite's runs of the program inherit these settings. The package
   # tests are left out: they package the normal build, not this one.
