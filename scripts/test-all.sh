@@ -55,11 +55,12 @@ skipped() { [[ ",$skip," == *",$1,"* ]]; }
 # (x86-64; g++ 12, clang 14, wine 8): build-win once its wine prefix is made
 # (the prefix is 695 of its 723 MB), build-test and build-asan after their
 # suites (with the deep analysis, its pages and their browser tests),
-# build-fuzz after a fuzz run (the inputs it finds stay there). At
+# build-fuzz after a fuzz run of both targets (the inputs they find stay
+# there). At
 # the end of a run the folders are measured again, and one that
 # has grown by more than a quarter is named, so that these figures are
 # brought up to date.
-declare -A disk_mb=([build-win]=723 [build-test]=80 [build-asan]=651 [build-fuzz]=18)
+declare -A disk_mb=([build-win]=723 [build-test]=80 [build-asan]=651 [build-fuzz]=80)
 folder_stage() {
   case "$1" in
     build-win) echo windows ;;
@@ -352,17 +353,22 @@ if ! skipped fuzz; then
   fi
   grep -E 'inputs replayed|^ *job [0-9]+:' "$fuzz_log" || true
   # fuzz/run.sh fails on a fault; a run that replayed or fuzzed nothing
-  # fails here: the seeds must have been replayed and every job must have
-  # run inputs.
+  # fails here: every target must have replayed its seeds and every job of
+  # every target must have run inputs.
   fuzz_jobs="${FUZZ_JOBS:-2}"
-  seeds=$(sed -n 's/^ *\([0-9]*\) seed inputs replayed$/\1/p' "$fuzz_log")
-  if [ "${seeds:-0}" -eq 0 ]; then
-    echo "fuzz: no seed input was replayed" >&2
+  targets=$(grep -cE '^== fuzz: .*: replay$' "$fuzz_log" || true)
+  if [ "$targets" -eq 0 ]; then
+    echo "fuzz: no target ran" >&2
+    exit 1
+  fi
+  seeded=$(grep -cE '^ *[1-9][0-9]* seed inputs replayed$' "$fuzz_log" || true)
+  if [ "$seeded" -ne "$targets" ]; then
+    echo "fuzz: $seeded of $targets targets replayed their seed inputs" >&2
     exit 1
   fi
   ran=$(grep -cE '^ *job [0-9]+: [1-9][0-9]* runs,' "$fuzz_log" || true)
-  if [ "$ran" -ne "$fuzz_jobs" ]; then
-    echo "fuzz: $ran of $fuzz_jobs jobs ran inputs" >&2
+  if [ "$ran" -ne $((fuzz_jobs * targets)) ]; then
+    echo "fuzz: $ran of $((fuzz_jobs * targets)) jobs ($targets targets) ran inputs" >&2
     exit 1
   fi
 fi
