@@ -50,7 +50,7 @@ int jump_run_length(deep_work& work, int32_t p, int step) {
     int count = 0;
     for (int32_t e = p; work.contains(e + step - 1); e += step) {
         int32_t jp = e + step - 3;
-        if (!work.unclaimed(e, e + step - 1) || work.at(jp) != JP_OPCODE) break;
+        if (work.at(jp) != JP_OPCODE || !work.unclaimed(e, e + step - 1)) break;
         if (step > 3 && (work.at(e) != work.at(p) || !one_byte_prefix(work, e))) break;
         if (!work.contains(work.word_at(jp + 1))) break;
         ++count;

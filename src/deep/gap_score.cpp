@@ -62,6 +62,9 @@ constexpr int GAP_UNANCHORED_SCORE_MIN = 12;
 // of the random bytes taken; at a depth of 32, 98.9 / 99.2 and 6.6 %; at 16,
 // 98.9 / 98.4; at 8, 99.1 / 98.2 and 3.4 %, but the threaded program's
 // recall fell from 93 % to 66 % (its words stand between long lists).
+// The same bar inside a gap that begins at a named data address took the
+// benchmark to 99.2 / 99.4 (the compiled program with a CRC table, indexed
+// from its named start: 92.3 % precision to 96.7 %).
 constexpr int32_t ISLAND_DEPTH = 32;
 constexpr double ISLAND_SCORE_SHARE = 0.8;
 
@@ -231,7 +234,12 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
         trial_bar code_bar = gap_bar();
         // Deep inside bytes that no trial could read, a reading is an island
         // in data more often than a routine: it needs the higher bar.
-        if (p - gap_start >= ISLAND_DEPTH) code_bar = {GAP_SCORE_MIN, ISLAND_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN * 2};
+        // So is any reading in a gap that begins at an address that an
+        // instruction names as data (a table that code indexes).
+        bool data_gap = work.contains(gap_start) && work.named_data[work.index(gap_start)];
+        if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > gap_start)) {
+            code_bar = {GAP_SCORE_MIN, ISLAND_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN * 2};
+        }
         trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
         if (r.accepted) ++kept;
     }

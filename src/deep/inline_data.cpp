@@ -71,6 +71,10 @@ parsed_row parse_row(const decoded_insn& insn) {
 }
 
 bool is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+template <size_t N>
+bool begins(const char* a, const char (&b)[N]) {
+    return std::strncmp(a, b, N - 1) == 0;
+}
 bool begins(const char* a, const char* b) { return std::strncmp(a, b, std::strlen(b)) == 0; }
 
 // Whether the operands read through the pair `reg`: "(HL)", "(DE)", "(IX+*)".
