@@ -8,8 +8,8 @@
 #                                   bench/accuracy/RESULTS.md (only when
 #                                   its text changes) and prints it
 #
-# About 7 s from a clean checkout on a 15-core machine (the build 4 s),
-# 3 s once built; the sdcc builds of the three C programs take most of it.
+# About 9 s from a clean checkout on a 15-core machine (the build 6 s),
+# 3.5 s once built; the sdcc builds of the C programs take most of that.
 # ctest's Bench.AccuracyResults runs the same measurement with the
 # programs of its build and fails when RESULTS.md differs from it.
 #
