@@ -700,6 +700,10 @@ void write_line(const asm_line& line, std::string& out) {
 
 asm_listing make_asm_lines(const deep_map& map, asm_syntax syntax) {
     listing_builder builder(map, syntax);
+    // About a line for each instruction, a few for each region, and a data
+    // line for each 16 bytes: room made once rather than the lines moved
+    // on every growth of the vector.
+    builder.listing.lines.reserve(map.insns.size() + 3 * map.regions.size() + map.image.size() / 16 + 16);
     builder.build();
     return std::move(builder.listing);
 }

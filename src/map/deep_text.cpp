@@ -32,10 +32,13 @@ deep_text& deep_text::hex(uint32_t value, int width, bool upper) {
 deep_text& deep_text::fraction(double value) {
     if (value < 0) value = 0;
     if (value > 1) value = 1;
+    // 0..100 hundredths: "0.00" to "1.00", written digit by digit (no
+    // formatted printing for every region of a large map).
     int hundredths = static_cast<int>(value * 100 + 0.5);
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%d.%02d", hundredths / 100, hundredths % 100);
-    buf_ += digits;
+    buf_ += static_cast<char>('0' + hundredths / 100);
+    buf_ += '.';
+    buf_ += static_cast<char>('0' + hundredths % 100 / 10);
+    buf_ += static_cast<char>('0' + hundredths % 10);
     return *this;
 }
 
