@@ -6,7 +6,8 @@ and the ratios to tamarind.
     python3 bench/deep_times.py TAMARIND TAMARIND_MAP WORK_DIR [--rounds N]
             [--no-callgrind] [NAME[:OPTION]...]
 
-Images come from bench/make_inputs.py (default: RND64K and MONITOR), loaded
+Images come from bench/make_inputs.py or bench/deep_shapes.py (default:
+RND64K and MONITOR), loaded
 at 0 and started at 0 unless an option is given with the name (NAME:/o100
 loads and starts at 0100H, as tamarind's /o does; tamarind-map gets the same
 as -o). In each round every job runs once, in turn:
@@ -72,8 +73,15 @@ def main():
     specs = [(s.split(":")[0], s.split(":")[1] if ":" in s else "/o0") for s in a.inputs]
     folder = os.path.join(work, "deep-inputs")
     os.makedirs(folder, exist_ok=True)
-    subprocess.run([sys.executable, os.path.join(HERE, "make_inputs.py"), folder, *[n for n, _ in specs]],
-                   check=True, stdout=subprocess.DEVNULL)
+    sys.path.insert(0, HERE)
+    import deep_shapes  # noqa: E402
+    shaped = [n for n, _ in specs if n in deep_shapes.SHAPES]
+    listed = [n for n, _ in specs if n not in deep_shapes.SHAPES]
+    if listed:
+        subprocess.run([sys.executable, os.path.join(HERE, "make_inputs.py"), folder, *listed], check=True,
+                       stdout=subprocess.DEVNULL)
+    if shaped:
+        deep_shapes.main(["deep_shapes.py", folder, *shaped])
 
     rows = []
     for name, option in specs:

@@ -34,7 +34,9 @@ bool is_name_char(char c) {
 
 void put_hex(std::string& out, uint32_t value, int digits) {
     static const char digit[] = "0123456789ABCDEF";
-    for (int k = digits - 1; k >= 0; --k) out += digit[(value >> (4 * k)) & 0xF];
+    char text[8];
+    for (int k = 0; k < digits; ++k) text[k] = digit[(value >> (4 * (digits - 1 - k))) & 0xF];
+    out.append(text, static_cast<size_t>(digits));
 }
 
 void put_address(std::string& out, int32_t address) {
@@ -340,7 +342,8 @@ struct listing_builder {
         open_line(address, address + count, region);
         for (asm_line& inner : inner_labels) listing.lines.push_back(std::move(inner));
         inner_labels.clear();
-        asm_line line;
+        // Made in its place in the listing: nothing below adds a line.
+        asm_line& line = listing.lines.emplace_back();
         line.kind = kind;
         line.address = address;
         line.byte_count = static_cast<uint8_t>(count);
@@ -348,7 +351,6 @@ struct listing_builder {
         line.text = std::move(text);
         line.comment = trailing_comment(address, count, address + count, extra);
         place_references(line, names);
-        listing.lines.push_back(std::move(line));
     }
 
     // ---- the kinds of lines --------------------------------------------------
