@@ -33,16 +33,9 @@ bool deep_work::one_value(int32_t address, int32_t count) const {
     return true;
 }
 
-bool deep_work::decode(int32_t address, decoded_insn& out) {
-    ++decodes;
-    size_t i = index(address);
-    if (decode_state[i] == DECODE_UNKNOWN) {
-        bool ok = decode_memory(bytes.data() + i, bytes.size() - i, address, true, decoded[i]);
-        decode_state[i] = ok ? DECODE_OK : DECODE_NONE;
-    }
-    if (decode_state[i] != DECODE_OK) return false;
-    out = decoded[i];
-    return true;
+void deep_work::decode_first(size_t i, int32_t address) {
+    bool ok = decode_memory(bytes.data() + i, bytes.size() - i, address, true, decoded[i]);
+    decode_state[i] = ok ? DECODE_OK : DECODE_NONE;
 }
 
 int32_t deep_work::add_claim(const deep_claim& claim) {

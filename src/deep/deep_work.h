@@ -186,8 +186,16 @@ struct deep_work {
     bool unclaimed(int32_t start, int32_t last_address) const;
 
     // Decodes the instruction at address (with the undocumented rows);
-    // false when it is not one, or runs past the image.
-    bool decode(int32_t address, decoded_insn& out);
+    // false when it is not one, or runs past the image. Inline for the
+    // addresses decoded before, which are most.
+    bool decode(int32_t address, decoded_insn& out) {
+        ++decodes;
+        size_t i = index(address);
+        if (decode_state[i] == DECODE_UNKNOWN) decode_first(i, address);
+        if (decode_state[i] != DECODE_OK) return false;
+        out = decoded[i];
+        return true;
+    }
 
     // A new claim; its index.
     int32_t add_claim(const deep_claim& claim);
@@ -196,6 +204,10 @@ struct deep_work {
     void claim_bytes(int32_t start, int32_t last_address, int32_t claim);
     void add_xref(int32_t from, int32_t to, deep_xref_kind kind);
     void add_conflict(int32_t start, int32_t last_address, const deep_claim& loser);
+
+private:
+    // Runs the decoder at the byte `i` of the image and keeps its result.
+    void decode_first(size_t i, int32_t address);
 };
 
 // An undocumented encoding that no program is written with (a duplicate,

@@ -8,7 +8,7 @@
 
 class deep_text {
 public:
-    explicit deep_text(FILE* stream) : stream_(stream) {}
+    explicit deep_text(FILE* stream);
     deep_text& put(const char* text) {
         buf_ += text;
         return *this;
