@@ -2,6 +2,7 @@
 
 #include "deep_text.h"
 
+#include "decimal_text.h"
 #include "stream_io.h"
 
 namespace {
@@ -14,17 +15,7 @@ constexpr size_t PIECE = 1 << 16;
 deep_text::deep_text(FILE* stream) : stream_(stream) { buf_.reserve(PIECE + 4096); }
 
 deep_text& deep_text::decimal(int64_t value) {
-    // By hand, into the buffer: a map has several numbers for each of its
-    // regions, references and labels.
-    char digits[24];
-    size_t n = sizeof digits;
-    uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        digits[--n] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    if (value < 0) digits[--n] = '-';
-    buf_.append(digits + n, sizeof digits - n);
+    append_decimal(buf_, value);
     return *this;
 }
 
