@@ -68,7 +68,7 @@ def main():
     ap.add_argument("inputs", nargs="*", default=DEFAULT_INPUTS)
     ap.add_argument("--rounds", type=int, default=21)
     ap.add_argument("--no-callgrind", action="store_true")
-    a = ap.parse_args()
+    a = ap.parse_intermixed_args()
     tamarind, tamarind_map, work = (os.path.abspath(p) for p in (a.tamarind, a.tamarind_map, a.work))
     specs = [(s.split(":")[0], s.split(":")[1] if ":" in s else "/o0") for s in a.inputs]
     folder = os.path.join(work, "deep-inputs")
