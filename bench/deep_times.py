@@ -20,7 +20,8 @@ as -o). In each round every job runs once, in turn:
 Reported per image and job: the median wall time over the rounds, the
 median of the per-round ratios job / tamarind, and (unless --no-callgrind)
 the instructions of one run under callgrind, with their ratio to
-tamarind's. The tables are printed as Markdown and written to
+tamarind's. A job that its image is refused for (--format asm above FFFF)
+is left out. The tables are printed as Markdown and written to
 WORK_DIR/deep_times.tsv.
 """
 import argparse
@@ -39,6 +40,12 @@ def timed(command, cwd):
     began = time.perf_counter()
     subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.perf_counter() - began
+
+
+def runs(command, cwd):
+    """Whether the job succeeds on its image (an assembler listing holds
+    addresses up to FFFF only: --format asm refuses larger images)."""
+    return subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
 
 def instructions(command, cwd, label):
@@ -85,7 +92,8 @@ def main():
 
     rows = []
     for name, option in specs:
-        jobs = jobs_for(tamarind, tamarind_map, name, option)
+        jobs = {job: command for job, command in jobs_for(tamarind, tamarind_map, name, option).items()
+                if runs(command, folder)}
         times = {job: [] for job in jobs}
         for _ in range(a.rounds):
             for job, command in jobs.items():
