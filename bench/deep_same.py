@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that two builds of tamarind-map write the same bytes for the deep
 analysis: every format of --deep on the pasmo programs of bench/accuracy,
-on MONITOR and on random images. A speed change must leave them all as
+on MONITOR, on the shapes of bench/deep_shapes.py and on random images. A speed change must leave them all as
 they were.
 
     python3 bench/deep_same.py OLD_TAMARIND_MAP NEW_TAMARIND_MAP WORK_DIR
@@ -35,6 +35,12 @@ def images(work):
     subprocess.run([sys.executable, os.path.join(HERE, "make_inputs.py"), work, "RND64K", "RNDFILL", "MONITOR",
                     "R4K"], check=True, stdout=subprocess.DEVNULL)
     for name in ("RND64K", "RNDFILL", "MONITOR", "R4K"):
+        out.append((name, os.path.join(work, name + ".bin"), ["-o", "0"]))
+    sys.path.insert(0, HERE)
+    import deep_shapes  # noqa: E402
+    shapes = [n for n in deep_shapes.SHAPES if not n.endswith("1M")]
+    deep_shapes.main(["deep_shapes.py", work, *shapes])
+    for name in shapes:
         out.append((name, os.path.join(work, name + ".bin"), ["-o", "0"]))
     for seed in range(8):
         rng = random.Random(1000 + seed)

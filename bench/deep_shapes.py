@@ -12,6 +12,10 @@
             a RET: every call reaches a routine of its own, whose use of
             its return address is analysed, down a chain as long as the
             image.
+  DCALLERS  64 KiB: 9,362 CALLs, each to a routine of its own that calls one
+            common routine and returns: a routine with thousands of
+            callers, each in a routine of its own, for the "called from"
+            comment of the listing and the callers of the page.
   DJPTAB    64 KiB: JP nn at a step of three bytes over the whole image (a
             table of 21,845 entries), every target the start of a JP of the
             table: the entry-table scan and one trace for every entry.
@@ -51,6 +55,20 @@ def dwords(size=SIZE):
     while len(out) + 2 <= size:
         out += word(calls + 1 + rng.randrange(rets))
     out += b"\x00" * (size - len(out))
+    return bytes(out)
+
+
+def dcallers(size=SIZE):
+    count = (size - 2) // 7
+    routines = 3 * count + 1
+    common = routines + 4 * count
+    out = bytearray()
+    for k in range(count):
+        out += b"\xcd" + word(routines + 4 * k)
+    out += b"\x76"
+    for k in range(count):
+        out += b"\xcd" + word(common) + b"\xc9"
+    out += b"\xc9" * (size - len(out))
     return bytes(out)
 
 
@@ -94,6 +112,7 @@ def dgaps(size=SIZE):
 SHAPES = {
     "DWORDS": dwords,
     "DCHAIN": dchain,
+    "DCALLERS": dcallers,
     "DJPTAB": djptab,
     "DPUSH": dpush,
     "DGAPS": dgaps,

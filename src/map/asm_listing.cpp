@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 #include "asm_lines.h"
 #include "stream_io.h"
@@ -266,13 +268,22 @@ struct listing_builder {
     std::string references_of(int32_t address) {
         auto begin = std::lower_bound(by_to.begin(), by_to.end(), address,
                                       [](const deep_xref& x, int32_t a) { return x.to < a; });
+        auto end = begin;
+        while (end != by_to.end() && end->to == address) ++end;
+        size_t count = static_cast<size_t>(end - begin);
         std::string out;
         for (size_t verb = 0; verb < std::size(VERBS); ++verb) {
+            // The names in the order first met, each once. `seen` holds
+            // views of `names`, which never grows past its reserve.
             std::vector<std::string> names;
-            for (auto it = begin; it != by_to.end() && it->to == address; ++it) {
+            names.reserve(count);
+            std::unordered_set<std::string_view> seen;
+            for (auto it = begin; it != end; ++it) {
                 if (reference_verb(it->kind) != verb) continue;
                 std::string name = referrer_name(it->from);
-                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+                if (seen.count(name) != 0) continue;
+                names.push_back(std::move(name));
+                seen.insert(names.back());
             }
             if (names.empty()) continue;
             if (!out.empty()) out += "; ";
