@@ -6,11 +6,17 @@
 #
 #   bash bench/deep.sh [NAME[:OPTION]...]
 #                      default RND64K and MONITOR; any image of
-#                      bench/make_inputs.py, e.g. R1M or DEEPWORDS:/o0
+#                      bench/make_inputs.py (R1M, RNDFILL:/o0 ...) or of
+#                      bench/deep_shapes.py (DCHAIN, DWORDS ...)
+#
+# bench/deep_same.py OLD NEW DIR checks that two builds write the same
+# bytes in every format of --deep: run it on the builds before and after a
+# change of speed.
 #
 # Environment: BENCH_DIR (work folder, default build-bench/ in the checkout),
 # BENCH_SRC (the source tree to build, default this checkout), BENCH_ROUNDS
-# (rounds, default 21), BENCH_NO_CALLGRIND (set: no instruction counts).
+# (rounds, default 21), BENCH_NO_CALLGRIND (set: no instruction counts),
+# BENCH_JOBS (parallel build jobs, default the number of cores).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -27,7 +33,7 @@ if [ -f "$work/build/CMakeCache.txt" ] &&
 fi
 cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g -DNDEBUG" \
   -DTAMARIND_TESTS=OFF >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
-cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)" >"$work/build.log" 2>&1 ||
+cmake --build "$work/build" -j "${BENCH_JOBS:-$(nproc 2>/dev/null || echo 2)}" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log"; exit 1; }
 echo "== commit $(git -C "$src" rev-parse --short=12 HEAD 2>/dev/null || echo '(not a git checkout)'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
