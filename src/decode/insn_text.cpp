@@ -87,13 +87,15 @@ bool insn_text(const decoded_insn& insn, asm_dialect dialect, const operand_writ
     if (!has_form) pattern = decoded_row(insn.row).pattern;
     out.clear();
     int star = 0;
-    for (int k = 0; pattern[k] != '\0'; ++k) {
-        if (pattern[k] != '*') {
-            out += pattern[k];
-            continue;
-        }
+    // The template's runs between operands go in whole.
+    const char* run = pattern;
+    for (const char* p = pattern;; ++p) {
+        if (*p != '*' && *p != '\0') continue;
+        out.append(run, static_cast<size_t>(p - run));
+        if (*p == '\0') break;
         operand_role role = role_of(insn, star++);
         out += write(role, value_of(insn, role));
+        run = p + 1;
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return has_form;

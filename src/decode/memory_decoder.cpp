@@ -5,7 +5,9 @@
 
 #include "memory_decoder.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "decode.h"
 #include "undocumented_table.h"
@@ -56,24 +58,30 @@ flow_table_t build_flow_table() {
 const flow_table_t flow_table = build_flow_table();
 
 // A duplicate has the template of a documented row; a prefix on its own
-// is the one row that compares a single byte behind DD or FD.
-undocumented_kind kind_of(int16_t row) {
-    if (row < OPCODE_COUNT) return undocumented_kind::DOCUMENTED;
-    const opcode_entry& entry = decoded_row(row);
-    if (entry.match_count == 1) return undocumented_kind::PREFIX_ONLY;
-    for (const opcode_entry& documented : opcode_table) {
-        if (std::string_view(documented.pattern) == entry.pattern) return undocumented_kind::DUPLICATE;
-    }
-    return undocumented_kind::IN_USE;
-}
-
+// is the one row that compares a single byte behind DD or FD. The
+// documented templates are sorted once, so that each undocumented row is
+// looked up rather than compared with every documented row in turn.
 struct kind_table_t {
     undocumented_kind kind[ALL_ROWS];
 };
 
 kind_table_t build_kind_table() {
+    std::vector<std::string_view> documented;
+    documented.reserve(OPCODE_COUNT);
+    for (const opcode_entry& row : opcode_table) documented.emplace_back(row.pattern);
+    std::sort(documented.begin(), documented.end());
     kind_table_t table{};
-    for (int r = 0; r < ALL_ROWS; ++r) table.kind[r] = kind_of(static_cast<int16_t>(r));
+    for (int r = 0; r < ALL_ROWS; ++r) {
+        const opcode_entry& entry = decoded_row(static_cast<int16_t>(r));
+        if (r < OPCODE_COUNT) {
+            table.kind[r] = undocumented_kind::DOCUMENTED;
+        } else if (entry.match_count == 1) {
+            table.kind[r] = undocumented_kind::PREFIX_ONLY;
+        } else {
+            bool duplicate = std::binary_search(documented.begin(), documented.end(), std::string_view(entry.pattern));
+            table.kind[r] = duplicate ? undocumented_kind::DUPLICATE : undocumented_kind::IN_USE;
+        }
+    }
     return table;
 }
 

@@ -14,6 +14,8 @@ deep_work::deep_work(const std::vector<uint8_t>& image, int32_t image_offset)
       pending_start(image.size(), 0),
       pending_code(image.size(), 0),
       pending_data(image.size(), 0),
+      decoded(image.size()),
+      decode_state(image.size(), DECODE_UNKNOWN),
       trial_budget(TRIAL_WORK_PER_BYTE * static_cast<long>(image.size())) {}
 
 bool deep_work::unclaimed(int32_t start, int32_t last_address) const {
@@ -31,10 +33,9 @@ bool deep_work::one_value(int32_t address, int32_t count) const {
     return true;
 }
 
-bool deep_work::decode(int32_t address, decoded_insn& out) {
-    ++decodes;
-    size_t i = index(address);
-    return decode_memory(bytes.data() + i, bytes.size() - i, address, true, out);
+void deep_work::decode_first(size_t i, int32_t address) {
+    bool ok = decode_memory(bytes.data() + i, bytes.size() - i, address, true, decoded[i]);
+    decode_state[i] = ok ? DECODE_OK : DECODE_NONE;
 }
 
 int32_t deep_work::add_claim(const deep_claim& claim) {

@@ -10,8 +10,9 @@
 //   data claim.
 // - Every address handed to at(), claim_at() etc. lies in the image
 //   (contains() first); nothing here is cut to 16 bits.
-// - decodes counts every call of the decoder, so that a test can bound the
-//   work per byte of the image.
+// - decodes counts every call of decode(), so that a test can bound the
+//   work per byte of the image. The decoder itself runs once per address:
+//   decoded[i] holds its result where decode_state[i] says it is known.
 #pragma once
 
 #include <climits>
@@ -116,6 +117,11 @@ struct inline_use {
 // room for images of many small gaps while bounding the worst shape.
 constexpr long TRIAL_WORK_PER_BYTE = 64;
 
+// What deep_work::decode_state knows of an address.
+constexpr uint8_t DECODE_UNKNOWN = 0;
+constexpr uint8_t DECODE_OK = 1;    // decoded[] holds the instruction
+constexpr uint8_t DECODE_NONE = 2;  // no instruction starts here
+
 struct deep_work {
     const std::vector<uint8_t>& bytes;
     int32_t offset;
@@ -132,6 +138,11 @@ struct deep_work {
     std::vector<uint32_t> pending_start;  // an instruction of it starts here
     std::vector<uint32_t> pending_code;   // an instruction of it covers this byte
     std::vector<uint32_t> pending_data;   // inline data that it found
+    // The instruction at each address, decoded the first time it is asked
+    // for: traces, trials and the routine walks decode the same bytes many
+    // times over.
+    std::vector<decoded_insn> decoded;
+    std::vector<uint8_t> decode_state;  // per byte: DECODE_UNKNOWN, DECODE_OK or DECODE_NONE
     uint32_t trace_stamp = 0;
     std::vector<decoded_insn> insns;   // in the order found
     std::vector<uint8_t> insn_removed;  // per instruction: taken back with its gap trial
@@ -175,8 +186,16 @@ struct deep_work {
     bool unclaimed(int32_t start, int32_t last_address) const;
 
     // Decodes the instruction at address (with the undocumented rows);
-    // false when it is not one, or runs past the image.
-    bool decode(int32_t address, decoded_insn& out);
+    // false when it is not one, or runs past the image. Inline for the
+    // addresses decoded before, which are most.
+    bool decode(int32_t address, decoded_insn& out) {
+        ++decodes;
+        size_t i = index(address);
+        if (decode_state[i] == DECODE_UNKNOWN) decode_first(i, address);
+        if (decode_state[i] != DECODE_OK) return false;
+        out = decoded[i];
+        return true;
+    }
 
     // A new claim; its index.
     int32_t add_claim(const deep_claim& claim);
@@ -185,6 +204,10 @@ struct deep_work {
     void claim_bytes(int32_t start, int32_t last_address, int32_t claim);
     void add_xref(int32_t from, int32_t to, deep_xref_kind kind);
     void add_conflict(int32_t start, int32_t last_address, const deep_claim& loser);
+
+private:
+    // Runs the decoder at the byte `i` of the image and keeps its result.
+    void decode_first(size_t i, int32_t address);
 };
 
 // An undocumented encoding that no program is written with (a duplicate,

@@ -22,6 +22,31 @@ deep_region region_of(const deep_work& work, int32_t claim, int32_t start) {
     return r;
 }
 
+// The instructions that stand, in the order of their addresses. No two
+// start at one address, so each is put in its address's slot and the
+// slots are read in order: linear in the image rather than a sort.
+void insns_by_address(const deep_work& work, std::vector<decoded_insn>& out) {
+    std::vector<int32_t> slot(work.bytes.size(), -1);
+    size_t kept = 0;
+    for (size_t i = 0; i < work.insns.size(); ++i) {
+        if (work.insn_removed[i]) continue;
+        slot[work.index(work.insns[i].address)] = static_cast<int32_t>(i);
+        ++kept;
+    }
+    out.reserve(kept);
+    for (int32_t i : slot) {
+        if (i >= 0) out.push_back(work.insns[static_cast<size_t>(i)]);
+    }
+    if (out.size() == kept) return;
+    // Two kept instructions at one address would break the slots' premise:
+    // then every instruction is taken and sorted, as before.
+    out.clear();
+    for (size_t i = 0; i < work.insns.size(); ++i) {
+        if (!work.insn_removed[i]) out.push_back(work.insns[i]);
+    }
+    std::sort(out.begin(), out.end(), [](const decoded_insn& x, const decoded_insn& y) { return x.address < y.address; });
+}
+
 }  // namespace
 
 void resolve_regions(const deep_work& work, deep_map& map) {
@@ -36,12 +61,7 @@ void resolve_regions(const deep_work& work, deep_map& map) {
         a = b;
     }
     map.insns.clear();
-    for (size_t i = 0; i < work.insns.size(); ++i) {
-        if (!work.insn_removed[i]) map.insns.push_back(work.insns[i]);
-    }
-    // No two instructions start at one address.
-    std::sort(map.insns.begin(), map.insns.end(),
-                     [](const decoded_insn& x, const decoded_insn& y) { return x.address < y.address; });
+    insns_by_address(work, map.insns);
     map.conflicts = work.conflicts;
     std::stable_sort(map.conflicts.begin(), map.conflicts.end(),
                      [](const deep_conflict& x, const deep_conflict& y) { return x.start < y.start; });

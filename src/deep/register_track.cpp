@@ -321,10 +321,10 @@ int32_t interrupt_page(const std::vector<decoded_insn>& block) {
 
 int32_t stored_constant(const std::vector<decoded_insn>& block) {
     if (block.empty()) return -1;
-    tracker t = run_block(block, block.size() - 1);
     parsed p = parse(block.back());
     int source = reg16_of(p.second);
     if (std::strcmp(p.mnemonic, "LD") != 0 || std::strcmp(p.first, "(*)") != 0 || source < 0) return -1;
+    tracker t = run_block(block, block.size() - 1);
     value v = t.pair(source);
     return v.kind == vk::CONSTANT ? v.base : -1;
 }

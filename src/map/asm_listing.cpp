@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 #include "asm_lines.h"
 #include "stream_io.h"
@@ -34,7 +36,9 @@ bool is_name_char(char c) {
 
 void put_hex(std::string& out, uint32_t value, int digits) {
     static const char digit[] = "0123456789ABCDEF";
-    for (int k = digits - 1; k >= 0; --k) out += digit[(value >> (4 * k)) & 0xF];
+    char text[8];
+    for (int k = 0; k < digits; ++k) text[k] = digit[(value >> (4 * (digits - 1 - k))) & 0xF];
+    out.append(text, static_cast<size_t>(digits));
 }
 
 void put_address(std::string& out, int32_t address) {
@@ -262,13 +266,22 @@ struct listing_builder {
     std::string references_of(int32_t address) {
         auto begin = std::lower_bound(by_to.begin(), by_to.end(), address,
                                       [](const deep_xref& x, int32_t a) { return x.to < a; });
+        auto end = begin;
+        while (end != by_to.end() && end->to == address) ++end;
+        size_t count = static_cast<size_t>(end - begin);
         std::string out;
         for (size_t verb = 0; verb < std::size(VERBS); ++verb) {
+            // The names in the order first met, each once. `seen` holds
+            // views of `names`, which never grows past its reserve.
             std::vector<std::string> names;
-            for (auto it = begin; it != by_to.end() && it->to == address; ++it) {
+            names.reserve(count);
+            std::unordered_set<std::string_view> seen;
+            for (auto it = begin; it != end; ++it) {
                 if (reference_verb(it->kind) != verb) continue;
                 std::string name = referrer_name(it->from);
-                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+                if (seen.count(name) != 0) continue;
+                names.push_back(std::move(name));
+                seen.insert(names.back());
             }
             if (names.empty()) continue;
             if (!out.empty()) out += "; ";
@@ -338,7 +351,8 @@ struct listing_builder {
         open_line(address, address + count, region);
         for (asm_line& inner : inner_labels) listing.lines.push_back(std::move(inner));
         inner_labels.clear();
-        asm_line line;
+        // Made in its place in the listing: nothing below adds a line.
+        asm_line& line = listing.lines.emplace_back();
         line.kind = kind;
         line.address = address;
         line.byte_count = static_cast<uint8_t>(count);
@@ -346,7 +360,6 @@ struct listing_builder {
         line.text = std::move(text);
         line.comment = trailing_comment(address, count, address + count, extra);
         place_references(line, names);
-        listing.lines.push_back(std::move(line));
     }
 
     // ---- the kinds of lines --------------------------------------------------
@@ -698,6 +711,10 @@ void write_line(const asm_line& line, std::string& out) {
 
 asm_listing make_asm_lines(const deep_map& map, asm_syntax syntax) {
     listing_builder builder(map, syntax);
+    // About a line for each instruction, a few for each region, and a data
+    // line for each 16 bytes: room made once rather than the lines moved
+    // on every growth of the vector.
+    builder.listing.lines.reserve(map.insns.size() + 3 * map.regions.size() + map.image.size() / 16 + 16);
     builder.build();
     return std::move(builder.listing);
 }

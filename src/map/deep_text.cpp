@@ -2,6 +2,7 @@
 
 #include "deep_text.h"
 
+#include "decimal_text.h"
 #include "stream_io.h"
 
 namespace {
@@ -11,8 +12,10 @@ constexpr size_t PIECE = 1 << 16;
 
 }  // namespace
 
+deep_text::deep_text(FILE* stream) : stream_(stream) { buf_.reserve(PIECE + 4096); }
+
 deep_text& deep_text::decimal(int64_t value) {
-    buf_ += std::to_string(value);
+    append_decimal(buf_, value);
     return *this;
 }
 
@@ -32,10 +35,13 @@ deep_text& deep_text::hex(uint32_t value, int width, bool upper) {
 deep_text& deep_text::fraction(double value) {
     if (value < 0) value = 0;
     if (value > 1) value = 1;
+    // 0..100 hundredths: "0.00" to "1.00", written digit by digit (no
+    // formatted printing for every region of a large map).
     int hundredths = static_cast<int>(value * 100 + 0.5);
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%d.%02d", hundredths / 100, hundredths % 100);
-    buf_ += digits;
+    buf_ += static_cast<char>('0' + hundredths / 100);
+    buf_ += '.';
+    buf_ += static_cast<char>('0' + hundredths % 100 / 10);
+    buf_ += static_cast<char>('0' + hundredths % 10);
     return *this;
 }
 

@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class deep_text {
 public:
-    explicit deep_text(FILE* stream) : stream_(stream) {}
-    deep_text& put(const char* text) {
-        buf_ += text;
-        return *this;
-    }
-    deep_text& put(const std::string& text) {
-        buf_ += text;
+    explicit deep_text(FILE* stream);
+    // A view, so that a literal's length is known where it is written.
+    deep_text& put(std::string_view text) {
+        buf_.append(text);
         return *this;
     }
     deep_text& put(char c) {

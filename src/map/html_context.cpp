@@ -13,9 +13,24 @@ html_context::html_context(const deep_map& m, const asm_listing& l, const html_p
         image_labels_.push_back(static_cast<int>(i));
         if (label.label_class == deep_label_class::ROUTINE) routine_labels_.push_back(static_cast<int>(i));
     }
+    region_of_byte_.assign(map.image.size(), -1);
+    label_of_byte_.assign(map.image.size(), -1);
+    for (size_t r = 0; r < map.regions.size(); ++r) {
+        const deep_region& region = map.regions[r];
+        for (int32_t a = std::max(region.start, map.offset); a <= region.last && in_image(a); ++a) {
+            region_of_byte_[static_cast<size_t>(a - map.offset)] = static_cast<int32_t>(r);
+        }
+    }
+    for (size_t i = 0; i < map.labels.size(); ++i) {
+        int32_t address = map.labels[i].address;
+        if (!in_image(address)) continue;
+        int32_t& slot = label_of_byte_[static_cast<size_t>(address - map.offset)];
+        if (slot < 0) slot = static_cast<int32_t>(i);
+    }
 }
 
 int html_context::region_at(int32_t address, int hint) const {
+    if (in_image(address)) return region_of_byte_[static_cast<size_t>(address - map.offset)];
     // The hint's region, or the one behind it.
     for (int r = hint; r >= 0 && r < static_cast<int>(map.regions.size()) && r <= hint + 1; ++r) {
         const deep_region& region = map.regions[static_cast<size_t>(r)];
@@ -30,6 +45,10 @@ int html_context::region_at(int32_t address, int hint) const {
 }
 
 const deep_label* html_context::label_at(int32_t address) const {
+    if (in_image(address)) {
+        int32_t i = label_of_byte_[static_cast<size_t>(address - map.offset)];
+        return i < 0 ? nullptr : &map.labels[static_cast<size_t>(i)];
+    }
     auto found = std::lower_bound(map.labels.begin(), map.labels.end(), address,
                                   [](const deep_label& l, int32_t a) { return l.address < a; });
     return found != map.labels.end() && found->address == address ? &*found : nullptr;

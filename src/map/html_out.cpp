@@ -2,6 +2,7 @@
 
 #include "html_out.h"
 
+#include "decimal_text.h"
 #include "stream_io.h"
 
 html_out::html_out(FILE* stream) : stream_(stream) { buffer_.reserve(FLUSH_AT + 4096); }
@@ -111,17 +112,7 @@ void html_out::hex(int32_t address) {
 }
 
 void html_out::decimal(int64_t value) {
-    // By hand: a page has a few numbers for every cell of its map and
-    // every region, and a formatted print of each costs more than the rest.
-    char digits[24];
-    size_t n = sizeof digits;
-    uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        digits[--n] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    if (value < 0) digits[--n] = '-';
-    buffer_.append(digits + n, sizeof digits - n);
+    append_decimal(buffer_, value);
     maybe_flush();
 }
 

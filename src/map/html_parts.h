@@ -108,6 +108,14 @@ struct html_context {
 private:
     std::vector<int> routine_labels_;  // indexes into map.labels, in address order
     std::vector<int> image_labels_;    // the same, of every label in the image
+    // Per byte of the image: the region that holds it and the first label
+    // at it (indexes, -1 for none), so that the many look-ups of the page
+    // are one read each; addresses outside the image are searched for.
+    std::vector<int32_t> region_of_byte_;
+    std::vector<int32_t> label_of_byte_;
+    bool in_image(int32_t address) const {
+        return address >= map.offset && address - map.offset < static_cast<int64_t>(map.image.size());
+    }
 };
 
 // A link to the line that makes the byte at `address` (or carries its label,
