@@ -18,6 +18,8 @@ void reset_for_run() {
     forget_input();
     forget_stretches();
     reset_block_indexes();
+    reset_trace_pass();
+    reset_nested_blocks();
     reset_listing_output();
     reset_walk_marks();
 }
