@@ -130,6 +130,8 @@ int write_preamble();
 // Label look-ups of the listing walk (label_lookup.cpp). The walk asks for
 // ascending addresses only, after start_label_lookups.
 void start_label_lookups();
+// Leaves the look-ups with no walk in hand; reset_for_run calls it.
+void reset_label_lookups();
 // The first row in index order whose start is `address`, or -1.
 int block_starting_at(int32_t address);
 // The label of the ordered list at `address` that still waits for its M

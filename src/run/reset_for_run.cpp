@@ -22,4 +22,5 @@ void reset_for_run() {
     reset_nested_blocks();
     reset_listing_output();
     reset_walk_marks();
+    reset_label_lookups();
 }
