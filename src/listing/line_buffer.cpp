@@ -70,7 +70,11 @@ int report_write_failure() {
 
 }  // namespace
 
+line_in_hand_state built;
+
 void reset_listing_output() {
+    std::memset(built.line_buf, 0, sizeof built.line_buf);
+    built.line_len = 0;
     output.out_used = 0;
     output.lines_buffered = 0;
     set_write_through(true);
@@ -97,17 +101,17 @@ int end_line_in_place(char* end) {
 }
 
 int end_line() {
-    size_t text = static_cast<size_t>(line_len);
-    line_buf[text] = '\r';
-    line_buf[text + 1] = '\n';
-    line_buf[text + 2] = '\0';
-    line_len = 0;
+    size_t text = static_cast<size_t>(built.line_len);
+    built.line_buf[text] = '\r';
+    built.line_buf[text + 1] = '\n';
+    built.line_buf[text + 2] = '\0';
+    built.line_len = 0;
 
     size_t length = text + 2;
     if (output.out_used + length > OUT_BUF_SIZE && !write_buffer()) return report_write_failure();
     // The whole of line_buf in one copy of fixed size: the bytes behind the
     // line are written over by the next one.
-    std::memcpy(output.out_buf + output.out_used, line_buf, LINE_BUF_SIZE);
+    std::memcpy(output.out_buf + output.out_used, built.line_buf, LINE_BUF_SIZE);
     output.out_used += length;
     ++output.lines_buffered;
     ++line_count;

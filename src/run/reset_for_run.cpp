@@ -23,4 +23,5 @@ void reset_for_run() {
     reset_listing_output();
     reset_walk_marks();
     reset_label_lookups();
+    reset_pass_driver();
 }
