@@ -10,20 +10,17 @@
 
 // The line being built, for the lines that are not built in place (see
 // line_in_place): the title, the trailer, and a body line that can be cut.
-// reset_listing_output empties it.
-struct line_in_hand_state {
-    char line_buf[LINE_BUF_SIZE];
-    int16_t line_len;  // text characters in line_buf, 0..LINE_TEXT_MAX
-};
-extern line_in_hand_state built;
+// line_buffer.cpp owns it, and reset_listing_output empties it.
+extern char line_buf[LINE_BUF_SIZE];
+extern int16_t line_len;  // text characters in line_buf, 0..LINE_TEXT_MAX
 
 // Line buffer and hex fields. put_char appends one character to line_buf and
 // returns 1, or drops it and returns 0 when the line holds 197 characters; it
 // is called for every character of the title and the trailer, so it is
 // defined here.
 inline int put_char(char c) {
-    if (built.line_len < LINE_TEXT_MAX) {
-        built.line_buf[built.line_len++] = c;
+    if (line_len < LINE_TEXT_MAX) {
+        line_buf[line_len++] = c;
         return 1;
     }
     return 0;
@@ -31,10 +28,10 @@ inline int put_char(char c) {
 // Appends n characters, as n calls of put_char would: the ones that do
 // not fit the line are dropped.
 inline void put_chars(const char* text, int n) {
-    int room = LINE_TEXT_MAX - built.line_len;
+    int room = LINE_TEXT_MAX - line_len;
     if (n > room) n = room;
-    std::memcpy(built.line_buf + built.line_len, text, static_cast<size_t>(n));
-    built.line_len = static_cast<int16_t>(built.line_len + n);
+    std::memcpy(line_buf + line_len, text, static_cast<size_t>(n));
+    line_len = static_cast<int16_t>(line_len + n);
 }
 // Appends every character of a text constant.
 template <size_t N>

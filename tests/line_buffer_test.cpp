@@ -17,7 +17,7 @@ namespace {
 
 class LineBuffer : public RunStateTest {
 protected:
-    std::string line_text() const { return std::string(built.line_buf, static_cast<size_t>(built.line_len)); }
+    std::string line_text() const { return std::string(line_buf, static_cast<size_t>(line_len)); }
     void put_text(const std::string& text) {
         for (char c : text) put_char(c);
     }
@@ -55,7 +55,7 @@ TEST_F(LineBuffer, HexFieldsAppendTheirDigitsWithPrefixAndSuffix) {
         {false, '-', 0x80, 'H', "-80H", 4},
     };
     for (const hex_case& c : cases) {
-        built.line_len = 0;
+        line_len = 0;
         put_text("x");  // the fields append behind what the line holds
         int returned = c.word ? put_word(c.prefix, static_cast<uint16_t>(c.value), c.suffix)
                               : put_byte(c.prefix, static_cast<uint8_t>(c.value), c.suffix);
@@ -75,7 +75,7 @@ TEST_F(LineBuffer, WordHexGivesFourUpperCaseDigits) {
         word_hex(c.value, digits);
         EXPECT_EQ(std::string(digits), c.digits) << c.value;  // also ends at digits[4]
     }
-    EXPECT_EQ(built.line_len, 0) << "word_hex appends nothing to the line";
+    EXPECT_EQ(line_len, 0) << "word_hex appends nothing to the line";
 }
 
 TEST_F(LineBuffer, LineHoldsAtMost197Characters) {
@@ -87,11 +87,11 @@ TEST_F(LineBuffer, LineHoldsAtMost197Characters) {
         ASSERT_EQ(put_char(c), 1) << "character " << i + 1;
     }
     EXPECT_EQ(put_char('!'), 0);
-    EXPECT_EQ(built.line_len, 197);
+    EXPECT_EQ(line_len, 197);
     EXPECT_EQ(line_text(), text);
 
     EXPECT_EQ(end_line(), 1);
-    EXPECT_EQ(built.line_len, 0);
+    EXPECT_EQ(line_len, 0);
     ASSERT_EQ(flush_listing(), 1);
     EXPECT_EQ(escaped(file()), escaped(text + "\r\n"));
 }
@@ -99,10 +99,10 @@ TEST_F(LineBuffer, LineHoldsAtMost197Characters) {
 TEST_F(LineBuffer, FieldCountIncludesCharactersDroppedAtTheLimit) {
     put_text(std::string(195, ' '));
     EXPECT_EQ(put_word('L', 0x0100, ':'), 6);
-    EXPECT_EQ(built.line_len, 197);
+    EXPECT_EQ(line_len, 197);
     EXPECT_EQ(line_text().substr(195), "L0");
     EXPECT_EQ(put_byte('0', 0xFF, 'H'), 4);
-    EXPECT_EQ(built.line_len, 197);
+    EXPECT_EQ(line_len, 197);
 }
 
 TEST_F(LineBuffer, EmptyLineIsCrLfAloneAndCounts) {
@@ -152,7 +152,7 @@ TEST_F(LineBuffer, FirstLineFailsAtOnceOnADeviceThatTakesNothing) {
     put_text(";----");
     EXPECT_EQ(end_line(), 0);
     EXPECT_EQ(write_error, 1);
-    EXPECT_EQ(built.line_len, 0) << "the lost line leaves nothing behind";
+    EXPECT_EQ(line_len, 0) << "the lost line leaves nothing behind";
     EXPECT_EQ(line_count, 0);
     EXPECT_EQ(escaped(console()), escaped(write_error_line())) << "the message and no counter";
     EXPECT_EQ(file(), "");

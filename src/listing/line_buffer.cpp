@@ -20,44 +20,46 @@ constexpr size_t OUT_BUF_SIZE = 1 << 17;
 
 constexpr size_t NO_ROOM_FROM = OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
 
-// The output buffer and how lines reach the file; reset_listing_output
-// gives it its start values.
-struct line_buffer_state {
-    // LINE_BUF_SIZE bytes behind the buffer take end_line's fixed copy of
-    // a line at the buffer's end.
-    char out_buf[OUT_BUF_SIZE + LINE_BUF_SIZE];
-    size_t out_used;          // bytes of out_buf in use
-    int32_t lines_buffered;   // whole lines in out_buf, not yet in the file
-    bool write_through;       // write each line at once (first line, after a failure)
-    // Lines are built in place while out_used is below in_place_end: 0
-    // when every line is written through, else the first position from
-    // which a line of IN_PLACE_ROOM no longer fits.
-    size_t in_place_end = NO_ROOM_FROM;
-};
-line_buffer_state output;
+// The output buffer and how lines reach the file, owned by this file and
+// given their start values by reset_listing_output. They stay objects of
+// their own rather than members of one struct: the line writer stores the
+// characters of a line through a pointer into out_buf, and with the
+// counters in a struct beside them the walk ran 0.7 % more instructions on
+// a random 64 KiB image (callgrind, Release build with its profile).
+//
+// LINE_BUF_SIZE bytes behind the buffer take end_line's fixed copy of a
+// line at the buffer's end.
+char out_buf[OUT_BUF_SIZE + LINE_BUF_SIZE];
+size_t out_used;          // bytes of out_buf in use
+int32_t lines_buffered;   // whole lines in out_buf, not yet in the file
+bool write_through;       // write each line at once (first line, after a failure)
+// Lines are built in place while out_used is below in_place_end: 0 when
+// every line is written through, else the first position from which a line
+// of IN_PLACE_ROOM no longer fits.
+size_t in_place_end = NO_ROOM_FROM;
 
 void set_write_through(bool on) {
-    output.write_through = on;
-    output.in_place_end = on ? 0 : NO_ROOM_FROM;
+    write_through = on;
+    in_place_end = on ? 0 : NO_ROOM_FROM;
 }
 
 // Writes out_buf to out_file. On failure the lines that did not reach the
 // file whole are taken off line_count, and the buffer is dropped.
 bool write_buffer() {
-    if (output.out_used == 0) return true;
-    size_t written = out_file != nullptr ? io_write(out_file, output.out_buf, output.out_used) : 0;
-    if (written == output.out_used && io_flush(out_file) == 0) {
-        output.out_used = 0;
-        output.lines_buffered = 0;
+    if (out_used == 0) return true;
+    size_t written = out_file != nullptr ? io_write(out_file, out_buf, out_used) : 0;
+    if (written == out_used && io_flush(out_file) == 0) {
+        out_used = 0;
+        lines_buffered = 0;
         return true;
     }
     int32_t reached = 0;
-    for (size_t i = 0; i < written && i < output.out_used; ++i) {
-        if (output.out_buf[i] == '\n') ++reached;
+    for (size_t i = 0; i < written && i < out_used; ++i) {
+        if (out_buf[i] == '\n') ++reached;
     }
-    line_count -= output.lines_buffered - reached;
-    output.out_used = 0;
-    output.lines_buffered = 0;
+    line_count -= lines_buffered - reached;
+    out_used = 0;
+    lines_buffered = 0;
     return false;
 }
 
@@ -70,13 +72,15 @@ int report_write_failure() {
 
 }  // namespace
 
-line_in_hand_state built;
+// The line in hand (listing.h).
+char line_buf[LINE_BUF_SIZE];
+int16_t line_len;
 
 void reset_listing_output() {
-    std::memset(built.line_buf, 0, sizeof built.line_buf);
-    built.line_len = 0;
-    output.out_used = 0;
-    output.lines_buffered = 0;
+    std::memset(line_buf, 0, sizeof line_buf);
+    line_len = 0;
+    out_used = 0;
+    lines_buffered = 0;
     set_write_through(true);
 }
 
@@ -86,36 +90,36 @@ int flush_listing() {
 }
 
 char* line_in_place() {
-    if (output.out_used >= output.in_place_end) return nullptr;
-    return output.out_buf + output.out_used;
+    if (out_used >= in_place_end) return nullptr;
+    return out_buf + out_used;
 }
 
 int end_line_in_place(char* end) {
     end[0] = '\r';
     end[1] = '\n';
-    output.out_used = static_cast<size_t>(end + 2 - output.out_buf);
-    ++output.lines_buffered;
+    out_used = static_cast<size_t>(end + 2 - out_buf);
+    ++lines_buffered;
     ++line_count;
     console_count('F', line_count);
     return 1;
 }
 
 int end_line() {
-    size_t text = static_cast<size_t>(built.line_len);
-    built.line_buf[text] = '\r';
-    built.line_buf[text + 1] = '\n';
-    built.line_buf[text + 2] = '\0';
-    built.line_len = 0;
+    size_t text = static_cast<size_t>(line_len);
+    line_buf[text] = '\r';
+    line_buf[text + 1] = '\n';
+    line_buf[text + 2] = '\0';
+    line_len = 0;
 
     size_t length = text + 2;
-    if (output.out_used + length > OUT_BUF_SIZE && !write_buffer()) return report_write_failure();
+    if (out_used + length > OUT_BUF_SIZE && !write_buffer()) return report_write_failure();
     // The whole of line_buf in one copy of fixed size: the bytes behind the
     // line are written over by the next one.
-    std::memcpy(output.out_buf + output.out_used, built.line_buf, LINE_BUF_SIZE);
-    output.out_used += length;
-    ++output.lines_buffered;
+    std::memcpy(out_buf + out_used, line_buf, LINE_BUF_SIZE);
+    out_used += length;
+    ++lines_buffered;
     ++line_count;
-    if (output.write_through) {
+    if (write_through) {
         if (!write_buffer()) return report_write_failure();
         set_write_through(write_error != 0);
     }

@@ -193,13 +193,13 @@ line_cursor open_line() {
     line_cursor line;
     line.at = line_in_place();
     line.in_place = line.at != nullptr;
-    if (!line.in_place) line.at = built.line_buf + built.line_len;
+    if (!line.in_place) line.at = line_buf + line_len;
     return line;
 }
 
 int close_line(line_cursor& line) {
     if (line.in_place) return end_line_in_place(line.at);
-    built.line_len = static_cast<int16_t>(line.at - built.line_buf);
+    line_len = static_cast<int16_t>(line.at - line_buf);
     return end_line();
 }
 

@@ -91,7 +91,7 @@ void put_comment_head() { put_plain_hex(';', static_cast<uint16_t>(cur_addr), 4,
 
 line_cursor open_line() {
     line_cursor line;
-    line.at = built.line_buf;  // opened: the line is line_buf
+    line.at = line_buf;  // opened: the line is line_buf
     return line;
 }
 
