@@ -97,6 +97,7 @@ private:
     // the lost reading and stops the path.
     void against(int32_t start, int32_t last, int32_t claim);
     bool may_start_at(int32_t a, int32_t claim);
+    bool trial_may_start_at(int32_t a, const deep_claim* held);
     bool bytes_are_free(const decoded_insn& insn, int32_t claim);
     void follow_path(path_start start);
     void note_references(const decoded_insn& insn);
@@ -157,17 +158,22 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
         else against(a, a, claim);
         return false;
     }
-    if (tentative_ && (held != nullptr || w_.refuted[w_.index(a)])) {
+    return !tentative_ || trial_may_start_at(a, held);
+}
+
+// The checks of may_start_at that only a trial makes.
+bool tracer::trial_may_start_at(int32_t a, const deep_claim* held) {
+    if (held != nullptr || w_.refuted[w_.index(a)]) {
         if (!contest(held)) fail();
         return false;
     }
     // An instruction names this address as data, and it reads as text: a
     // trial that runs into a program's string is reading data.
-    if (tentative_ && w_.named_data[w_.index(a)] && text_length(w_, a, true) > 0) {
+    if (w_.named_data[w_.index(a)] && text_length(w_, a, true) > 0) {
         fail();
         return false;
     }
-    if (tentative_ && pending_code(a)) {
+    if (pending_code(a)) {
         // Against another path of this trial only: which of the two is
         // wrong is not known, so nothing is refuted.
         failed_ = true;
