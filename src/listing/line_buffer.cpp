@@ -24,8 +24,8 @@ constexpr size_t NO_ROOM_FROM = OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
 // given their start values by reset_listing_output. They stay objects of
 // their own rather than members of one struct: the line writer stores the
 // characters of a line through a pointer into out_buf, and with the
-// counters in a struct beside them the walk ran 0.7 % more instructions on
-// a random 64 KiB image (callgrind, Release build with its profile).
+// counters in one struct a run on a random 64 KiB image took 0.7 % more
+// instructions (callgrind, Release build with its profile).
 //
 // LINE_BUF_SIZE bytes behind the buffer take end_line's fixed copy of a
 // line at the buffer's end.
