@@ -44,18 +44,21 @@ void window_changed() {
     input.at_hand_end = end > 0 ? static_cast<uint64_t>(end) : 0;
 }
 
-// Takes in_file as the stream behind the window. A stream that can be
-// positioned to its beginning can be positioned anywhere.
-void attach_input() {
-    input.window_file = in_file;
+// The window empty, in front of `stream` (nullptr: none) at its beginning.
+void empty_window(FILE* stream, bool can_seek) {
+    input.window_file = stream;
     input.window_base = 0;
     input.window_len = 0;
     input.stream_pos = 0;
     input.stream_ended = false;
     input.stream_failed = false;
-    input.seekable = in_file != nullptr && io_seek(in_file, 0) == 0;
+    input.seekable = can_seek;
     window_changed();
 }
+
+// Takes in_file as the stream behind the window. A stream that can be
+// positioned to its beginning can be positioned anywhere.
+void attach_input() { empty_window(in_file, in_file != nullptr && io_seek(in_file, 0) == 0); }
 
 void report_read_error() {
     read_error = 1;
@@ -104,16 +107,7 @@ bool fill_window() {
 
 }  // namespace
 
-void forget_input() {
-    input.window_file = nullptr;
-    input.window_base = 0;
-    input.window_len = 0;
-    input.stream_pos = 0;
-    input.stream_ended = false;
-    input.stream_failed = false;
-    input.seekable = false;
-    input.at_hand_end = 0;
-}
+void forget_input() { empty_window(nullptr, false); }
 
 int seek_input(int32_t position) {
     if (in_file != input.window_file) attach_input();
