@@ -59,6 +59,9 @@ void forget_stretches();
 // as a pending block, the data address as a label.
 void note_operands(int16_t row, int16_t& next_free, int16_t& label_count);
 
+// Forgets the rows in use that the trace pass counted; the pass calls it
+// when it begins, and reset_for_run when a run does.
+void reset_trace_pass();
 void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count);
 void detail_pass();
 
@@ -68,6 +71,8 @@ void reject_nested_blocks(int rows);
 // in ascending order of start (rows with the same start in row order), into
 // `rows_by_start`; returns how many.
 int traced_rows_by_start(int16_t* rows_by_start);
+// Leaves phase 1 with no traced rows to tell; reset_for_run calls it.
+void reset_nested_blocks();
 
 void order_pass();
 void order_blocks();

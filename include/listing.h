@@ -8,6 +8,12 @@
 #include "hex_digits.h"
 #include "run_state.h"
 
+// The line being built, for the lines that are not built in place (see
+// line_in_place): the title, the trailer, and a body line that can be cut.
+// line_buffer.cpp owns it, and reset_listing_output empties it.
+extern char line_buf[LINE_BUF_SIZE];
+extern int16_t line_len;  // text characters in line_buf, 0..LINE_TEXT_MAX
+
 // Line buffer and hex fields. put_char appends one character to line_buf and
 // returns 1, or drops it and returns 0 when the line holds 197 characters; it
 // is called for every character of the title and the trailer, so it is
@@ -130,6 +136,8 @@ int write_preamble();
 // Label look-ups of the listing walk (label_lookup.cpp). The walk asks for
 // ascending addresses only, after start_label_lookups.
 void start_label_lookups();
+// Leaves the look-ups with no walk in hand; reset_for_run calls it.
+void reset_label_lookups();
 // The first row in index order whose start is `address`, or -1.
 int block_starting_at(int32_t address);
 // The label of the ordered list at `address` that still waits for its M

@@ -31,6 +31,8 @@ bool ignore_ending_signals();
 
 int32_t parse_hex_option(const char* arg);
 
+// Gives the driver's pass number its start value; reset_for_run calls it.
+void reset_pass_driver();
 void run_passes();
 // run_passes in its three stages, for a caller that looks at the tables
 // between them: passes 1 and 2; passes 3 to 5 when detail_mode is set (none

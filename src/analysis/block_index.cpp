@@ -18,19 +18,22 @@
 
 namespace {
 
-// The start and end of every row as the block indexes hold them.
-int32_t indexed_start[BLOCK_ROWS];
-int32_t indexed_end[BLOCK_ROWS];
-int scopes_open;
+struct block_index_state {
+    // The start and end of every row as the block indexes hold them.
+    int32_t indexed_start[BLOCK_ROWS];
+    int32_t indexed_end[BLOCK_ROWS];
+    int scopes_open;
 
-// The block indexes hold for the table as long as every start and end was
-// written through set_block_start and set_block_end inside a scope since
-// they were built (with the same seed); the ordering and listing passes
-// write neither.
-bool block_indexes_built;
-uint32_t built_with_seed;
+    // The block indexes hold for the table as long as every start and end
+    // was written through set_block_start and set_block_end inside a scope
+    // since they were built (with the same seed); the ordering and listing
+    // passes write neither.
+    bool block_indexes_built;
+    uint32_t built_with_seed;
+};
+block_index_state blocks;
 
-bool block_indexes_current() { return block_indexes_built && built_with_seed == index_seed(); }
+bool block_indexes_current() { return blocks.block_indexes_built && blocks.built_with_seed == index_seed(); }
 
 // Writes `value` where it differs: the rows of a table that is mostly free
 // leave most pages of the columns untouched, and a page never written costs
@@ -41,14 +44,14 @@ void write_if_changed(T& at, T value) {
 }
 
 void build_block_indexes() {
-    block_indexes_built = true;
-    built_with_seed = index_seed();
+    blocks.block_indexes_built = true;
+    blocks.built_with_seed = index_seed();
     for (int i = 0; i < BLOCK_ROWS; ++i) {
-        write_if_changed(indexed_start[i], block_table[i].start);
-        write_if_changed(indexed_end[i], block_table[i].end);
+        write_if_changed(blocks.indexed_start[i], block_table[i].start);
+        write_if_changed(blocks.indexed_end[i], block_table[i].end);
     }
-    build_start_index(indexed_start);
-    build_interval_index(indexed_start, indexed_end);
+    build_start_index(blocks.indexed_start);
+    build_interval_index(blocks.indexed_start, blocks.indexed_end);
     // The records rest on the starts they were made with.
     forget_stretches();
 }
@@ -65,53 +68,58 @@ void build_indexes() {
 // outside any scope only writes the table: the next scope or question sees
 // that the indexes no longer match it and builds them anew.
 struct scope_for_question {
-    bool own = scopes_open == 0;
+    bool own = blocks.scopes_open == 0;
     scope_for_question() {
         if (own) {
-            ++scopes_open;
+            ++blocks.scopes_open;
             build_indexes();
         }
     }
     ~scope_for_question() {
-        if (own) --scopes_open;
+        if (own) --blocks.scopes_open;
     }
 };
 
 }  // namespace
 
-void reset_block_indexes() { block_indexes_built = false; }
-
-analysis_index_scope::analysis_index_scope() {
-    if (scopes_open++ == 0) build_indexes();
+void reset_block_indexes() {
+    blocks.block_indexes_built = false;
+    reset_start_index();
+    reset_interval_index();
+    clear_label_index();
 }
 
-analysis_index_scope::~analysis_index_scope() { --scopes_open; }
+analysis_index_scope::analysis_index_scope() {
+    if (blocks.scopes_open++ == 0) build_indexes();
+}
+
+analysis_index_scope::~analysis_index_scope() { --blocks.scopes_open; }
 
 void set_block_start(int16_t row, int32_t start) {
     block_table[row].start = start;
-    if (scopes_open == 0) {
-        block_indexes_built = false;
+    if (blocks.scopes_open == 0) {
+        blocks.block_indexes_built = false;
         return;
     }
-    int32_t old = indexed_start[row];
+    int32_t old = blocks.indexed_start[row];
     if (old == start) return;
     if (old != 0 || row < rows_checked_by_records()) forget_stretches();
     unindex_interval(row);
     unindex_start(row, old);
-    indexed_start[row] = start;
+    blocks.indexed_start[row] = start;
     index_start(row, start);
     index_interval(row);
 }
 
 void set_block_end(int16_t row, int32_t end) {
     block_table[row].end = end;
-    if (scopes_open == 0) {
-        block_indexes_built = false;
+    if (blocks.scopes_open == 0) {
+        blocks.block_indexes_built = false;
         return;
     }
-    if (indexed_end[row] == end) return;
+    if (blocks.indexed_end[row] == end) return;
     unindex_interval(row);
-    indexed_end[row] = end;
+    blocks.indexed_end[row] = end;
     index_interval(row);
 }
 

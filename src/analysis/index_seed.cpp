@@ -6,22 +6,27 @@
 
 namespace {
 
-bool seed_drawn = false;  // seed holds a value for this process
-uint32_t seed;            // any value; 0 is as good as another
+// The seed lasts for the process, not for a run: no run resets it, so that
+// every run of a process hashes alike unless a test sets it.
+struct index_seed_state {
+    bool seed_drawn = false;  // seed holds a value for this process
+    uint32_t seed;            // any value; 0 is as good as another
+};
+index_seed_state drawn;
 
 }  // namespace
 
 uint32_t index_seed() {
-    if (!seed_drawn) {
-        seed = platform_random_seed();
-        seed_drawn = true;
+    if (!drawn.seed_drawn) {
+        drawn.seed = platform_random_seed();
+        drawn.seed_drawn = true;
     }
-    return seed;
+    return drawn.seed;
 }
 
 void set_index_seed(uint32_t value) {
-    seed = value;
-    seed_drawn = true;
+    drawn.seed = value;
+    drawn.seed_drawn = true;
 }
 
 uint32_t mix32(uint32_t x) {

@@ -25,6 +25,9 @@ constexpr int32_t LONGEST_COVERED = 8 * 64;
 // owner of the columns takes a row out before it writes the row's start or
 // end, and puts it back in after.
 void build_interval_index(const int32_t* starts, const int32_t* ends);
+// Empties the index (no row in it), as a build does first; reset_block_indexes
+// calls it.
+void reset_interval_index();
 void index_interval(int16_t row);
 void unindex_interval(int16_t row);
 // True when a row other than `except` (-1: none) contains address.

@@ -9,7 +9,12 @@
 
 namespace {
 
-int16_t sorted_rows[BLOCK_ROWS];
+// The pass's scratch: written by each call before it is read, so that
+// nothing is left for a reset to give start values to.
+struct order_state {
+    int16_t sorted_rows[BLOCK_ROWS];
+};
+order_state order;
 
 }  // namespace
 
@@ -21,8 +26,8 @@ void order_blocks() {
     block_table[0].status = BS_ORDERED;
     // The traced rows after row 0, which is ordered now, by start: phase 1
     // sorted them already.
-    int sorted = traced_rows_by_start(sorted_rows);
-    link_in_order(block_table, 0, sorted_rows, sorted, [](int16_t row, int i) {
+    int sorted = traced_rows_by_start(order.sorted_rows);
+    link_in_order(block_table, 0, order.sorted_rows, sorted, [](int16_t row, int i) {
         block_table[row].status = BS_ORDERED;
         console_count('P', i + 1);
     });
@@ -37,7 +42,7 @@ void order_labels() {
         return;
     }
     int rows = label_rows_in_use();
-    int16_t* sorted_labels = sorted_rows;  // free again once the blocks are linked
+    int16_t* sorted_labels = order.sorted_rows;  // free again once the blocks are linked
     int sorted = 0;
     for (int i = 0; i < rows; ++i) {
         if (label_table[i].kind == LK_MEM) sorted_labels[sorted++] = static_cast<int16_t>(i);

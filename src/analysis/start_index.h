@@ -29,6 +29,9 @@ constexpr int32_t START_MAP_LIMIT = 1 << 17;
 // owner of the column tells every change through unindex_start and
 // index_start.
 void build_start_index(const int32_t* starts);
+// Empties the index (no row in it), as a build does first; reset_block_indexes
+// calls it.
+void reset_start_index();
 void index_start(int16_t row, int32_t start);
 void unindex_start(int16_t row, int32_t start);
 

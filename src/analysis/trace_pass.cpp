@@ -47,13 +47,16 @@ void note_operands(int16_t row, int16_t& next_free, int16_t& label_count) {
 
 namespace {
 
-// Rows in use: the rows in front of the first free row. They only grow
-// while a trace runs, since no status returns to BS_EMPTY.
-int rows_in_use;
+struct trace_state {
+    // Rows in use: the rows in front of the first free row. They only grow
+    // while a trace runs, since no status returns to BS_EMPTY.
+    int rows_in_use;
+};
+trace_state trace;
 
 int count_rows_in_use() {
-    while (rows_in_use < BLOCK_ROWS && block_table[rows_in_use].status != BS_EMPTY) ++rows_in_use;
-    return rows_in_use;
+    while (trace.rows_in_use < BLOCK_ROWS && block_table[trace.rows_in_use].status != BS_EMPTY) ++trace.rows_in_use;
+    return trace.rows_in_use;
 }
 
 void write_summary(int rows) { console_printf(FMT_CHECK_BLOCK, rows, BLOCK_ROWS); }
@@ -171,9 +174,11 @@ trace_step step_by_decoding(block_trace& t, int16_t& next_free, int16_t& label_c
 
 }  // namespace
 
+void reset_trace_pass() { trace.rows_in_use = 0; }
+
 void trace_pass(int16_t cur_block, int16_t next_free, int16_t label_count) {
     analysis_index_scope index;
-    rows_in_use = 0;
+    reset_trace_pass();
     block_trace t;
     start_block_trace(t, cur_block);
     for (;;) {

@@ -29,40 +29,46 @@ namespace {
 constexpr unsigned COUNTERS_PER_CLOCK_LOOK = 256;
 constexpr long FLUSH_INTERVAL_MS = 25;
 
-// A counter's text goes in as one copy of CONSOLE_COUNTER_SLACK bytes
-// (console_put_counter), also at the end of the buffer.
-char console_buf[CONSOLE_BUF_SIZE + CONSOLE_COUNTER_SLACK];
-size_t console_used;
-bool write_failed;               // a console write or flush failed
-int failure_errno;               // errno of the first failed write or flush
-bool silenced;                   // console_silence: nothing is written any more
-bool errors_dropped;             // console_drop_errors: standard error is not written either
-const char* unknown_console_value;  // a TAMARIND_CONSOLE value to warn about, or nullptr
-unsigned counters_to_look = COUNTERS_PER_CLOCK_LOOK;  // counters to come before the clock is read again
-long last_flush_ms;
+// The console of a run; reset_console gives it its start values, except
+// the encoding and the flushing, which the driver chooses for the process
+// before the run (choose_console_encoding, choose_console_flushing).
+struct console_state {
+    // A counter's text goes in as one copy of CONSOLE_COUNTER_SLACK bytes
+    // (console_put_counter), also at the end of the buffer.
+    char console_buf[CONSOLE_BUF_SIZE + CONSOLE_COUNTER_SLACK];
+    size_t console_used;
+    bool write_failed;               // a console write or flush failed
+    int failure_errno;               // errno of the first failed write or flush
+    bool silenced;                   // console_silence: nothing is written any more
+    bool errors_dropped;             // console_drop_errors: standard error is not written either
+    const char* unknown_console_value;  // a TAMARIND_CONSOLE value to warn about, or nullptr
+    unsigned counters_to_look = COUNTERS_PER_CLOCK_LOOK;  // counters to come before the clock is read again
+    long last_flush_ms;
 
-console_encoding encoding = console_encoding::CP932;
-console_flushing flushing = console_flushing::EVERY_LINE;
-int look_errno;  // errno of the first look at the console's kind that failed
+    console_encoding encoding = console_encoding::CP932;
+    console_flushing flushing = console_flushing::EVERY_LINE;
+    int look_errno;  // errno of the first look at the console's kind that failed
+};
+console_state con;
 
 // The kind of the console's stream. A look that fails is kept for
 // console_look_error and taken for a stream that is neither a terminal nor
 // a file: the console's bytes are then those of a pipe.
 stream_kind console_kind() {
     int kind;
-    if (io_stream_kind(console_out, kind) != 0 && look_errno == 0) look_errno = errno != 0 ? errno : EIO;
+    if (io_stream_kind(console_out, kind) != 0 && con.look_errno == 0) con.look_errno = errno != 0 ? errno : EIO;
     return static_cast<stream_kind>(kind);
 }
 
 // Ends a line: out at once when every line is flushed.
 void line_ended() {
-    if (flushing == console_flushing::EVERY_LINE) console_flush();
+    if (con.flushing == console_flushing::EVERY_LINE) console_flush();
 }
 
 // The text as the console shows it: its UTF-8 twin when the console is in
 // UTF-8 and the text has one.
 const char* shown_text(const char* text) {
-    if (encoding != console_encoding::UTF8) return text;
+    if (con.encoding != console_encoding::UTF8) return text;
     const char* twin = utf8_twin(text);
     return twin != nullptr ? twin : text;
 }
@@ -72,77 +78,77 @@ long now_ms() { return platform_now_ms(); }
 // Remembers the first failure; after it the console is not written again,
 // so that a pipe whose reader went away costs the run nothing more.
 void note_failure() {
-    if (!write_failed) failure_errno = errno;
-    write_failed = true;
+    if (!con.write_failed) con.failure_errno = errno;
+    con.write_failed = true;
 }
 
 void write_out(const char* bytes, size_t n) {
-    if (write_failed || silenced) return;
+    if (con.write_failed || con.silenced) return;
     if (n == 0) return;
-    size_t written = encoding == console_encoding::CONVERTED ? platform_write_converted(console_out, bytes, n)
+    size_t written = con.encoding == console_encoding::CONVERTED ? platform_write_converted(console_out, bytes, n)
                                                              : io_write(console_out, bytes, n);
     if (written != n) note_failure();
 }
 
 void append(const char* bytes, size_t n) {
-    if (console_used + n > CONSOLE_BUF_SIZE) {
+    if (con.console_used + n > CONSOLE_BUF_SIZE) {
         console_flush();
         if (n > CONSOLE_BUF_SIZE) {
             write_out(bytes, n);
             return;
         }
     }
-    std::memcpy(console_buf + console_used, bytes, n);
-    console_used += n;
+    std::memcpy(con.console_buf + con.console_used, bytes, n);
+    con.console_used += n;
 }
 
 [[gnu::noinline]] void look_at_clock() {
-    counters_to_look = COUNTERS_PER_CLOCK_LOOK;
-    if (now_ms() - last_flush_ms >= FLUSH_INTERVAL_MS) console_flush();
+    con.counters_to_look = COUNTERS_PER_CLOCK_LOOK;
+    if (now_ms() - con.last_flush_ms >= FLUSH_INTERVAL_MS) console_flush();
 }
 
 // Every counter counts towards the next look at the clock; the look itself
 // is kept out of line.
 inline void counter_written() {
-    if (--counters_to_look == 0) look_at_clock();
+    if (--con.counters_to_look == 0) look_at_clock();
 }
 
 }  // namespace
 
 int console_flush() {
-    write_out(console_buf, console_used);
-    console_used = 0;
-    if (!write_failed && !silenced && io_flush(console_out) != 0) note_failure();
-    last_flush_ms = now_ms();
-    return write_failed ? 0 : 1;
+    write_out(con.console_buf, con.console_used);
+    con.console_used = 0;
+    if (!con.write_failed && !con.silenced && io_flush(console_out) != 0) note_failure();
+    con.last_flush_ms = now_ms();
+    return con.write_failed ? 0 : 1;
 }
 
-bool console_failed() { return write_failed; }
+bool console_failed() { return con.write_failed; }
 
 void console_give_up() {
     note_failure();
-    console_used = 0;
+    con.console_used = 0;
 }
 
 void console_silence() {
-    silenced = true;
-    console_used = 0;
+    con.silenced = true;
+    con.console_used = 0;
 }
 
-void console_drop_errors() { errors_dropped = true; }
+void console_drop_errors() { con.errors_dropped = true; }
 
-bool errors_wanted() { return !errors_dropped && error_out != nullptr; }
+bool errors_wanted() { return !con.errors_dropped && error_out != nullptr; }
 
 void report_console_failure() {
-    if (!write_failed || !errors_wanted()) return;
+    if (!con.write_failed || !errors_wanted()) return;
     // One try: when standard error fails too, there is nowhere left to say it.
-    std::fprintf(error_out, "tamarind: console: %s\n", std::strerror(failure_errno));
+    std::fprintf(error_out, "tamarind: console: %s\n", std::strerror(con.failure_errno));
     std::fflush(error_out);
 }
 
-void set_console_encoding(console_encoding chosen) { encoding = chosen; }
+void set_console_encoding(console_encoding chosen) { con.encoding = chosen; }
 
-void set_console_flushing(console_flushing chosen) { flushing = chosen; }
+void set_console_flushing(console_flushing chosen) { con.flushing = chosen; }
 
 console_flushing choose_console_flushing() {
     stream_kind kind = console_kind();
@@ -204,7 +210,7 @@ console_encoding choose_console_encoding() {
         if (names_utf8(forced, std::strlen(forced))) return console_encoding::UTF8;
         // Said at the end of the run, when it is known whether standard
         // error may be written (it may be the input file).
-        unknown_console_value = forced;
+        con.unknown_console_value = forced;
     }
     if (console_kind() != stream_kind::TERMINAL) return console_encoding::CP932;
     switch (platform_terminal_text(console_out)) {
@@ -223,21 +229,21 @@ console_encoding choose_console_encoding() {
 }
 
 void report_console_setting() {
-    if (unknown_console_value != nullptr && errors_wanted()) warn_unknown_console_value(unknown_console_value);
+    if (con.unknown_console_value != nullptr && errors_wanted()) warn_unknown_console_value(con.unknown_console_value);
 }
 
-int console_look_error() { return look_errno; }
+int console_look_error() { return con.look_errno; }
 
 void reset_console() {
-    console_used = 0;
-    look_errno = 0;
-    errors_dropped = false;
-    unknown_console_value = nullptr;
-    write_failed = false;
-    failure_errno = 0;
-    silenced = false;
-    counters_to_look = COUNTERS_PER_CLOCK_LOOK;
-    last_flush_ms = now_ms();
+    con.console_used = 0;
+    con.look_errno = 0;
+    con.errors_dropped = false;
+    con.unknown_console_value = nullptr;
+    con.write_failed = false;
+    con.failure_errno = 0;
+    con.silenced = false;
+    con.counters_to_look = COUNTERS_PER_CLOCK_LOOK;
+    con.last_flush_ms = now_ms();
 }
 
 void console_line(const char* text) {
@@ -260,9 +266,9 @@ void console_printf(const char* format, ...) {
 }
 
 void console_put_counter(const char* text, size_t n) {
-    if (console_used + n > CONSOLE_BUF_SIZE) console_flush();
-    std::memcpy(console_buf + console_used, text, CONSOLE_COUNTER_SLACK);
-    console_used += n;
+    if (con.console_used + n > CONSOLE_BUF_SIZE) console_flush();
+    std::memcpy(con.console_buf + con.console_used, text, CONSOLE_COUNTER_SLACK);
+    con.console_used += n;
     counter_written();
 }
 

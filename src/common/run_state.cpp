@@ -29,14 +29,11 @@ char out_name[NAME_MAX_CHARS + 1];
 FILE* in_file;
 FILE* out_file;
 
-int8_t pass_no;
 int16_t label_head;
 
 block_entry block_table[BLOCK_ROWS];
 label_entry label_table[LABEL_ROWS];
 
-char line_buf[LINE_BUF_SIZE];
-int16_t line_len;
 int32_t line_count;
 
 
@@ -64,7 +61,6 @@ void init_run_state() {
     std::memset(out_name, 0, sizeof out_name);
     in_file = nullptr;
     out_file = nullptr;
-    pass_no = 0;
     label_head = 0;
     // The tables start as zeros in a new process: only a later run has rows
     // to clear, and memory that is never written is never taken.
@@ -74,8 +70,6 @@ void init_run_state() {
         std::memset(label_table, 0, sizeof label_table);
     }
     tables_zero = false;
-    std::memset(line_buf, 0, sizeof line_buf);
-    line_len = 0;
     line_count = 0;
 }
 

@@ -45,7 +45,6 @@ extern FILE* in_file;                      // the raw memory image, binary mode
 extern FILE* out_file;                     // the listing file, binary mode
 
 // ---- Passes and lists ----
-extern int8_t pass_no;      // number of the pass being run, 1..6
 extern int16_t label_head;  // first row of the address-ordered label list
 
 // ---- Tables ----
@@ -53,8 +52,6 @@ extern block_entry block_table[BLOCK_ROWS];
 extern label_entry label_table[LABEL_ROWS];
 
 // ---- Listing line ----
-extern char line_buf[LINE_BUF_SIZE];  // the line being built
-extern int16_t line_len;              // text characters in line_buf, 0..197
 // Lines that reached the listing file. Wider than a 16-bit count so that an
 // input of more than 64 KB, which lists more than 32767 lines, shows right.
 extern int32_t line_count;

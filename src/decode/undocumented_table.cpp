@@ -765,25 +765,38 @@ constexpr bool only_retn_ends_flow() {
     return true;
 }
 
+// The first row of the table whose first match byte is `prefix`.
+constexpr int first_row_behind(uint8_t prefix) {
+    int row = 0;
+    while (undocumented_table[row].row.match[0] != prefix) ++row;
+    return row;
+}
+
+// Two patterns alike but for IY and FD in the second where the first has
+// IX and DD.
+constexpr bool same_but_iy_for_ix(const char* p, const char* q) {
+    for (; *p != '\0' && *q != '\0'; ++p, ++q) {
+        bool swapped = (*p == 'X' && *q == 'Y') || (*p == 'D' && *q == 'F');
+        if (*p != *q && !swapped) return false;
+    }
+    return *p == *q;
+}
+
+// A DD row and its FD row: the same bytes behind the prefix, the same
+// shape, the same assemblers that write it, and IY for IX in the text.
+constexpr bool mirrors(const undocumented_entry& a, const undocumented_entry& b) {
+    if (a.row.match[1] != b.row.match[1] || a.row.match[2] != b.row.match[2]) return false;
+    if (a.row.length != b.row.length || a.row.kind != b.row.kind) return false;
+    if ((a.pasmo == nullptr) != (b.pasmo == nullptr) || (a.z80asm == nullptr) != (b.z80asm == nullptr)) return false;
+    return same_but_iy_for_ix(a.row.pattern, b.row.pattern);
+}
+
 // The FD rows are the DD rows with IY for IX, row by row.
 constexpr bool fd_rows_mirror_dd_rows() {
-    int dd = 0;
-    while (undocumented_table[dd].row.match[0] != 0xDD) ++dd;
-    int fd = 0;
-    while (undocumented_table[fd].row.match[0] != 0xFD) ++fd;
+    int dd = first_row_behind(0xDD);
+    int fd = first_row_behind(0xFD);
     for (int k = 0; k < rows_behind(0xDD); ++k) {
-        const undocumented_entry& a = undocumented_table[dd + k];
-        const undocumented_entry& b = undocumented_table[fd + k];
-        if (a.row.match[1] != b.row.match[1] || a.row.match[2] != b.row.match[2]) return false;
-        if (a.row.length != b.row.length || a.row.kind != b.row.kind) return false;
-        if ((a.pasmo == nullptr) != (b.pasmo == nullptr) || (a.z80asm == nullptr) != (b.z80asm == nullptr)) return false;
-        const char* p = a.row.pattern;
-        const char* q = b.row.pattern;
-        for (; *p != '\0' && *q != '\0'; ++p, ++q) {
-            bool swapped = (*p == 'X' && *q == 'Y') || (*p == 'D' && *q == 'F');
-            if (*p != *q && !swapped) return false;
-        }
-        if (*p != *q) return false;
+        if (!mirrors(undocumented_table[dd + k], undocumented_table[fd + k])) return false;
     }
     return true;
 }

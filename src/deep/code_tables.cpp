@@ -103,6 +103,43 @@ void find_jump_runs(deep_work& work, std::vector<trace_seed>& seeds) {
     }
 }
 
+namespace {
+
+// A dispatch table being taken: where it begins, its entries' size, whether
+// they are instructions (JP or JR) or addresses, and the claim of its bytes
+// (-1 until its first address entry).
+struct table_walk {
+    int32_t base;
+    int step;
+    bool instructions;
+    deep_claim table;
+    int32_t claim = -1;
+};
+
+// Takes the entry at e: false, taking nothing, where the table ends.
+bool take_table_entry(deep_work& work, table_walk& walk, int32_t e, bool first, std::vector<trace_seed>& seeds) {
+    if (!work.unclaimed(e, e + walk.step - 1)) return false;
+    // Something else refers to this address (this table's own first
+    // target, often): the table ended in front of it, whatever the index
+    // check says.
+    if (!first && work.referenced[work.index(e)]) return false;
+    if (walk.instructions) {
+        bool is_jump = work.at(e) == (walk.step == 3 ? JP_OPCODE : JR_OPCODE);
+        if (!is_jump) return false;
+        seeds.push_back({e, deep_evidence::JUMP_TABLE, walk.base, walk.table.confidence});
+        return true;
+    }
+    int32_t target = work.word_at(e);
+    if (!plausible_code_start(work, target)) return false;
+    if (walk.claim < 0) walk.claim = work.add_claim(walk.table);
+    work.claim_bytes(e, e + 1, walk.claim);
+    work.add_xref(e, target, deep_xref_kind::TABLE);
+    seeds.push_back({target, deep_evidence::JUMP_TABLE, walk.base, walk.table.confidence});
+    return true;
+}
+
+}  // namespace
+
 void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int32_t dispatch_at,
                          std::vector<trace_seed>& seeds) {
     // A table of JP instructions may be one of JR instructions instead.
@@ -116,32 +153,15 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
         return;
     }
     int limit = count > 0 ? count : DISPATCH_TABLE_MAX;
+    table_walk walk{base, step, instructions, {}};
+    walk.table.kind = deep_kind::POINTERS;
+    walk.table.evidence = deep_evidence::JUMP_TABLE;
+    walk.table.evidence_at = dispatch_at;
+    walk.table.confidence = count > 0 ? 0.95 : 0.85;
     int32_t e = base;
     int taken = 0;
-    deep_claim table;
-    table.kind = deep_kind::POINTERS;
-    table.evidence = deep_evidence::JUMP_TABLE;
-    table.evidence_at = dispatch_at;
-    table.confidence = count > 0 ? 0.95 : 0.85;
-    int32_t claim = -1;
     for (; taken < limit && work.contains(e + step - 1); e += step, ++taken) {
-        if (!work.unclaimed(e, e + step - 1)) break;
-        // Something else refers to this address (this table's own first
-        // target, often): the table ended in front of it, whatever the index
-        // check says.
-        if (taken > 0 && work.referenced[work.index(e)]) break;
-        if (instructions) {
-            bool is_jump = work.at(e) == (step == 3 ? JP_OPCODE : JR_OPCODE);
-            if (!is_jump) break;
-            seeds.push_back({e, deep_evidence::JUMP_TABLE, base, table.confidence});
-            continue;
-        }
-        int32_t target = work.word_at(e);
-        if (!plausible_code_start(work, target)) break;
-        if (claim < 0) claim = work.add_claim(table);
-        work.claim_bytes(e, e + 1, claim);
-        work.add_xref(e, target, deep_xref_kind::TABLE);
-        seeds.push_back({target, deep_evidence::JUMP_TABLE, base, table.confidence});
+        if (!take_table_entry(work, walk, e, taken == 0, seeds)) break;
     }
     if (taken > 0) work.add_xref(dispatch_at, base, deep_xref_kind::ADDRESS_LOAD);
 }

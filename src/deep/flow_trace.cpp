@@ -97,8 +97,12 @@ private:
     // the lost reading and stops the path.
     void against(int32_t start, int32_t last, int32_t claim);
     bool may_start_at(int32_t a, int32_t claim);
+    bool trial_may_start_at(int32_t a, const deep_claim* held);
     bool bytes_are_free(const decoded_insn& insn, int32_t claim);
     void follow_path(path_start start);
+    bool decode_on_path(int32_t a, int32_t claim, decoded_insn& insn);
+    void take_on_path(const decoded_insn& insn, int32_t claim);
+    int32_t flow_after(const decoded_insn& insn, int32_t claim);
     void note_references(const decoded_insn& insn);
     void queue_target(const decoded_insn& insn, int32_t claim);
     bool target_is_plausible(const decoded_insn& insn) const;
@@ -157,17 +161,22 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
         else against(a, a, claim);
         return false;
     }
-    if (tentative_ && (held != nullptr || w_.refuted[w_.index(a)])) {
+    return !tentative_ || trial_may_start_at(a, held);
+}
+
+// The checks of may_start_at that only a trial makes.
+bool tracer::trial_may_start_at(int32_t a, const deep_claim* held) {
+    if (held != nullptr || w_.refuted[w_.index(a)]) {
         if (!contest(held)) fail();
         return false;
     }
     // An instruction names this address as data, and it reads as text: a
     // trial that runs into a program's string is reading data.
-    if (tentative_ && w_.named_data[w_.index(a)] && text_length(w_, a, true) > 0) {
+    if (w_.named_data[w_.index(a)] && text_length(w_, a, true) > 0) {
         fail();
         return false;
     }
-    if (tentative_ && pending_code(a)) {
+    if (pending_code(a)) {
         // Against another path of this trial only: which of the two is
         // wrong is not known, so nothing is refuted.
         failed_ = true;
@@ -381,6 +390,77 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
     }
 }
 
+// The instruction at a, within the trials' budget, on bytes free for it:
+// false where the path ends.
+bool tracer::decode_on_path(int32_t a, int32_t claim, decoded_insn& insn) {
+    if (tentative_ && w_.trial_budget <= 0) {
+        failed_ = true;  // out of budget: nothing learnt, nothing refuted
+        return false;
+    }
+    if (tentative_) --w_.trial_budget;
+    if (!w_.decode(a, insn)) {
+        against(a, a, claim);
+        return false;
+    }
+    return bytes_are_free(insn, claim);
+}
+
+// Takes an instruction into the path: its bytes pending as code, its score
+// in a trial, the references it makes, the block of the last ones.
+void tracer::take_on_path(const decoded_insn& insn, int32_t claim) {
+    int32_t a = insn.address;
+    insns_.push_back(insn);
+    insn_claims_.push_back(claim);
+    insn_from_.push_back(tail_);
+    tail_ = static_cast<int32_t>(insns_.size() - 1);
+    w_.pending_start[w_.index(a)] = stamp_;
+    for (int32_t b = a; b < a + insn.length && w_.contains(b); ++b) w_.pending_code[w_.index(b)] = stamp_;
+    if (tentative_) {
+        score_ += insn_score(w_, insn) + stack_score(insn, stack_);
+        if (is_anchor(w_, insn)) ++anchors_;
+    }
+    note_references(insn);
+    // Only the last BLOCK_KEEP count; they are dropped in halves.
+    if (block_.size() == 2 * BLOCK_KEEP) block_.erase(block_.begin(), block_.begin() + BLOCK_KEEP);
+    block_.push_back(insn);
+    if (insn.kind == OPK_ADDR) take_stored_address(claim);
+    if (!tentative_) take_interrupt_table(insn);
+}
+
+// Where the path goes on behind an instruction, its targets queued: the
+// next address, or -1 where the path ends.
+int32_t tracer::flow_after(const decoded_insn& insn, int32_t claim) {
+    int32_t next = insn.address + insn.length;
+    switch (insn.flow) {
+    case insn_flow::NEXT:
+    case insn_flow::HALT:
+    case insn_flow::RETURN_IF:
+        return next;
+    case insn_flow::JUMP_IF:
+        queue_target(insn, claim);
+        return next;
+    case insn_flow::CALL:
+    case insn_flow::CALL_IF:
+    case insn_flow::RESTART:
+        queue_target(insn, claim);
+        take_called_dispatch(insn, claim);
+        return after_call(insn, claim);
+    case insn_flow::JUMP:
+    case insn_flow::RETURN:
+    case insn_flow::JUMP_INDIRECT:
+        break;
+    }
+    if (insn.flow == insn_flow::JUMP) queue_target(insn, claim);
+    int32_t pushed = pushed_return_address(block_);
+    if (pushed >= 0 && w_.contains(pushed)) {
+        xrefs_.push_back({insn.address, pushed, deep_xref_kind::JUMP});
+        later_pending_.push_back(
+            {pushed, deep_evidence::TRACE, insn.address, w_.claims[static_cast<size_t>(claim)].confidence * 0.9});
+    }
+    if (insn.flow == insn_flow::JUMP_INDIRECT) take_dispatch(insn, claim);
+    return -1;
+}
+
 void tracer::follow_path(path_start start) {
     int32_t a = start.address;
     int32_t claim = start.claim;
@@ -390,64 +470,10 @@ void tracer::follow_path(path_start start) {
                   buffers_.snapshots.begin() + start.snapshot + start.snapshot_length);
     while (!failed_ && may_start_at(a, claim)) {
         decoded_insn insn;
-        if (tentative_ && w_.trial_budget <= 0) {
-            failed_ = true;  // out of budget: nothing learnt, nothing refuted
-            return;
-        }
-        if (tentative_) --w_.trial_budget;
-        if (!w_.decode(a, insn)) {
-            against(a, a, claim);
-            return;
-        }
-        if (!bytes_are_free(insn, claim)) return;
-        insns_.push_back(insn);
-        insn_claims_.push_back(claim);
-        insn_from_.push_back(tail_);
-        tail_ = static_cast<int32_t>(insns_.size() - 1);
-        w_.pending_start[w_.index(a)] = stamp_;
-        for (int32_t b = a; b < a + insn.length && w_.contains(b); ++b) w_.pending_code[w_.index(b)] = stamp_;
-        if (tentative_) {
-            score_ += insn_score(w_, insn) + stack_score(insn, stack_);
-            if (is_anchor(w_, insn)) ++anchors_;
-        }
-        note_references(insn);
-        // Only the last BLOCK_KEEP count; they are dropped in halves.
-        if (block_.size() == 2 * BLOCK_KEEP) block_.erase(block_.begin(), block_.begin() + BLOCK_KEEP);
-        block_.push_back(insn);
-        if (insn.kind == OPK_ADDR) take_stored_address(claim);
-        if (!tentative_) take_interrupt_table(insn);
-        int32_t next = a + insn.length;
-        switch (insn.flow) {
-        case insn_flow::NEXT:
-        case insn_flow::HALT:
-        case insn_flow::RETURN_IF:
-            break;
-        case insn_flow::JUMP_IF:
-            queue_target(insn, claim);
-            break;
-        case insn_flow::CALL:
-        case insn_flow::CALL_IF:
-        case insn_flow::RESTART:
-            queue_target(insn, claim);
-            take_called_dispatch(insn, claim);
-            next = after_call(insn, claim);
-            if (next < 0) return;
-            break;
-        case insn_flow::JUMP:
-        case insn_flow::RETURN:
-        case insn_flow::JUMP_INDIRECT: {
-            if (insn.flow == insn_flow::JUMP) queue_target(insn, claim);
-            int32_t pushed = pushed_return_address(block_);
-            if (pushed >= 0 && w_.contains(pushed)) {
-                xrefs_.push_back({insn.address, pushed, deep_xref_kind::JUMP});
-                later_pending_.push_back({pushed, deep_evidence::TRACE, insn.address,
-                                          w_.claims[static_cast<size_t>(claim)].confidence * 0.9});
-            }
-            if (insn.flow == insn_flow::JUMP_INDIRECT) take_dispatch(insn, claim);
-            return;
-        }
-        }
-        a = next;
+        if (!decode_on_path(a, claim, insn)) return;
+        take_on_path(insn, claim);
+        a = flow_after(insn, claim);
+        if (a < 0) return;
     }
 }
 

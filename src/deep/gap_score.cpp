@@ -114,17 +114,16 @@ bool is_anchor(const deep_work& work, const decoded_insn& insn) {
     return has_target(insn) && work.contains(insn.target) && work.starts_insn(insn.target);
 }
 
-int insn_score(const deep_work& work, const decoded_insn& insn) {
-    if (insn.undocumented) {
-        return undocumented_kind_of(insn.row) == undocumented_kind::IN_USE ? IN_USE_SCORE : UNDOCUMENTED_SCORE;
-    }
-    if (reads_as_text(work, insn)) return TEXT_SCORE;
-    if (counted_text_length(work, insn.address) > COUNTED_NAME_MIN) return -GAP_SCORE_MIN;
-    uint8_t opcode = work.at(insn.address);
-    if (insn.length == 1 && opcode == 0x00) return NOP_SCORE;
-    if (insn.flow == insn_flow::HALT || (insn.length == 1 && (loads_itself(opcode) || opcode == 0xFF))) {
-        return RARE_SCORE;
-    }
+namespace {
+
+// HALT, and the one-byte instructions that programs hardly run: a load of
+// a register into itself and RST 38H.
+bool is_rare(const decoded_insn& insn, uint8_t opcode) {
+    return insn.flow == insn_flow::HALT || (insn.length == 1 && (loads_itself(opcode) || opcode == 0xFF));
+}
+
+// The score of an instruction by where it sends control.
+int flow_score(const deep_work& work, const decoded_insn& insn) {
     bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
     if (call && work.contains(insn.target) && work.starts_insn(insn.target)) {
         auto known = work.routines.find(insn.target);
@@ -136,6 +135,20 @@ int insn_score(const deep_work& work, const decoded_insn& insn) {
     bool outside = (has_target(insn) || insn.flow == insn_flow::RESTART) && !work.contains(insn.target);
     if (outside) return insn.flow == insn_flow::JUMP_IF ? OUTSIDE_BRANCH_SCORE : 0;
     return 1;
+}
+
+}  // namespace
+
+int insn_score(const deep_work& work, const decoded_insn& insn) {
+    if (insn.undocumented) {
+        return undocumented_kind_of(insn.row) == undocumented_kind::IN_USE ? IN_USE_SCORE : UNDOCUMENTED_SCORE;
+    }
+    if (reads_as_text(work, insn)) return TEXT_SCORE;
+    if (counted_text_length(work, insn.address) > COUNTED_NAME_MIN) return -GAP_SCORE_MIN;
+    uint8_t opcode = work.at(insn.address);
+    if (insn.length == 1 && opcode == 0x00) return NOP_SCORE;
+    if (is_rare(insn, opcode)) return RARE_SCORE;
+    return flow_score(work, insn);
 }
 
 namespace {
@@ -181,25 +194,34 @@ int stack_score(const decoded_insn& insn, path_stack& stack) {
     return dead_load_score(insn, pattern, stack);
 }
 
+namespace {
+
+// Whether control leaves for code whose reads of the registers are not
+// known here: a call, a restart, a return or an indirect jump.
+bool leaves_for_unknown_reads(const decoded_insn& insn) {
+    return insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART ||
+           insn.flow == insn_flow::RETURN || insn.flow == insn_flow::RETURN_IF ||
+           insn.flow == insn_flow::JUMP_INDIRECT;
+}
+
+// The 8-bit registers that an instruction which is no LD r,x reads.
+int registers_read_by_other(const decoded_insn& insn, const char* pattern, const char* ops) {
+    if (leaves_for_unknown_reads(insn)) return ALL_REGISTERS;  // what the routine or the caller reads is not known
+    if (pattern[0] == 'E' && pattern[1] == 'X') return ALL_REGISTERS;  // EX DE,HL, EXX
+    // Anything else reads the registers that it names, and A when it names
+    // one operand only (AND n, CP B, RLA...).
+    return registers_in(ops, PATTERN_WIDTH) | register_bit('A');
+}
+
+}  // namespace
+
 int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack) {
     const char* ops = pattern + 5;
     const char* comma = std::strchr(ops, ',');
     bool load = pattern[0] == 'L' && pattern[1] == 'D' && pattern[2] == ' ';
     // An 8-bit load into a register: LD r,x.
     int target = load && comma != nullptr && comma == ops + 1 ? register_bit(ops[0]) : 0;
-    int reads;
-    if (target != 0) {
-        reads = registers_in(comma + 1, PATTERN_WIDTH);
-    } else if (insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART ||
-               insn.flow == insn_flow::RETURN || insn.flow == insn_flow::RETURN_IF ||
-               insn.flow == insn_flow::JUMP_INDIRECT) {
-        reads = ALL_REGISTERS;  // what the routine or the caller reads is not known
-    } else {
-        // Anything else reads the registers that it names, and A when it
-        // names one operand only (AND n, CP B, RLA...).
-        reads = registers_in(ops, PATTERN_WIDTH) | register_bit('A');
-        if (pattern[0] == 'E' && pattern[1] == 'X') reads = ALL_REGISTERS;  // EX DE,HL, EXX
-    }
+    int reads = target != 0 ? registers_in(comma + 1, PATTERN_WIDTH) : registers_read_by_other(insn, pattern, ops);
     stack.unread &= ~reads;
     int score = (stack.unread & target) != 0 ? DEAD_LOAD_SCORE : 0;
     if (target != 0) stack.unread |= target;

@@ -140,10 +140,18 @@ private:
     void resume(const walk_point& p);
     void before_taking(const parsed_row& p);
     void after_taking(const parsed_row& p, const decoded_insn& insn, const decoded_insn* next);
+    void note_read(const parsed_row& p);
+    void note_address_moves(const parsed_row& p);
+    void note_zero_tests(const parsed_row& p, const decoded_insn& insn, const decoded_insn* next);
+    void note_bit7_tests(const parsed_row& p, const decoded_insn& insn);
+    void note_stack_moves(const parsed_row& p);
     void call_inside(int32_t routine);
     void give_back(bool given);
     // Follows one path; false when it ended.
     bool step(int32_t& a, int& budget);
+    void look_at(const parsed_row& p, const decoded_insn& insn);
+    bool flow_on(const parsed_row& p, const decoded_insn& insn, int32_t& next);
+    void leaves_before_taking();
 };
 
 walk_point routine_walker::here(int32_t a) const {
@@ -193,18 +201,24 @@ void routine_walker::before_taking(const parsed_row& p) {
     }
 }
 
-void routine_walker::after_taking(const parsed_row& p, const decoded_insn& insn, const decoded_insn* next) {
+// A read through the address: the first one a count byte when it loads B,
+// and a load of C or E the byte of a relative branch.
+void routine_walker::note_read(const parsed_row& p) {
     const char* m = p.mnemonic;
     char through[4] = {'(', f_.reg[0], f_.reg[1], '\0'};
     bool one_operand_read = (is(m, "CP") || is(m, "OR") || is(m, "AND") || is(m, "XOR") || is(m, "SUB")) &&
                             begins(p.ops, through);
-    if (reads_through(p.ops, f_.reg) || one_operand_read) {
-        ++f_.reads;
-        if (f_.reads == 1 && f_.steps == 0 && begins(p.ops, "B,")) f_.count_byte = true;
-        if (is(m, "LD") && (begins(p.ops, "C,") || begins(p.ops, "E,")) && f_.relative_byte < 0) {
-            f_.relative_byte = f_.steps;
-        }
+    if (!reads_through(p.ops, f_.reg) && !one_operand_read) return;
+    ++f_.reads;
+    if (f_.reads == 1 && f_.steps == 0 && begins(p.ops, "B,")) f_.count_byte = true;
+    if (is(m, "LD") && (begins(p.ops, "C,") || begins(p.ops, "E,")) && f_.relative_byte < 0) {
+        f_.relative_byte = f_.steps;
     }
+}
+
+// The address steps on, moves on by a byte read, or changes register.
+void routine_walker::note_address_moves(const parsed_row& p) {
+    const char* m = p.mnemonic;
     if (is(m, "INC") && is(p.ops, f_.reg)) ++f_.steps;
     // ADD HL,BC after LD C,(HL): the address moves on by the byte read (a
     // branch whose distance stands behind the call).
@@ -215,18 +229,33 @@ void routine_walker::after_taking(const parsed_row& p, const decoded_insn& insn,
         if (is(f_.reg, "HL")) std::memcpy(f_.reg, "DE", 2);
         else if (is(f_.reg, "DE")) std::memcpy(f_.reg, "HL", 2);
     }
+}
+
+// The tests that end a string at a 0 byte or a '$'.
+void routine_walker::note_zero_tests(const parsed_row& p, const decoded_insn& insn, const decoded_insn* next) {
+    const char* m = p.mnemonic;
     const char* after = next != nullptr ? decoded_row(next->row).pattern : "";
     bool zero_branch = std::strstr(after, " Z") != nullptr || std::strstr(after, " NZ") != nullptr;
     if (is(p.ops, "A") && (is(m, "OR") || is(m, "AND")) && zero_branch) f_.zero_test = true;
     if (is(m, "CP") && insn.kind == OPK_BYTE && insn.byte == 0) f_.zero_test = true;
     if (is(m, "CP") && insn.kind == OPK_BYTE && insn.byte == '$') f_.dollar_test = true;
+}
+
+// The tests that end a string at a byte with bit 7 set.
+void routine_walker::note_bit7_tests(const parsed_row& p, const decoded_insn& insn) {
+    const char* m = p.mnemonic;
     if ((is(m, "BIT") && begins(p.ops, "7,")) || (is(m, "AND") && insn.kind == OPK_BYTE && insn.byte == 0x80)) {
         f_.bit7_test = true;
     }
     if ((is(m, "JP") || is(m, "RET") || is(m, "JR")) && (begins(p.ops, "M") || begins(p.ops, "P,"))) {
         f_.bit7_test = true;
     }
-    if (is(m, "LD") && copies_address(p.ops, f_.reg)) f_.stored = true;
+}
+
+// The address on the stack: pushed back as the return address, moved to
+// another pair through it, or gone from its register.
+void routine_walker::note_stack_moves(const parsed_row& p) {
+    const char* m = p.mnemonic;
     if (is(m, "PUSH")) {
         if (is(p.ops, f_.reg) && stack_ == 0) f_.pushed_back = true;
         else ++stack_;
@@ -245,6 +274,17 @@ void routine_walker::after_taking(const parsed_row& p, const decoded_insn& insn,
     }
 }
 
+// What an instruction behind the taking of the address says of it; the
+// steps go in this order, each on the register as the one before left it.
+void routine_walker::after_taking(const parsed_row& p, const decoded_insn& insn, const decoded_insn* next) {
+    note_read(p);
+    note_address_moves(p);
+    note_zero_tests(p, insn, next);
+    note_bit7_tests(p, insn);
+    if (is(p.mnemonic, "LD") && copies_address(p.ops, f_.reg)) f_.stored = true;
+    note_stack_moves(p);
+}
+
 void routine_walker::call_inside(int32_t routine) {
     if (call_depth_ > 0 || !is(f_.reg, "HL") || !w_.contains(routine)) return;
     reader_facts inner;
@@ -261,6 +301,66 @@ void routine_walker::call_inside(int32_t routine) {
     f_.bit7_test = f_.bit7_test || inner.bit7_test;
 }
 
+// What the instruction says before the address is taken, or of it after.
+void routine_walker::look_at(const parsed_row& p, const decoded_insn& insn) {
+    if (!f_.taken) {
+        before_taking(p);
+        return;
+    }
+    // The instruction behind is needed only to see what a test leads to.
+    int32_t a = insn.address;
+    decoded_insn following;
+    bool has_next = w_.contains(a + insn.length) && w_.decode(a + insn.length, following);
+    after_taking(p, insn, has_next ? &following : nullptr);
+}
+
+// A path that leaves the routine before it took the address: a plain
+// return.
+void routine_walker::leaves_before_taking() {
+    if (!f_.taken) plain_return_ = true;
+}
+
+// Where the walk goes on behind the instruction, into `next`: false where
+// this path ends.
+bool routine_walker::flow_on(const parsed_row& p, const decoded_insn& insn, int32_t& next) {
+    switch (insn.flow) {
+    case insn_flow::RETURN_IF:
+        leaves_before_taking();
+        return true;
+    case insn_flow::RETURN:
+        leaves_before_taking();
+        // A string writer called with the address returns to the routine
+        // that holds it.
+        if (f_.taken && call_depth_ == 0) give_back(f_.pushed_back);
+        return false;
+    case insn_flow::JUMP_INDIRECT:
+        leaves_before_taking();
+        if (f_.taken && call_depth_ == 0) {
+            char reg[3] = {p.ops[1], p.ops[2], '\0'};
+            give_back(is(reg, f_.reg));
+        }
+        return false;
+    case insn_flow::JUMP:
+        if (!w_.contains(insn.target)) {
+            leaves_before_taking();
+            if (f_.taken && call_depth_ == 0) give_back(false);
+            return false;
+        }
+        next = insn.target;
+        return true;
+    case insn_flow::JUMP_IF:
+        if (seen(insn.target)) f_.loop = true;
+        else if (w_.contains(insn.target)) pending_.push_back(here(insn.target));
+        return true;
+    case insn_flow::CALL:
+    case insn_flow::CALL_IF:
+        if (f_.taken) call_inside(insn.target);
+        return true;
+    default:
+        return true;
+    }
+}
+
 bool routine_walker::step(int32_t& a, int& budget) {
     if (budget <= 0 || !w_.contains(a)) return false;
     if (seen(a)) {
@@ -272,51 +372,9 @@ bool routine_walker::step(int32_t& a, int& budget) {
     --budget;
     visited_.push_back(a);
     parsed_row p = parse_row(insn);
-    if (!f_.taken) {
-        before_taking(p);
-    } else {
-        // The instruction behind is needed only to see what a test leads to.
-        decoded_insn following;
-        bool has_next = w_.contains(a + insn.length) && w_.decode(a + insn.length, following);
-        after_taking(p, insn, has_next ? &following : nullptr);
-    }
+    look_at(p, insn);
     int32_t next = a + insn.length;
-    switch (insn.flow) {
-    case insn_flow::RETURN_IF:
-        if (!f_.taken) plain_return_ = true;
-        break;
-    case insn_flow::RETURN:
-        if (!f_.taken) plain_return_ = true;
-        // A string writer called with the address returns to the routine
-        // that holds it.
-        if (f_.taken && call_depth_ == 0) give_back(f_.pushed_back);
-        return false;
-    case insn_flow::JUMP_INDIRECT:
-        if (!f_.taken) plain_return_ = true;
-        if (f_.taken && call_depth_ == 0) {
-            char reg[3] = {p.ops[1], p.ops[2], '\0'};
-            give_back(is(reg, f_.reg));
-        }
-        return false;
-    case insn_flow::JUMP:
-        if (!w_.contains(insn.target)) {
-            if (!f_.taken) plain_return_ = true;
-            if (f_.taken && call_depth_ == 0) give_back(false);
-            return false;
-        }
-        next = insn.target;
-        break;
-    case insn_flow::JUMP_IF:
-        if (seen(insn.target)) f_.loop = true;
-        else if (w_.contains(insn.target)) pending_.push_back(here(insn.target));
-        break;
-    case insn_flow::CALL:
-    case insn_flow::CALL_IF:
-        if (f_.taken) call_inside(insn.target);
-        break;
-    default:
-        break;
-    }
+    if (!flow_on(p, insn, next)) return false;
     a = next;
     return true;
 }

@@ -107,6 +107,14 @@ private:
     void load(const parsed& p, const decoded_insn& insn);
     void add(const parsed& p);
     void clobber_first(const parsed& p);
+    void step_pair(const parsed& p, bool up);
+    void exchange_de_hl();
+    void exchange_top(const parsed& p);
+    void push(const parsed& p);
+    void pop(const parsed& p);
+    bool note_bound(const char* m, const decoded_insn& insn, const decoded_insn* next);
+    bool exchange(const parsed& p);
+    void write_first_or_a(const parsed& p);
 };
 
 void tracker::set_pair(int p, value v) {
@@ -209,69 +217,126 @@ void tracker::clobber_first(const parsed& p) {
     else if (r8 >= 0) set_reg(r8, value{});
 }
 
+namespace {
+
+bool named(const char* mnemonic, const char* name) { return std::strcmp(mnemonic, name) == 0; }
+bool begins_with(const char* mnemonic, const char* prefix) { return std::strncmp(mnemonic, prefix, 2) == 0; }
+
+// Calls and block instructions (LDIR, CPIR, INIR, OTIR...), and anything
+// else whose name begins as theirs do: they leave nothing known, but CP.
+bool forgets_all_or_cp(const char* m) {
+    return named(m, "CALL") || named(m, "RST") || named(m, "EXX") || begins_with(m, "LD") || begins_with(m, "CP") ||
+           begins_with(m, "IN") || begins_with(m, "OT");
+}
+
+// OR E, AND 0FH, SBC A,B: A is written, the operand only read.
+bool writes_a_from_operand(const char* m, const char* first) {
+    return named(m, "SUB") || named(m, "AND") || named(m, "OR") || named(m, "XOR") ||
+           ((named(m, "ADC") || named(m, "SBC")) && reg16_of(first) < 0);
+}
+
+// Output, tests and the flow of control write no register.
+bool writes_no_register(const char* m) {
+    return named(m, "OUT") || named(m, "BIT") || named(m, "JR") || named(m, "JP") || named(m, "RET") ||
+           named(m, "DJNZ");
+}
+
+}  // namespace
+
+// INC or DEC of a pair: stepping a pointer through a table keeps it on the
+// table, a constant steps by one, anything else is no longer known.
+void tracker::step_pair(const parsed& p, bool up) {
+    int r16 = reg16_of(p.first);
+    if (r16 >= 0 && pairs_[r16].kind == vk::INDEXED) return;
+    if (r16 >= 0 && pairs_[r16].kind == vk::CONSTANT) {
+        int32_t delta = up ? 1 : -1;
+        set_pair(r16, {vk::CONSTANT, (pairs_[r16].base + delta) & 0xFFFF, pairs_[r16].single});
+        return;
+    }
+    clobber_first(p);
+}
+
+void tracker::exchange_de_hl() {
+    value de = pairs_[PDE], hl = pairs_[PHL];
+    value regs[4] = {regs_[RD], regs_[RE], regs_[RH], regs_[RL]};
+    pairs_[PDE] = hl;
+    pairs_[PHL] = de;
+    regs_[RD] = regs[2];
+    regs_[RE] = regs[3];
+    regs_[RH] = regs[0];
+    regs_[RL] = regs[1];
+}
+
+// EX (SP),rr.
+void tracker::exchange_top(const parsed& p) {
+    int r16 = reg16_of(p.second);
+    value top = stack_.empty() ? value{} : stack_.back();
+    if (!stack_.empty()) stack_.back() = pairs_[r16];
+    set_pair(r16, top);
+}
+
+void tracker::push(const parsed& p) {
+    int r16 = reg16_of(p.first);
+    stack_.push_back(r16 >= 0 ? pairs_[r16] : value{});
+}
+
+void tracker::pop(const parsed& p) {
+    value top = stack_.empty() ? value{} : stack_.back();
+    if (!stack_.empty()) stack_.pop_back();
+    int r16 = reg16_of(p.first);
+    if (r16 >= 0) set_pair(r16, top);
+    else set_reg(RA, value{});  // POP AF
+}
+
+// CP n, then a branch or return on carry: the index is below n. False for
+// any other instruction, CP n with none behind it among them.
+bool tracker::note_bound(const char* m, const decoded_insn& insn, const decoded_insn* next) {
+    if (!named(m, "CP") || insn.kind != OPK_BYTE || next == nullptr) return false;
+    const char* after = decoded_row(next->row).pattern;
+    bool on_carry = std::strstr(after, " NC") != nullptr || std::strstr(after, " C,") != nullptr ||
+                    std::strncmp(after, "RET  C", 6) == 0;
+    if (on_carry) bound_ = insn.byte;
+    return true;
+}
+
+// EX DE,HL and EX (SP),rr; false for the other exchanges (EX AF,AF'),
+// which the steps below take as any instruction.
+bool tracker::exchange(const parsed& p) {
+    if (named(p.first, "DE")) {
+        exchange_de_hl();
+        return true;
+    }
+    if (named(p.first, "(SP)")) {
+        exchange_top(p);
+        return true;
+    }
+    return false;
+}
+
+// A one-operand arithmetic instruction (AND n, SUB B, RLCA) writes A; any
+// other writes its first operand.
+void tracker::write_first_or_a(const parsed& p) {
+    bool on_a = reg8_of(p.first) < 0 && reg16_of(p.first) < 0;
+    if (on_a) set_reg(RA, value{});
+    else clobber_first(p);
+}
+
 void tracker::step(const decoded_insn& insn, const decoded_insn* next) {
     parsed p = parse(insn);
     const char* m = p.mnemonic;
-    if (std::strcmp(m, "LD") == 0) {
-        load(p, insn);
-    } else if (std::strcmp(m, "ADD") == 0) {
-        add(p);
-    } else if (std::strcmp(m, "INC") == 0 || std::strcmp(m, "DEC") == 0) {
-        int r16 = reg16_of(p.first);
-        // Stepping a pointer through a table keeps it on the table.
-        if (r16 >= 0 && pairs_[r16].kind == vk::INDEXED) return;
-        if (r16 >= 0 && pairs_[r16].kind == vk::CONSTANT) {
-            int32_t delta = m[0] == 'I' ? 1 : -1;
-            set_pair(r16, {vk::CONSTANT, (pairs_[r16].base + delta) & 0xFFFF, pairs_[r16].single});
-            return;
-        }
-        clobber_first(p);
-    } else if (std::strcmp(m, "EX") == 0 && std::strcmp(p.first, "DE") == 0) {
-        value de = pairs_[PDE], hl = pairs_[PHL];
-        value regs[4] = {regs_[RD], regs_[RE], regs_[RH], regs_[RL]};
-        pairs_[PDE] = hl;
-        pairs_[PHL] = de;
-        regs_[RD] = regs[2];
-        regs_[RE] = regs[3];
-        regs_[RH] = regs[0];
-        regs_[RL] = regs[1];
-    } else if (std::strcmp(m, "EX") == 0 && std::strcmp(p.first, "(SP)") == 0) {
-        int r16 = reg16_of(p.second);
-        value top = stack_.empty() ? value{} : stack_.back();
-        if (!stack_.empty()) stack_.back() = pairs_[r16];
-        set_pair(r16, top);
-    } else if (std::strcmp(m, "PUSH") == 0) {
-        int r16 = reg16_of(p.first);
-        stack_.push_back(r16 >= 0 ? pairs_[r16] : value{});
-    } else if (std::strcmp(m, "POP") == 0) {
-        value top = stack_.empty() ? value{} : stack_.back();
-        if (!stack_.empty()) stack_.pop_back();
-        int r16 = reg16_of(p.first);
-        if (r16 >= 0) set_pair(r16, top);
-        else set_reg(RA, value{});  // POP AF
-    } else if (std::strcmp(m, "CP") == 0 && insn.kind == OPK_BYTE && next != nullptr) {
-        // CP n, then a branch or return on carry: the index is below n.
-        const char* after = decoded_row(next->row).pattern;
-        bool on_carry = std::strstr(after, " NC") != nullptr || std::strstr(after, " C,") != nullptr ||
-                        std::strncmp(after, "RET  C", 6) == 0;
-        if (on_carry) bound_ = insn.byte;
-    } else if (std::strcmp(m, "CALL") == 0 || std::strcmp(m, "RST") == 0 || std::strcmp(m, "EXX") == 0 ||
-               std::strncmp(m, "LD", 2) == 0 || std::strncmp(m, "CP", 2) == 0 ||
-               std::strncmp(m, "IN", 2) == 0 || std::strncmp(m, "OT", 2) == 0) {
-        // Calls and block instructions (LDIR, CPIR, INIR, OTIR...) leave
-        // nothing known.
-        if (std::strcmp(m, "CP") != 0) forget_all();
-    } else if (std::strcmp(m, "SUB") == 0 || std::strcmp(m, "AND") == 0 || std::strcmp(m, "OR") == 0 ||
-               std::strcmp(m, "XOR") == 0 || ((std::strcmp(m, "ADC") == 0 || std::strcmp(m, "SBC") == 0) &&
-                                              reg16_of(p.first) < 0)) {
-        set_reg(RA, value{});  // OR E, AND 0FH, SBC A,B: A is written, the operand only read
-    } else if (std::strcmp(m, "OUT") != 0 && std::strcmp(m, "BIT") != 0 && std::strcmp(m, "JR") != 0 &&
-               std::strcmp(m, "JP") != 0 && std::strcmp(m, "RET") != 0 && std::strcmp(m, "DJNZ") != 0) {
-        // A one-operand arithmetic instruction (AND n, SUB B, RLCA) writes A.
-        bool on_a = reg8_of(p.first) < 0 && reg16_of(p.first) < 0;
-        if (on_a) set_reg(RA, value{});
-        else clobber_first(p);
+    if (named(m, "LD")) return load(p, insn);
+    if (named(m, "ADD")) return add(p);
+    if (named(m, "INC") || named(m, "DEC")) return step_pair(p, m[0] == 'I');
+    if (named(m, "EX") && exchange(p)) return;
+    if (named(m, "PUSH")) return push(p);
+    if (named(m, "POP")) return pop(p);
+    if (note_bound(m, insn, next)) return;
+    if (forgets_all_or_cp(m)) {
+        if (!named(m, "CP")) forget_all();
+        return;
     }
+    if (writes_a_from_operand(m, p.first)) return set_reg(RA, value{});
+    if (!writes_no_register(m)) write_first_or_a(p);
 }
 
 tracker run_block(const std::vector<decoded_insn>& block, size_t count) {

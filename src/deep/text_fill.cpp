@@ -60,35 +60,40 @@ int32_t counted_length(const deep_work& work, int32_t address) {
     return count + 1;
 }
 
+// The characters of text from address on; a string that an instruction
+// names ends at its first '$' (the strings of a CP/M program's print call
+// end so).
+int32_t text_run(const deep_work& work, int32_t address, bool named) {
+    int32_t run = 0;
+    while (work.contains(address + run) && (named ? in_text(work.at(address + run)) : in_unnamed_text(work.at(address + run)))) {
+        if (named && work.at(address + run) == '$') return run + 1;
+        ++run;
+    }
+    return run;
+}
+
+// The length of a run of text that ends as a string ends, 0 when it does
+// not; `chars` gets the characters that count towards its minimum.
+int32_t ended_length(const deep_work& work, int32_t end, int32_t run, int32_t& chars) {
+    chars = run;
+    if (run > 0 && work.at(end - 1) == '$') return run;  // a '$' ends it even when a 0 follows
+    if (work.contains(end) && work.at(end) == 0) return run + 1;
+    if (work.contains(end) && (work.at(end) & 0x80) != 0 && printable(work.at(end) & 0x7F)) {
+        chars = run + 1;
+        return run + 1;
+    }
+    if (run > 0 && (work.at(end - 1) == CR || work.at(end - 1) == LF)) return run;
+    if (run >= TEXT_LONG_RUN) return run;
+    return 0;
+}
+
 // The run of text characters from address, and how it ends; `run` gets its
 // length whatever the verdict, so that a scan can step over it.
 int32_t terminated_length(const deep_work& work, int32_t address, bool named, int32_t& run) {
-    run = 0;
-    while (work.contains(address + run) && (named ? in_text(work.at(address + run)) : in_unnamed_text(work.at(address + run)))) {
-        // A string that an instruction names ends at its first '$' (the
-        // strings of a CP/M program's print call end so).
-        if (named && work.at(address + run) == '$') {
-            ++run;
-            break;
-        }
-        ++run;
-    }
+    run = text_run(work, address, named);
     int32_t min_run = named ? NAMED_TEXT_MIN_RUN : TEXT_MIN_RUN;
-    int32_t end = address + run;
-    int32_t length = 0;
     int32_t chars = run;
-    if (run > 0 && work.at(end - 1) == '$') {
-        length = run;  // a '$' ends it even when a 0 follows
-    } else if (work.contains(end) && work.at(end) == 0) {
-        length = run + 1;
-    } else if (work.contains(end) && (work.at(end) & 0x80) != 0 && printable(work.at(end) & 0x7F)) {
-        length = run + 1;
-        chars = run + 1;
-    } else if (run > 0 && (work.at(end - 1) == '$' || work.at(end - 1) == CR || work.at(end - 1) == LF)) {
-        length = run;
-    } else if (run >= TEXT_LONG_RUN) {
-        length = run;
-    }
+    int32_t length = ended_length(work, address + run, run, chars);
     if (length == 0 || chars < min_run) return 0;
     if (!named && letter_share(work, address, length) < TEXT_LETTER_SHARE) return 0;
     return length;

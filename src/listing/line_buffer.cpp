@@ -18,6 +18,15 @@ namespace {
 
 constexpr size_t OUT_BUF_SIZE = 1 << 17;
 
+constexpr size_t NO_ROOM_FROM = OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
+
+// The output buffer and how lines reach the file, owned by this file and
+// given their start values by reset_listing_output. They stay objects of
+// their own rather than members of one struct: the line writer stores the
+// characters of a line through a pointer into out_buf, and with the
+// counters in one struct a run on a random 64 KiB image took 0.7 % more
+// instructions (callgrind, Release build with its profile).
+//
 // LINE_BUF_SIZE bytes behind the buffer take end_line's fixed copy of a
 // line at the buffer's end.
 char out_buf[OUT_BUF_SIZE + LINE_BUF_SIZE];
@@ -27,7 +36,6 @@ bool write_through;       // write each line at once (first line, after a failur
 // Lines are built in place while out_used is below in_place_end: 0 when
 // every line is written through, else the first position from which a line
 // of IN_PLACE_ROOM no longer fits.
-constexpr size_t NO_ROOM_FROM = OUT_BUF_SIZE - IN_PLACE_ROOM + 1;
 size_t in_place_end = NO_ROOM_FROM;
 
 void set_write_through(bool on) {
@@ -64,7 +72,13 @@ int report_write_failure() {
 
 }  // namespace
 
+// The line in hand (listing.h).
+char line_buf[LINE_BUF_SIZE];
+int16_t line_len;
+
 void reset_listing_output() {
+    std::memset(line_buf, 0, sizeof line_buf);
+    line_len = 0;
     out_used = 0;
     lines_buffered = 0;
     set_write_through(true);

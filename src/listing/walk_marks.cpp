@@ -17,40 +17,43 @@
 
 namespace {
 
-uint8_t walk_number = 1;  // the walk in hand; marks of other numbers are stale
-uint8_t row_mark[BLOCK_ROWS];
-uint8_t label_mark[LABEL_ROWS];
+struct walk_marks_state {
+    uint8_t walk_number = 1;  // the walk in hand; marks of other numbers are stale
+    uint8_t row_mark[BLOCK_ROWS];
+    uint8_t label_mark[LABEL_ROWS];
 
-// The trailer's rows, ascending by start.
-int16_t trailer_rows[BLOCK_ROWS];
-int trailer_row_count;
+    // The trailer's rows, ascending by start.
+    int16_t trailer_rows[BLOCK_ROWS];
+    int trailer_row_count;
+};
+walk_marks_state marks;
 
 }  // namespace
 
 void reset_walk_marks() {
-    ++walk_number;
-    if (walk_number == 0) {
+    ++marks.walk_number;
+    if (marks.walk_number == 0) {
         // After 255 walks the numbers start again: old marks must not match.
-        for (uint8_t& mark : row_mark) mark = 0;
-        for (uint8_t& mark : label_mark) mark = 0;
-        walk_number = 1;
+        for (uint8_t& mark : marks.row_mark) mark = 0;
+        for (uint8_t& mark : marks.label_mark) mark = 0;
+        marks.walk_number = 1;
     }
-    trailer_row_count = 0;
+    marks.trailer_row_count = 0;
 }
 
-void mark_row_labelled(int16_t row) { row_mark[row] = walk_number; }
+void mark_row_labelled(int16_t row) { marks.row_mark[row] = marks.walk_number; }
 
-bool row_labelled(int16_t row) { return row_mark[row] == walk_number; }
+bool row_labelled(int16_t row) { return marks.row_mark[row] == marks.walk_number; }
 
-void mark_label_placed(int16_t label) { label_mark[label] = walk_number; }
+void mark_label_placed(int16_t label) { marks.label_mark[label] = marks.walk_number; }
 
-bool label_placed(int16_t label) { return label_mark[label] == walk_number; }
+bool label_placed(int16_t label) { return marks.label_mark[label] == marks.walk_number; }
 
-int16_t* trailer_rows_to_fill() { return trailer_rows; }
+int16_t* trailer_rows_to_fill() { return marks.trailer_rows; }
 
-void set_trailer_row_count(int count) { trailer_row_count = count; }
+void set_trailer_row_count(int count) { marks.trailer_row_count = count; }
 
 int equ_rows(const int16_t** rows) {
-    *rows = trailer_rows;
-    return trailer_row_count;
+    *rows = marks.trailer_rows;
+    return marks.trailer_row_count;
 }

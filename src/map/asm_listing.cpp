@@ -520,62 +520,84 @@ struct listing_builder {
         return insn.row == given.row && insn.length == given.length;
     }
 
-    void code_lines(int32_t address, int32_t region_last, const deep_region* region) {
-        while (address <= region_last) {
-            decoded_insn insn{};
-            if (!instruction_at(address, insn) || address + insn.length - 1 > region_last) {
-                int32_t count = 1;
-                while (count < DATA_LINE_BYTES && address + count <= region_last && !is_cut(address + count) &&
-                       insn_at[static_cast<size_t>(address + count - first)] < 0) {
-                    ++count;
-                }
-                push_bytes(address, count, "", region);
-                address += count;
-                continue;
-            }
-            // A label inside the instruction: where another reading of the
-            // code starts there, the instruction is cut (below); where none
-            // does (an operand that the program writes to), the label is an
-            // EQU on $ above the instruction, which stays as it is.
-            int32_t inner = 0;  // the first label inside
-            bool entered = false;
-            for (int32_t k = 1; k < insn.length; ++k) {
-                if (!is_cut(address + k)) continue;
-                if (inner == 0) inner = k;
-                if (insn_at[static_cast<size_t>(address + k - first)] >= 0) entered = true;
-            }
-            if (inner != 0 && !entered) {
-                for (int32_t k = inner; k < insn.length; ++k) {
-                    if (!is_cut(address + k)) continue;
-                    asm_line equ = simple_line(asm_line_kind::EQU, address + k, "EQU  $+" + std::to_string(k));
-                    equ.label = label_name(address + k);
-                    inner_labels.push_back(std::move(equ));
-                }
-                inner = 0;
-            }
-            if (inner != 0) {
-                // Another reading enters the instruction at a label: the
-                // bytes up to there are DB, the reading from there goes on.
-                std::string extra = "read from here as " + reading_of(insn);
-                decoded_insn other{};
-                if (instruction_at(address + inner, other)) {
-                    std::string from;
-                    put_address(from, address + inner);
-                    extra += "; from " + from + " as " + reading_of(other);
-                }
-                push_bytes(address, inner, extra, region);
-                address += inner;
-                continue;
-            }
-            std::string text;
-            std::vector<std::pair<int32_t, std::string>> names;
-            if (!instruction_text(insn, text, names)) {
-                push_bytes(address, insn.length, reading_of(insn) + " (no form in this assembler)", region);
-            } else {
-                push_line(asm_line_kind::INSTRUCTION, address, insn.length, std::move(text), "", names, region);
-            }
-            address += insn.length;
+    // Bytes from address that no instruction of the reading starts in, up
+    // to a line's worth, the region's end or the next cut: one DB line.
+    int32_t bytes_without_instruction(int32_t address, int32_t region_last) const {
+        int32_t count = 1;
+        while (count < DATA_LINE_BYTES && address + count <= region_last && !is_cut(address + count) &&
+               insn_at[static_cast<size_t>(address + count - first)] < 0) {
+            ++count;
         }
+        return count;
+    }
+
+    // A label inside the instruction: where another reading of the code
+    // starts there, the instruction is cut (the offset of the first label
+    // inside is returned); where none does (an operand that the program
+    // writes to), each label is an EQU on $ above the instruction, which
+    // stays as it is (0 is returned).
+    int32_t cut_inside(int32_t address, const decoded_insn& insn) {
+        int32_t inner = 0;  // the first label inside
+        bool entered = false;
+        for (int32_t k = 1; k < insn.length; ++k) {
+            if (!is_cut(address + k)) continue;
+            if (inner == 0) inner = k;
+            if (insn_at[static_cast<size_t>(address + k - first)] >= 0) entered = true;
+        }
+        if (inner == 0 || entered) return inner;
+        for (int32_t k = inner; k < insn.length; ++k) {
+            if (!is_cut(address + k)) continue;
+            asm_line equ = simple_line(asm_line_kind::EQU, address + k, "EQU  $+" + std::to_string(k));
+            equ.label = label_name(address + k);
+            inner_labels.push_back(std::move(equ));
+        }
+        return 0;
+    }
+
+    // Another reading enters the instruction at `inner`: the bytes up to
+    // there are DB, the reading from there goes on.
+    void bytes_up_to_entry(int32_t address, int32_t inner, const decoded_insn& insn, const deep_region* region) {
+        std::string extra = "read from here as " + reading_of(insn);
+        decoded_insn other{};
+        if (instruction_at(address + inner, other)) {
+            std::string from;
+            put_address(from, address + inner);
+            extra += "; from " + from + " as " + reading_of(other);
+        }
+        push_bytes(address, inner, extra, region);
+    }
+
+    // The instruction's line, or a DB line where this assembler has no form
+    // for it.
+    void instruction_line(int32_t address, const decoded_insn& insn, const deep_region* region) {
+        std::string text;
+        std::vector<std::pair<int32_t, std::string>> names;
+        if (!instruction_text(insn, text, names)) {
+            push_bytes(address, insn.length, reading_of(insn) + " (no form in this assembler)", region);
+        } else {
+            push_line(asm_line_kind::INSTRUCTION, address, insn.length, std::move(text), "", names, region);
+        }
+    }
+
+    // The line at address; returns the address behind it.
+    int32_t code_line(int32_t address, int32_t region_last, const deep_region* region) {
+        decoded_insn insn{};
+        if (!instruction_at(address, insn) || address + insn.length - 1 > region_last) {
+            int32_t count = bytes_without_instruction(address, region_last);
+            push_bytes(address, count, "", region);
+            return address + count;
+        }
+        int32_t inner = cut_inside(address, insn);
+        if (inner != 0) {
+            bytes_up_to_entry(address, inner, insn, region);
+            return address + inner;
+        }
+        instruction_line(address, insn, region);
+        return address + insn.length;
+    }
+
+    void code_lines(int32_t address, int32_t region_last, const deep_region* region) {
+        while (address <= region_last) address = code_line(address, region_last, region);
     }
 
     void region_lines(int32_t from, int32_t to, const deep_region* region) {

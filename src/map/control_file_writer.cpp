@@ -86,11 +86,8 @@ bool flush(std::string& out, std::FILE* stream) {
     return written;
 }
 
-}  // namespace
-
-bool write_control_file(const deep_map& map, std::FILE* stream) {
-    std::string out;
-    bool written = true;
+// The opening comment and the entry points.
+void put_heading_and_entries(std::string& out, const deep_map& map) {
     out += "# Control file of the image from ";
     put_hex(out, map.offset);
     out += " to ";
@@ -103,6 +100,12 @@ bool write_control_file(const deep_map& map, std::FILE* stream) {
         put_hex(out, entry);
         out += '\n';
     }
+}
+
+// The regions, each conflict in front of the region it stands in. The text
+// goes to the stream whenever it has grown large; false when a write failed.
+bool put_regions(std::string& out, const deep_map& map, std::FILE* stream) {
+    bool written = true;
     out += "\n# Regions\n";
     size_t conflict = 0;
     for (const deep_region& region : map.regions) {
@@ -113,6 +116,12 @@ bool write_control_file(const deep_map& map, std::FILE* stream) {
         if (out.size() > 65536 && !flush(out, stream)) written = false;
     }
     while (conflict < map.conflicts.size()) put_conflict(out, map.conflicts[conflict++]);
+    return written;
+}
+
+// The names, as put_regions goes with the regions.
+bool put_names(std::string& out, const deep_map& map, std::FILE* stream) {
+    bool written = true;
     out += "\n# Names\n";
     for (const deep_label& label : map.labels) {
         out += "n ";
@@ -122,6 +131,10 @@ bool write_control_file(const deep_map& map, std::FILE* stream) {
         out += '\n';
         if (out.size() > 65536 && !flush(out, stream)) written = false;
     }
+    return written;
+}
+
+void put_comments(std::string& out, const deep_map& map) {
     if (!map.comments.empty()) out += "\n# Comments\n";
     for (const deep_comment& comment : map.comments) {
         out += comment.above ? "> " : "; ";
@@ -132,6 +145,16 @@ bool write_control_file(const deep_map& map, std::FILE* stream) {
         }
         out += '\n';
     }
+}
+
+}  // namespace
+
+bool write_control_file(const deep_map& map, std::FILE* stream) {
+    std::string out;
+    put_heading_and_entries(out, map);
+    bool written = put_regions(out, map, stream);
+    if (!put_names(out, map, stream)) written = false;
+    put_comments(out, map);
     if (!flush(out, stream)) written = false;
     return written;
 }

@@ -188,41 +188,53 @@ void write_line(const html_context& context, html_out& out, int index, int& regi
     out.raw("</p>\n");
 }
 
-}  // namespace
-
-void write_listing(const html_context& context, html_out& out) {
-    out.raw("<section id=listing><h2>Listing</h2>\n<div class=lst>\n<div class=k>\n");
+// Where the listing's lines stand as they are written: the heads of the
+// blocks and the chunks of lines.
+struct listing_walk {
     int32_t headed = DEEP_NO_ADDRESS;  // the last address a head was looked for at
     bool under_head = false;           // a head stands at `headed`, and no line of its bytes yet
     int region = -1;                   // the region of the last line that makes bytes
     int in_chunk = 0;                  // lines in the chunk so far
+};
+
+// Ends the chunk in hand and begins the next.
+void next_chunk(html_out& out, listing_walk& walk) {
+    out.raw("</div>\n<div class=k>\n");
+    walk.in_chunk = 0;
+}
+
+// The head of the block that `line` begins, if it has one; a head may begin
+// a new chunk.
+void head_of_block(const html_context& context, html_out& out, const asm_line& line, listing_walk& walk) {
+    walk.headed = line.address;
+    block_head head = head_at(context, line.address);
+    walk.under_head = head.label != nullptr || head.titled != nullptr;
+    if (!walk.under_head) return;
+    if (walk.in_chunk >= CHUNK_LINES) next_chunk(out, walk);
+    write_block_head(context, out, line.address, head);
+}
+
+// The listing's own comments above a block, its title and who refers to
+// it, are what the head shows, linked; the user's comments stay.
+bool shown_by_head(const html_context& context, const asm_line& line, const listing_walk& walk) {
+    return walk.under_head && line.kind == asm_line_kind::COMMENT && line.address == walk.headed &&
+           !context.user_comment_above(line.address, line.text);
+}
+
+}  // namespace
+
+void write_listing(const html_context& context, html_out& out) {
+    out.raw("<section id=listing><h2>Listing</h2>\n<div class=lst>\n<div class=k>\n");
+    listing_walk walk;
     const std::vector<asm_line>& lines = context.listing.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
         const asm_line& line = lines[i];
-        if (heads_a_block(line) && line.address != headed) {
-            headed = line.address;
-            block_head head = head_at(context, line.address);
-            under_head = head.label != nullptr || head.titled != nullptr;
-            if (under_head && in_chunk >= CHUNK_LINES) {
-                out.raw("</div>\n<div class=k>\n");
-                in_chunk = 0;
-            }
-            if (under_head) write_block_head(context, out, line.address, head);
-        }
-        // The listing's own comments above a block, its title and who
-        // refers to it, are what the head shows, linked; the user's
-        // comments stay.
-        if (under_head && line.kind == asm_line_kind::COMMENT && line.address == headed &&
-            !context.user_comment_above(line.address, line.text)) {
-            continue;
-        }
-        if (line_size(line) > 0 || line.kind == asm_line_kind::LABEL) under_head = false;
-        if (!under_head && in_chunk >= CHUNK_LINES_AT_MOST) {
-            out.raw("</div>\n<div class=k>\n");
-            in_chunk = 0;
-        }
-        write_line(context, out, static_cast<int>(i), region);
-        ++in_chunk;
+        if (heads_a_block(line) && line.address != walk.headed) head_of_block(context, out, line, walk);
+        if (shown_by_head(context, line, walk)) continue;
+        if (line_size(line) > 0 || line.kind == asm_line_kind::LABEL) walk.under_head = false;
+        if (!walk.under_head && walk.in_chunk >= CHUNK_LINES_AT_MOST) next_chunk(out, walk);
+        write_line(context, out, static_cast<int>(i), walk.region);
+        ++walk.in_chunk;
     }
     out.raw("</div></div></section>\n");
 }

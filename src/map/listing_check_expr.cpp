@@ -61,51 +61,63 @@ struct expr_reader {
         return digits(from, end, 10, value);
     }
 
+    // '(' sum ')', with `at` on the '('.
+    bool parenthesised(int64_t& value) {
+        // Deeper nesting than any expression needs would only cost stack.
+        if (++depth > DEPTH_MAX) return fail("at most 64 parentheses one inside the other");
+        ++at;
+        if (!sum(value)) return false;
+        --depth;
+        skip_blanks();
+        if (at >= text.size() || text[at] != ')') return fail("a closing parenthesis");
+        ++at;
+        return true;
+    }
+
+    // One character in quotes of the kind `quote`, with `at` on the first.
+    bool quoted_character(char quote, int64_t& value) {
+        if (at + 2 >= text.size() || text[at + 2] != quote) return fail("one character in quotes, such as 'A'");
+        value = static_cast<unsigned char>(text[at + 1]);
+        at += 3;
+        return true;
+    }
+
+    // '$' alone, the address in hand, or '$' and hexadecimal digits.
+    bool dollar(int64_t& value) {
+        ++at;
+        size_t end = at;
+        while (end < text.size() && digit_value(text[end]) >= 0) ++end;
+        if (end == at) {
+            value = here;
+            return true;
+        }
+        size_t from = at;
+        at = end;
+        return digits(from, end, 16, value);
+    }
+
+    // A name: its value, or 0 with the first unknown name kept.
+    bool named_value(int64_t& value) {
+        size_t end = at;
+        while (end < text.size() && is_name_char(text[end])) ++end;
+        std::string name(text.substr(at, end - at));
+        at = end;
+        if (!names(name, value)) {
+            if (unknown.empty()) unknown = name;
+            value = 0;
+        }
+        return true;
+    }
+
     bool primary(int64_t& value) {
         skip_blanks();
         if (at >= text.size()) return fail("a number, a name or $");
         char c = text[at];
-        if (c == '(') {
-            // Deeper nesting than any expression needs would only cost stack.
-            if (++depth > DEPTH_MAX) return fail("at most 64 parentheses one inside the other");
-            ++at;
-            if (!sum(value)) return false;
-            --depth;
-            skip_blanks();
-            if (at >= text.size() || text[at] != ')') return fail("a closing parenthesis");
-            ++at;
-            return true;
-        }
-        if (c == '\'' || c == '"') {
-            if (at + 2 >= text.size() || text[at + 2] != c) return fail("one character in quotes, such as 'A'");
-            value = static_cast<unsigned char>(text[at + 1]);
-            at += 3;
-            return true;
-        }
-        if (c == '$') {
-            ++at;
-            size_t end = at;
-            while (end < text.size() && digit_value(text[end]) >= 0) ++end;
-            if (end == at) {
-                value = here;
-                return true;
-            }
-            size_t from = at;
-            at = end;
-            return digits(from, end, 16, value);
-        }
+        if (c == '(') return parenthesised(value);
+        if (c == '\'' || c == '"') return quoted_character(c, value);
+        if (c == '$') return dollar(value);
         if (c >= '0' && c <= '9') return number(value);
-        if (is_name_start(c)) {
-            size_t end = at;
-            while (end < text.size() && is_name_char(text[end])) ++end;
-            std::string name(text.substr(at, end - at));
-            at = end;
-            if (!names(name, value)) {
-                if (unknown.empty()) unknown = name;
-                value = 0;
-            }
-            return true;
-        }
+        if (is_name_start(c)) return named_value(value);
         return fail("a number, a name or $");
     }
 

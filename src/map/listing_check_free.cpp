@@ -277,6 +277,45 @@ struct operand_reading {
     std::string expr;
 };
 
+// Whether a pair of parentheses holds the whole operand: (1+2)*3 is a
+// number.
+bool parenthesised_whole(const std::string& operand) {
+    if (operand.size() < 2 || operand.front() != '(' || operand.back() != ')') return false;
+    int depth = 0;
+    for (size_t k = 0; k < operand.size(); ++k) {
+        if (operand[k] == '(') ++depth;
+        if (operand[k] == ')' && --depth == 0) return k == operand.size() - 1;
+    }
+    return false;
+}
+
+// The readings of an operand in parentheses: an indexed one only, or
+// memory first; true when no other reading is possible.
+bool parenthesised_readings(const std::string& operand, std::vector<operand_reading>& out) {
+    std::string inner = trim(std::string_view(operand).substr(1, operand.size() - 2));
+    std::string head = upper(inner.substr(0, 2));
+    size_t sign = inner.find_first_not_of(" \t", 2);
+    if ((head == "IX" || head == "IY") && sign != std::string::npos && (inner[sign] == '+' || inner[sign] == '-')) {
+        out.push_back({"(" + head + "*)", inner.substr(sign)});
+        return true;
+    }
+    // Memory first; a template without "(*)" there takes the value in
+    // parentheses (RST (8+8), LD B,(2*3)).
+    out.push_back({"(*)", inner});
+    return false;
+}
+
+// The numbers that stand in templates: RST 38H, IM 1, BIT 7,A.
+void template_number_readings(const std::string& operand, int64_t here, std::vector<operand_reading>& out) {
+    expr_result value = evaluate_expression(operand, here, NAMES);
+    if (!value.ok || value.value < 0 || value.value > 0x38) return;
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value.value));
+    out.push_back({text, ""});
+    std::snprintf(text, sizeof text, "%02XH", static_cast<unsigned>(value.value));
+    out.push_back({text, ""});
+}
+
 // The ways to read one operand, the likeliest first.
 std::vector<operand_reading> readings_of(const std::string& operand, int64_t here) {
     std::vector<operand_reading> out;
@@ -286,40 +325,9 @@ std::vector<operand_reading> readings_of(const std::string& operand, int64_t her
         if (word == "(IX)" || word == "(IY)") out.push_back({word.substr(0, 3) + "*)", "0"});
         return out;
     }
-    if (operand.size() >= 2 && operand.front() == '(' && operand.back() == ')') {
-        // Only when the parentheses hold the whole operand: (1+2)*3 is a number.
-        int depth = 0;
-        size_t close = 0;
-        for (size_t k = 0; k < operand.size(); ++k) {
-            if (operand[k] == '(') ++depth;
-            if (operand[k] == ')' && --depth == 0) {
-                close = k;
-                break;
-            }
-        }
-        if (close == operand.size() - 1) {
-            std::string inner = trim(std::string_view(operand).substr(1, operand.size() - 2));
-            std::string head = upper(inner.substr(0, 2));
-            size_t sign = inner.find_first_not_of(" \t", 2);
-            if ((head == "IX" || head == "IY") && sign != std::string::npos && (inner[sign] == '+' || inner[sign] == '-')) {
-                out.push_back({"(" + head + "*)", inner.substr(sign)});
-                return out;
-            }
-            // Memory first; a template without "(*)" there takes the value
-            // in parentheses (RST (8+8), LD B,(2*3)).
-            out.push_back({"(*)", inner});
-        }
-    }
+    if (parenthesised_whole(operand) && parenthesised_readings(operand, out)) return out;
     out.push_back({"*", operand});
-    // The numbers that stand in templates: RST 38H, IM 1, BIT 7,A.
-    expr_result value = evaluate_expression(operand, here, NAMES);
-    if (value.ok && value.value >= 0 && value.value <= 0x38) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(value.value));
-        out.push_back({text, ""});
-        std::snprintf(text, sizeof text, "%02XH", static_cast<unsigned>(value.value));
-        out.push_back({text, ""});
-    }
+    template_number_readings(operand, here, out);
     return out;
 }
 
@@ -626,27 +634,51 @@ void reset_free_lines() {
     pending.clear();
 }
 
+namespace {
+
+// The label in front of a line's statement, if any, into `label`, and where
+// the statement begins, into `at`. A word in column 1 is a label when a
+// colon follows it or it is no mnemonic or directive. False, with what was
+// expected, when the line cannot be read so.
+bool read_label(std::string_view line, std::string& label, size_t& at, std::string& expected) {
+    at = 0;
+    if (line.empty()) return true;
+    if (!is_name_start(line[0])) {
+        if (is_blank(line[0])) return true;
+        expected = "a label, or a blank or TAB in front of the instruction";
+        return false;
+    }
+    size_t end = 0;
+    while (end < line.size() && is_name_char(line[end])) ++end;
+    std::string word(line.substr(0, end));
+    bool colon = end < line.size() && line[end] == ':';
+    if (!colon && (is_mnemonic(upper(word)) || is_directive(upper(word)))) return true;
+    label = word;
+    at = colon ? end + 1 : end;
+    if (at < line.size() && !is_blank(line[at])) {
+        expected = "a blank or TAB behind the label";
+        return false;
+    }
+    return true;
+}
+
+// A statement other than EQU and END: what was expected, "" when it was
+// read.
+std::string statement(const std::string& word, const std::string& rest, int32_t line_no, int32_t& address) {
+    if (word == "ORG") return origin(rest, line_no, address);
+    if (word == "DB" || word == "DEFB" || word == "DEFM") return define_bytes(rest, false, line_no, address);
+    if (word == "DW" || word == "DEFW") return define_bytes(rest, true, line_no, address);
+    if (word == "DS" || word == "DEFS") return define_space(rest, line_no, address);
+    return instruction(word, rest, line_no, address);
+}
+
+}  // namespace
+
 free_outcome parse_free_line(const std::string& whole, int32_t line_no, int32_t& address, std::string& expected) {
     std::string_view line = without_comment(whole);
     size_t at = 0;
     std::string label;
-    if (!line.empty() && is_name_start(line[0])) {
-        size_t end = 0;
-        while (end < line.size() && is_name_char(line[end])) ++end;
-        std::string word(line.substr(0, end));
-        bool colon = end < line.size() && line[end] == ':';
-        if (colon || (!is_mnemonic(upper(word)) && !is_directive(upper(word)))) {
-            label = word;
-            at = colon ? end + 1 : end;
-            if (at < line.size() && !is_blank(line[at])) {
-                expected = "a blank or TAB behind the label";
-                return free_outcome::FAILED;
-            }
-        }
-    } else if (!line.empty() && !is_blank(line[0])) {
-        expected = "a label, or a blank or TAB in front of the instruction";
-        return free_outcome::FAILED;
-    }
+    if (!read_label(line, label, at, expected)) return free_outcome::FAILED;
     std::string body = trim(line.substr(at));
     size_t word_end = 0;
     while (word_end < body.size() && !is_blank(body[word_end])) ++word_end;
@@ -665,11 +697,7 @@ free_outcome parse_free_line(const std::string& whole, int32_t line_no, int32_t&
     }
     if (word.empty()) return free_outcome::READ;
     if (word == "END") return free_outcome::END;
-    if (word == "ORG") expected = origin(rest, line_no, address);
-    else if (word == "DB" || word == "DEFB" || word == "DEFM") expected = define_bytes(rest, false, line_no, address);
-    else if (word == "DW" || word == "DEFW") expected = define_bytes(rest, true, line_no, address);
-    else if (word == "DS" || word == "DEFS") expected = define_space(rest, line_no, address);
-    else expected = instruction(word, rest, line_no, address);
+    expected = statement(word, rest, line_no, address);
     return expected.empty() ? free_outcome::READ : free_outcome::FAILED;
 }
 

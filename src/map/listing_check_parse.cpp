@@ -232,6 +232,30 @@ line_outcome parse_line(const std::string& line, int32_t line_no, int32_t& addre
 
 }  // namespace
 
+namespace {
+
+// The record that the line just parsed added, behind the `kept` records
+// (and `kept_bytes` DB bytes) before it: given to the sink and let go when
+// it needs no other line, or let go past the image when a record there is
+// kept already.
+void settle_record(size_t kept, size_t kept_bytes, size_t pending_before, int64_t keep_until, bool& past_image,
+                   const line_sink& sink) {
+    const listed_line& record = check_state.lines.back();
+    const bool beyond = record.address >= keep_until;
+    // A free-form line whose operands are worked out behind the last line
+    // is compared then, as one that names a label is.
+    const bool whole = record.symbol < 0 && free_operands_pending() == pending_before;
+    bool let_go = kept > 0 && (whole || (beyond && past_image));
+    if (kept > 0 && whole) sink.take(sink.self, record);
+    past_image = past_image || beyond;
+    if (let_go) {
+        check_state.lines.pop_back();
+        check_state.db_bytes.resize(kept_bytes);
+    }
+}
+
+}  // namespace
+
 // A line is read, parsed and let go: the check holds the records of the
 // lines, not their text. A record that names no label needs no other line
 // to be encoded: it goes to `sink` at once and is let go too (the first
@@ -260,20 +284,7 @@ parse_failure parse_listing(listing_lines& source, int32_t start, int64_t keep_u
             return parse_failure{line_no, "a line of at most " + std::to_string(listing_lines::LINE_KEPT) + " characters",
                                  line};
         }
-        if (check_state.lines.size() > kept) {
-            const listed_line& record = check_state.lines.back();
-            const bool beyond = record.address >= keep_until;
-            // A free-form line whose operands are worked out behind the last
-            // line is compared then, as one that names a label is.
-            const bool whole = record.symbol < 0 && free_operands_pending() == pending_before;
-            bool let_go = kept > 0 && (whole || (beyond && past_image));
-            if (kept > 0 && whole) sink.take(sink.self, record);
-            past_image = past_image || beyond;
-            if (let_go) {
-                check_state.lines.pop_back();
-                check_state.db_bytes.resize(kept_bytes);
-            }
-        }
+        if (check_state.lines.size() > kept) settle_record(kept, kept_bytes, pending_before, keep_until, past_image, sink);
         if (outcome == LINE_END) break;
     }
     return resolve_free_lines();

@@ -232,10 +232,37 @@ bool take_option(int letter, const char* value, map_options& options, FILE* err)
     }
 }
 
-// The checks that need all options: one image, and the three addresses in
-// the order offset <= start < end.
-bool options_are_consistent(map_options& options, FILE* err) {
-    if (!options.start_given) options.start = options.offset;
+// An option that goes only with another, or not with another: broken()
+// tells a set of options that breaks the rule, `message` what the user is
+// told.
+struct option_rule {
+    bool (*broken)(const map_options& options);
+    const char* message;
+};
+
+constexpr option_rule OPTION_RULES[] = {
+    {[](const map_options& o) { return o.assembler != nullptr && o.check_path == nullptr; },
+     "--assembler goes with --check"},
+    {[](const map_options& o) { return o.check_path != nullptr && (o.output_path != nullptr || o.symbols_path != nullptr); },
+     "--check writes no map; --output and --symbols do not go with it"},
+    {[](const map_options& o) { return !o.deep && (!o.entries.empty() || o.platform_given); },
+     "--entry and --platform go with --deep"},
+    {[](const map_options& o) { return !o.deep && o.format == map_format::HTML; }, "--format=html goes with --deep"},
+    {[](const map_options& o) {
+         bool deep_format = o.format == map_format::CTL || o.format == map_format::ASM;
+         return !o.deep && (deep_format || o.control_path != nullptr);
+     },
+     "--format=ctl, --format=asm and --control go with --deep"},
+    {[](const map_options& o) { return o.syntax_given && o.format != map_format::ASM; },
+     "--assembler-syntax goes with --format=asm"},
+    {[](const map_options& o) { return o.deep && (o.detail || o.check_path != nullptr); },
+     "--deep is an analysis of its own; --detail and --check do not go with it"},
+    {[](const map_options& o) { return o.symbols_path != nullptr && o.format != map_format::Z80DASM; },
+     "--symbols goes with --format=z80dasm"},
+};
+
+// The three addresses in the order offset <= start < end.
+bool addresses_in_order(const map_options& options, FILE* err) {
     bool good = true;
     if (options.offset > options.start) {
         std::fprintf(err, "%s: the offset %X lies above the start address %X\n", PROGRAM,
@@ -247,37 +274,17 @@ bool options_are_consistent(map_options& options, FILE* err) {
                      static_cast<unsigned>(options.end), static_cast<unsigned>(options.start));
         good = false;
     }
-    if (options.assembler != nullptr && options.check_path == nullptr) {
-        std::fprintf(err, "%s: --assembler goes with --check\n", PROGRAM);
-        good = false;
-    }
-    if (options.check_path != nullptr && (options.output_path != nullptr || options.symbols_path != nullptr)) {
-        std::fprintf(err, "%s: --check writes no map; --output and --symbols do not go with it\n", PROGRAM);
-        good = false;
-    }
-    if (!options.deep && (!options.entries.empty() || options.platform_given)) {
-        std::fprintf(err, "%s: --entry and --platform go with --deep\n", PROGRAM);
-        good = false;
-    }
-    if (!options.deep && options.format == map_format::HTML) {
-        std::fprintf(err, "%s: --format=html goes with --deep\n", PROGRAM);
-        good = false;
-    }
-    bool deep_format = options.format == map_format::CTL || options.format == map_format::ASM;
-    if (!options.deep && (deep_format || options.control_path != nullptr)) {
-        std::fprintf(err, "%s: --format=ctl, --format=asm and --control go with --deep\n", PROGRAM);
-        good = false;
-    }
-    if (options.syntax_given && options.format != map_format::ASM) {
-        std::fprintf(err, "%s: --assembler-syntax goes with --format=asm\n", PROGRAM);
-        good = false;
-    }
-    if (options.deep && (options.detail || options.check_path != nullptr)) {
-        std::fprintf(err, "%s: --deep is an analysis of its own; --detail and --check do not go with it\n", PROGRAM);
-        good = false;
-    }
-    if (options.symbols_path != nullptr && options.format != map_format::Z80DASM) {
-        std::fprintf(err, "%s: --symbols goes with --format=z80dasm\n", PROGRAM);
+    return good;
+}
+
+// The checks that need all options: the addresses in order, and every
+// option with the ones it goes with. Each broken rule is told.
+bool options_are_consistent(map_options& options, FILE* err) {
+    if (!options.start_given) options.start = options.offset;
+    bool good = addresses_in_order(options, err);
+    for (const option_rule& rule : OPTION_RULES) {
+        if (!rule.broken(options)) continue;
+        std::fprintf(err, "%s: %s\n", PROGRAM, rule.message);
         good = false;
     }
     return good;

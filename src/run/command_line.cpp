@@ -370,34 +370,35 @@ void check_input_unchanged(const file_facts& at_open, bool summed, uint64_t sum_
     }
 }
 
-// The run after init: returns the exit status.
-int run_program(int argc, char** argv) {
-    named_console console = look_at_names(argc, argv);
+// The checks of the command line before the input is opened: true, with
+// the usage written or the streams kept off a named console, when the run
+// ends here.
+bool command_line_refused(int argc, char** argv, const named_console& console) {
     if (argc < 2 || argc > 7) {
         silence_named_console(console);
         write_usage();
-        return 1;
+        return true;
     }
     read_arguments(argc, argv);
     if (option_error || !addresses_are_consistent()) {
         if (console.named) silence_named_console(console);
         else keep_standard_streams_off_named_input();
-        return 1;
+        return true;
     }
     // A console that is the input named on the command line ends the run
     // here, as the look at the open input would.
     if (console.named && std::strcmp(console.what, INPUT_FILE) == 0) {
         silence_named_console(console);
-        return 1;
+        return true;
     }
-    file_facts input;
-    if (!open_input(input)) {
-        close_streams();
-        return 1;
-    }
+    return false;
+}
+
+// The passes over the open input: returns the exit status. The bytes of a
+// regular input are summed before the passes read them and again behind
+// the listing.
+int run_on_input(const file_facts& input) {
     write_banner();
-    // The bytes of a regular input are summed before the passes read them
-    // and again behind the listing.
     uint64_t sum = 0;
     bool summed = input.regular;
     if (summed && io_checksum(in_file, sum) != 0) {
@@ -409,6 +410,18 @@ int run_program(int argc, char** argv) {
     if (listing_complete && in_file != nullptr) check_input_unchanged(input, summed, sum);
     close_streams();
     return listing_complete && !write_error && !read_error && !seek_failed ? 0 : 1;
+}
+
+// The run after init: returns the exit status.
+int run_program(int argc, char** argv) {
+    named_console console = look_at_names(argc, argv);
+    if (command_line_refused(argc, argv, console)) return 1;
+    file_facts input;
+    if (!open_input(input)) {
+        close_streams();
+        return 1;
+    }
+    return run_on_input(input);
 }
 
 }  // namespace

@@ -13,7 +13,12 @@
 
 namespace {
 
-void announce_pass() { console_printf(FMT_PASS, pass_no); }
+struct pass_driver_state {
+    int8_t pass_no;  // number of the pass being run, 1..6; 0 before the first
+};
+pass_driver_state driver;
+
+void announce_pass() { console_printf(FMT_PASS, driver.pass_no); }
 
 bool position_input() { return position_input_at(start_addr); }
 
@@ -36,7 +41,7 @@ void reset_for_second_ordering() {
 bool run_detail_passes() {
     eof_flag = 0;
     if (!position_input()) return false;
-    ++pass_no;
+    ++driver.pass_no;
     announce_pass();
     detail_pass();
     if (read_error) return false;
@@ -45,13 +50,13 @@ bool run_detail_passes() {
     int16_t label_count = static_cast<int16_t>(label_rows_in_use());
     if (!position_input()) return false;
     eof_flag = 0;
-    ++pass_no;
+    ++driver.pass_no;
     announce_pass();
     trace_pass(0, next_free, label_count);
     if (read_error) return false;
 
     reset_for_second_ordering();
-    ++pass_no;
+    ++driver.pass_no;
     announce_pass();
     order_pass();
     return true;
@@ -61,7 +66,7 @@ bool run_detail_passes() {
 
 bool run_trace_passes() {
     forget_stretches();
-    pass_no = 1;
+    driver.pass_no = 1;
     eof_flag = 0;
     if (start_addr > offset_addr) {
         if (!position_input()) return false;
@@ -73,7 +78,7 @@ bool run_trace_passes() {
     trace_pass(0, 1, 0);
     if (read_error || empty_input) return false;
 
-    ++pass_no;
+    ++driver.pass_no;
     announce_pass();
     order_pass();
     eof_flag = 0;
@@ -85,7 +90,7 @@ bool run_detail_passes_if_asked() { return !detail_mode || run_detail_passes(); 
 void run_listing_pass() {
     eof_flag = 0;
     if (!position_input()) return;
-    ++pass_no;
+    ++driver.pass_no;
     announce_pass();
     write_listing();
 }
@@ -93,11 +98,13 @@ void run_listing_pass() {
 bool run_listing_walk(walk_reader& reader) {
     eof_flag = 0;
     if (!position_input()) return false;
-    ++pass_no;
+    ++driver.pass_no;
     announce_pass();
     read_listing(reader);
     return true;
 }
+
+void reset_pass_driver() { driver = {}; }
 
 void run_passes() {
     if (run_trace_passes() && run_detail_passes_if_asked()) run_listing_pass();

@@ -2,8 +2,9 @@
 // between calls has a reset of its own; this one calls them all, and it
 // lives here in src/run/ because it is the folder that may call every
 // other: the run state and the console below everything, the input window
-// in decode, the stretch records in analysis, the output buffer and the
-// walk's marks in listing.
+// in decode, the stretch records, the block indexes, the trace pass and
+// phase 1 of the ordering in analysis, the output buffer, the walk's marks
+// and the label look-ups in listing, and the pass driver's own number.
 
 #include "analysis.h"
 #include "console.h"
@@ -18,6 +19,10 @@ void reset_for_run() {
     forget_input();
     forget_stretches();
     reset_block_indexes();
+    reset_trace_pass();
+    reset_nested_blocks();
     reset_listing_output();
     reset_walk_marks();
+    reset_label_lookups();
+    reset_pass_driver();
 }

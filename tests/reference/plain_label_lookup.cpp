@@ -6,6 +6,8 @@
 #include "listing.h"
 #include "run_state.h"
 
+void reset_label_lookups() {}
+
 void start_label_lookups() {}
 
 int block_starting_at(int32_t address) {

@@ -14,6 +14,8 @@ int rows_asked;  // the rows of the last reject_nested_blocks
 
 }  // namespace
 
+void reset_nested_blocks() { rows_asked = 0; }
+
 void reject_nested_blocks(int rows) {
     rows_asked = rows;
     for (int i = 1; i < rows; ++i) {
