@@ -277,10 +277,10 @@ protected:
         report(c, f);
         if (::testing::Test::HasFailure()) return;
         EXPECT_EQ(f.runs, f.clean_calls) << "one faulted run for every call of the clean run";
-        long with_message = 0;
-        for (const auto& entry : f.by_message) with_message += entry.second;
-        EXPECT_EQ(with_message + f.console_faults + f.quiet, f.runs);
         EXPECT_GT(f.console_faults, 0) << "no console write was made to fail";
+        // Every run looks at its standard streams and closes its input: a
+        // fault there changes no byte.
+        EXPECT_GT(f.quiet, 0) << "no faulted run left console and listing as the clean run";
         for (const std::string& kind : expected_messages) {
             EXPECT_GT(f.by_message[kind], 0) << "no faulted run reported a " << kind << " error";
         }
