@@ -1,6 +1,8 @@
 // tamarind-map --deep: the image read whole into memory, cut at the end
 // address and at the highest address the deep map holds, and analysed.
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "asm_lines.h"
