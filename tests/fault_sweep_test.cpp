@@ -277,10 +277,10 @@ protected:
         report(c, f);
         if (::testing::Test::HasFailure()) return;
         EXPECT_EQ(f.runs, f.clean_calls) << "one faulted run for every call of the clean run";
-        long with_message = 0;
-        for (const auto& entry : f.by_message) with_message += entry.second;
-        EXPECT_EQ(with_message + f.console_faults + f.quiet, f.runs);
         EXPECT_GT(f.console_faults, 0) << "no console write was made to fail";
+        // Every run looks at its standard streams and closes its input: a
+        // fault there changes no byte.
+        EXPECT_GT(f.quiet, 0) << "no faulted run left console and listing as the clean run";
         for (const std::string& kind : expected_messages) {
             EXPECT_GT(f.by_message[kind], 0) << "no faulted run reported a " << kind << " error";
         }
@@ -538,7 +538,8 @@ TEST_F(FaultSweep, InputThatChangesUnderTheListingIsAReadError) {
 // run must leave every file it was not asked to write as it was, and create
 // none; every faulted run ends with the programs' failure status (tamarind
 // 1, tamarind-map 2), also when the failed call changed no byte, and never
-// by a signal.
+// by a signal; and tamarind-map says why on standard error, unless the
+// fault made it drop standard error.
 
 namespace {
 
@@ -556,6 +557,7 @@ struct process_scenario {
     std::string command;               // the arguments and the redirections
     std::vector<std::string> written;  // the files the run is asked to write
     int clean_status;                  // the status of the clean run
+    const char* some_fault_says = nullptr;  // a message that at least one faulted run gives
 };
 
 // The files of a folder, by name, with their contents (a symbolic link by
@@ -573,7 +575,9 @@ std::map<std::string, std::string> folder_files(const std::string& dir) {
 struct process_run {
     int status = -1;
     std::string console;
+    std::string errors;
     long calls = 0;
+    bool errors_dropped = false;  // standard error is no longer what the run was started with
     std::map<std::string, std::string> files;
     bool temporary_left = false;  // the check's temporary folder was left behind
 };
@@ -606,8 +610,13 @@ public:
         process_run out;
         out.status = r.exit_status;
         out.console = r.console;
+        out.errors = r.errors;
         out.files = folder_files(dir.path());
-        out.calls = file_exists(count) ? std::atol(read_file(count).c_str()) : -1;
+        long calls = -1;
+        int dropped = 0;
+        if (file_exists(count)) std::sscanf(read_file(count).c_str(), "%ld %d", &calls, &dropped);
+        out.calls = calls;
+        out.errors_dropped = dropped != 0;
         out.temporary_left = !std::filesystem::is_empty(scratch_.file("tmp"));
         return out;
     }
@@ -620,6 +629,7 @@ public:
         ASSERT_EQ(clean.status, s.clean_status) << escaped(clean.console);
         ASSERT_GT(clean.calls, 0);
         check_files(s, before, clean);
+        bool heard = false;
         for (long n = 1; n <= clean.calls + 1; ++n) {
             SCOPED_TRACE("stream call " + std::to_string(n) + " fails");
             process_run r = run(s, n, before);
@@ -632,8 +642,20 @@ public:
             EXPECT_EQ(r.status, failure_status) << escaped(r.console);
             if (r.status == 0) ++figures.exit_zero;
             defective = defective || r.status != failure_status;
+            // tamarind-map says on standard error why it failed, unless the
+            // fault made it drop standard error, or the scenario points
+            // standard error at a file.
+            if (s.map && s.command.find("2>") == std::string::npos) {
+                const bool said = r.errors.rfind("tamarind-map: ", 0) == 0 && r.errors.back() == '\n';
+                EXPECT_TRUE(said || r.errors_dropped) << "no message on standard error: " << escaped(r.errors);
+                defective = defective || !(said || r.errors_dropped);
+            }
+            if (s.some_fault_says != nullptr && r.errors.find(s.some_fault_says) != std::string::npos) heard = true;
             if (r.temporary_left) ++figures.temporary_left;
             if (defective) ++figures.defective;
+        }
+        if (s.some_fault_says != nullptr) {
+            EXPECT_TRUE(heard) << "no faulted run said: " << s.some_fault_says;
         }
     }
 
@@ -694,6 +716,10 @@ TEST(FaultSweepProcesses, NoRunChangesAFileItWasNotAskedToWrite) {
         {"check into the image", true, ":", "-o 100 --check GAME.lst IMG.COM 1<> IMG.COM", {}, 2},
         {"check errors into the listing", true, ":", "-o 100 --check GAME.lst IMG.COM 2>> GAME.lst", {}, 0},
         {"check with pasmo", true, ":", "-o 100 --assembler pasmo --check GAME.lst IMG.COM", {}, 0},
+        // The deep analysis with a control file, which is only read.
+        {"a control file", true, "printf 'n 0100 Start\\n; 0100 the entry\\n' > IMG.ctl",
+         "--deep -o 100 --control IMG.ctl -f asm --output OUT.asm IMG.COM", {"OUT.asm"}, 0,
+         "tamarind-map: the control file 'IMG.ctl' cannot be read: Input/output error\n"},
         // tamarind: the listing at the input, and the standard streams.
         {"listing is the input", false, ":", "/o100 /wIMG.COM IMG.COM", {}, 1},
         {"listing is a hard link", false, "ln IMG.COM HARD.COM", "/o100 /wHARD.COM IMG.COM", {}, 1},

@@ -44,6 +44,8 @@ namespace {
 
 const std::string OUTPUT_OPEN = to_cp932("出力ファイルがオープンできません！");
 const std::string WRITE_ERROR = to_cp932("ファイルライトエラー！");
+const std::string READ_ERROR = to_cp932("ファイルリードエラー！");
+const std::string END_LINE = "\tEND\r\n";
 
 std::string sample_program() { return read_file(std::string(TAMARIND_SOURCE_DIR) + "/samples/hello.com"); }
 
@@ -515,7 +517,8 @@ TEST(ListingGuardProcess, AFileSizeLimitIsAWriteError) {
 // page's change when it is first dirtied, not at each write. While tamarind
 // lists the input, this test changes bytes all over it through the
 // mapping, after a delay that differs from run to run. A run that ends 0
-// must have listed one whole input, the old or the new: never a mix. The
+// must have listed one whole input, the old or the new: never a mix; one
+// that ends 1 must say the read error, once, and leave a whole listing. The
 // sum of the input's bytes, taken before the passes and behind the
 // listing, is what tells.
 TEST(ListingGuardProcess, AnInputChangedThroughASharedMappingIsAReadErrorOrListedWhole) {
@@ -544,7 +547,12 @@ TEST(ListingGuardProcess, AnInputChangedThroughASharedMappingIsAReadErrorOrListe
         ASSERT_NE(bytes, MAP_FAILED);
         ::close(fd);
         for (size_t at = 0; at < IMAGE_SIZE; at += 4096) bytes[at] = bytes[at];  // every page dirty
-        pid_t pid = spawn_tamarind(in_folder(dir.path(), {"/o100", "IN.COM"}));
+        const int console_fd = ::open(dir.file("console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(console_fd, 0);
+        spawn_options o = in_folder(dir.path(), {"/o100", "IN.COM"});
+        o.stdout_fd = console_fd;
+        pid_t pid = spawn_tamarind(o);
+        ::close(console_fd);
         seed = seed * 1664525u + 1013904223u;
         ::usleep(static_cast<useconds_t>((seed >> 8) % static_cast<uint32_t>(run_ms * 1000)));
         for (size_t at = 17; at < IMAGE_SIZE; at += 997) bytes[at] = static_cast<unsigned char>(bytes[at] ^ 0x5A);
@@ -552,10 +560,20 @@ TEST(ListingGuardProcess, AnInputChangedThroughASharedMappingIsAReadErrorOrListe
         const std::string changed(reinterpret_cast<const char*>(bytes), IMAGE_SIZE);
         ::munmap(bytes, IMAGE_SIZE);
         ASSERT_TRUE(status == 0 || status == 1) << "status " << status;
+        const std::string console = read_file(dir.file("console.txt"));
         if (status == 1) {
+            // Failed because it saw the change, and said so once; the
+            // listing it leaves is still whole, up to its END line.
+            EXPECT_EQ(count_of(console, READ_ERROR), 1u)
+                << escaped(console.substr(console.size() > 300 ? console.size() - 300 : 0));
+            const std::string listing = read_file(dir.file("IN.lst"));
+            EXPECT_TRUE(listing.size() >= END_LINE.size() &&
+                        listing.compare(listing.size() - END_LINE.size(), END_LINE.size(), END_LINE) == 0)
+                << "a run that saw the change left a listing without its END line";
             ++refused;
             continue;
         }
+        EXPECT_EQ(count_of(console, READ_ERROR), 0u);
         const std::string listing = read_file(dir.file("IN.lst"));
         if (listing == original_listing) {
             ++listed_old;
@@ -572,7 +590,9 @@ TEST(ListingGuardProcess, AnInputChangedThroughASharedMappingIsAReadErrorOrListe
     std::printf("shared mapping: %d runs saw the change (status 1), %d listed the old input, %d the new, "
                 "of %d; a run takes about %ld ms\n",
                 refused, listed_old, listed_new, RUNS, run_ms);
-    EXPECT_EQ(refused + listed_old + listed_new, RUNS);
+    // With the changes spread over a run's length, most land inside a run;
+    // a sweep in which none did has not tested the read error at all.
+    EXPECT_GT(refused, 0) << "no run saw the change";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // apart across 64 KiB banks (the listing names 01234 and 11234 alike), and a map that ends at FFFFF, the last address
 // the options can name, whatever the image holds behind it.
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -99,13 +101,27 @@ TEST(MapFormatLimits, TheMapEndsAtFFFFF) {
             args[1] = "sym";
             ProcessResult sym = run_tamarind_map(dir.path(), args);
             ASSERT_EQ(sym.exit_status, 0) << sym.errors;
-            // Above FFFF a sym name holds the whole address: L followed by
-            // its digits.
-            for (size_t line = 0; line < sym.console.size(); line = sym.console.find('\n', line) + 1) {
-                size_t colon = sym.console.find(':', line);
-                ASSERT_NE(colon, std::string::npos) << sym.console;
-                EXPECT_LE(std::stoll(sym.console.substr(line + 1, colon - line - 1), nullptr, 16), 0xFFFFF)
-                    << sym.console;
+            // Above FFFF a sym name holds the whole address: a letter and
+            // its five digits; the EQU gives the address's low 16 bits. The
+            // start has its label (the offset: its last four digits are its
+            // low 16 bits).
+            const std::string start_line = std::string("L") + c.offset + ":\tEQU\t0" + (c.offset + 1) + "H\n";
+            EXPECT_NE(sym.console.find(start_line), std::string::npos) << "no line " << escaped(start_line) << " in:\n"
+                                                                       << sym.console;
+            for (size_t line = 0; line < sym.console.size();) {
+                const size_t end = sym.console.find('\n', line);
+                ASSERT_NE(end, std::string::npos) << "the last line has no line end:\n" << sym.console;
+                const std::string text = sym.console.substr(line, end - line);
+                line = end + 1;
+                SCOPED_TRACE(text);
+                const size_t colon = text.find(':');
+                ASSERT_EQ(colon, 6u);
+                EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(text[0])));
+                const long long address = std::stoll(text.substr(1, colon - 1), nullptr, 16);
+                EXPECT_LE(address, 0xFFFFF);
+                char low[8];
+                std::snprintf(low, sizeof low, "%04llX", address & 0xFFFF);
+                EXPECT_EQ(text.substr(colon), std::string(":\tEQU\t0") + low + "H");
             }
         }
     }

@@ -107,6 +107,28 @@ int platform_prepare_standard_streams() {
     return result;
 }
 
+int platform_null_standard_error() {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return -1;
+    bool moved = dup2(null, 2) == 2;
+    int error = errno;
+    close(null);
+    if (moved) return 0;
+    errno = error;
+    return -1;
+}
+
+void platform_block_standard_error() {
+    int ends[2];
+    bool moved = false;
+    if (pipe(ends) == 0) {
+        moved = dup2(ends[1], 2) == 2;
+        close(ends[0]);
+        close(ends[1]);
+    }
+    if (!moved) close(2);
+}
+
 int platform_ignore_ending_signals() {
     bool ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
     int error = errno;

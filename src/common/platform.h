@@ -50,6 +50,12 @@ long platform_now_ms();
 // closed, or a closed one could not be opened on the null device.
 int platform_prepare_standard_streams();
 
+// The two steps of io_drop_standard_error (stream_io.h): descriptor 2 onto
+// the null device (0 on success, -1 with errno); and, when that failed,
+// onto a pipe that nobody reads, or closed when no pipe can be made.
+int platform_null_standard_error();
+void platform_block_standard_error();
+
 // A console pipe whose reader went away, or a file-size limit, ends a POSIX
 // run with a signal by default; with both ignored the write fails instead.
 // Windows has neither signal.

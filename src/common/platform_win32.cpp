@@ -172,6 +172,28 @@ int platform_prepare_standard_streams() {
     return result;
 }
 
+int platform_null_standard_error() {
+    int null = _open("NUL", _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+    if (null < 0) return -1;
+    bool moved = _dup2(null, 2) == 0;
+    int error = errno;
+    _close(null);
+    if (moved) return 0;
+    errno = error;
+    return -1;
+}
+
+void platform_block_standard_error() {
+    int ends[2];
+    bool moved = false;
+    if (_pipe(ends, 256, _O_BINARY | _O_NOINHERIT) == 0) {
+        moved = _dup2(ends[1], 2) == 0;
+        _close(ends[0]);
+        _close(ends[1]);
+    }
+    if (!moved) _close(2);
+}
+
 int platform_ignore_ending_signals() { return 0; }
 
 namespace {

@@ -209,6 +209,14 @@ int io_prepare_standard_streams() {
     return -1;
 }
 
+int io_drop_standard_error() {
+    if (!fault_now() && platform_null_standard_error() == 0) return 0;
+    int error = errno;
+    platform_block_standard_error();
+    errno = error;
+    return -1;
+}
+
 int io_remove(const char* name) {
     if (fault_now()) return -1;
     return std::remove(name);

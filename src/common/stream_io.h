@@ -76,6 +76,14 @@ FILE* io_open_input(const char* name);
 // any case; 0 on success, -1 when a descriptor could not be told open or
 // could not be opened, so that the run can say so and end as a failure.
 int io_prepare_standard_streams();
+// Points standard error (descriptor 2) at the null device, so that nothing
+// written to it later reaches the file it was; the file is left as it is.
+// When that fails, descriptor 2 is pointed at a pipe that nobody reads (a
+// write to it fails: SIGPIPE is ignored) and stays taken, so that no file
+// opened later can become standard error; only when that fails too is it
+// closed. 0 when it is on the null device; -1 otherwise, and the run must
+// not end as a success.
+int io_drop_standard_error();
 // Removes the named file; 0 on success.
 int io_remove(const char* name);
 // Waits for an exclusive lock on the file, held until the stream is closed,

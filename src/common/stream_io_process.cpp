@@ -56,6 +56,11 @@ int io_remove_folder(const char* path) {
     return result;
 }
 
+int io_may_run(const char* program) {
+    if (io_fault_due()) return -1;
+    return ::access(program, X_OK);
+}
+
 int io_run_program(const char* program, char* const* argv, const char* log, int& status) {
     if (io_fault_due()) return EIO;
     posix_spawn_file_actions_t actions;

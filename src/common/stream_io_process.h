@@ -10,6 +10,9 @@ int io_make_folder(char* pattern);
 // Removes the files of a folder that holds no folder, and then the folder;
 // 0 on success.
 int io_remove_folder(const char* path);
+// Whether the named file may be run as a program by this process; 0 when
+// it may, -1 with errno (EACCES when it may not) otherwise.
+int io_may_run(const char* program);
 // Runs `program` with `argv` (argv[0] first, nullptr last), its input from
 // /dev/null and both its output streams into the file `log`, and waits for
 // it. 0 with its wait status in `status` when it ran, else the error of the

@@ -5,8 +5,6 @@
 
 #include "control_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -16,6 +14,7 @@
 #include <string_view>
 
 #include "map_options.h"
+#include "stream_io.h"
 
 namespace {
 
@@ -339,38 +338,48 @@ bool parse_control_text(const std::string& text, const char* name, const control
 bool read_control_file(const char* path, const control_bounds& bounds, deep_controls& controls,
                        std::string& error) {
     std::string prefix = std::string("the control file '") + path + "' ";
-    struct stat facts;
-    if (stat(path, &facts) != 0) {
+    file_facts facts;
+    if (io_describe_name(path, facts) != 0) {
         error = prefix + "cannot be read: " + std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(facts.st_mode)) {
+    if (!facts.regular) {
         error = prefix + "is not a regular file";
         return false;
     }
-    if (facts.st_size > CONTROL_FILE_MAX) {
+    if (facts.size > CONTROL_FILE_MAX) {
         error = prefix + "is larger than " + std::to_string(CONTROL_FILE_MAX / (1024 * 1024)) + " MiB";
         return false;
     }
-    std::FILE* in = std::fopen(path, "rb");
+    FILE* in = io_open_input(path);
     if (in == nullptr) {
         error = prefix + "cannot be read: " + std::strerror(errno);
         return false;
     }
+    // Read to the end: a file that grew past the bound since the look is
+    // refused as too large, not cut.
     std::string text;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 &&
-           text.size() + got <= static_cast<size_t>(CONTROL_FILE_MAX)) {
+    static char buffer[65536];
+    bool failed = false;
+    bool too_large = false;
+    for (size_t got; (got = io_read(in, buffer, sizeof buffer, failed)) > 0 && !failed;) {
+        if (text.size() + got > static_cast<size_t>(CONTROL_FILE_MAX)) {
+            too_large = true;
+            break;
+        }
         text.append(buffer, got);
     }
-    bool failed = std::ferror(in) != 0;
-    std::fclose(in);
+    int read_error = errno;
+    // A close that fails is a read that cannot be trusted either.
+    if (io_close(in) != 0 && !failed && !too_large) {
+        failed = true;
+        read_error = errno;
+    }
     if (failed) {
-        error = prefix + "cannot be read: " + std::strerror(errno);
+        error = prefix + "cannot be read: " + std::strerror(read_error);
         return false;
     }
-    if (text.size() + got > static_cast<size_t>(CONTROL_FILE_MAX)) {
+    if (too_large) {
         error = prefix + "is larger than " + std::to_string(CONTROL_FILE_MAX / (1024 * 1024)) + " MiB";
         return false;
     }

@@ -21,15 +21,15 @@ deep_map the_deep_map;
 // The image's bytes from the offset on, at most up to `last` (inclusive);
 // false after the message when it cannot be taken.
 bool read_image(FILE* image, const map_options& options, std::vector<uint8_t>& bytes, FILE* err) {
-    struct stat facts;
-    if (fstat(fileno(image), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    file_facts facts;
+    if (io_describe(image, facts) != 0 || !facts.regular) {
         std::fprintf(err, "%s: %s: the image is not a regular file\n", PROGRAM, options.image_path);
         return false;
     }
     int64_t last = options.end_given ? options.end : DEEP_ADDRESS_MAX;
     if (last > DEEP_ADDRESS_MAX) last = DEEP_ADDRESS_MAX;
     int64_t room = last - options.offset + 1;
-    int64_t wanted = facts.st_size < room ? facts.st_size : room;
+    int64_t wanted = facts.size < room ? facts.size : room;
     if (wanted <= 0) {
         std::fprintf(err, "%s: %s: the image is empty\n", PROGRAM, options.image_path);
         return false;

@@ -11,7 +11,6 @@
 // temporary directory, which is removed again.
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -53,7 +52,7 @@ bool find_on_path(const char* program, std::string& found) {
         if (io_describe_name(candidate.c_str(), info) != 0) {
             if (!not_there(errno)) return false;
         } else if (info.regular) {
-            if (::access(candidate.c_str(), X_OK) == 0) {
+            if (io_may_run(candidate.c_str()) == 0) {
                 found = candidate;
                 return true;
             }

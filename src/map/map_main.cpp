@@ -10,14 +10,12 @@
 // standard stream that is the image, the listing or an output is not
 // written.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "deep_formats.h"
 #include "listing_check.h"
@@ -35,25 +33,15 @@ constexpr char PROGRAM[] = "tamarind-map";
 // ---- Standard error ----
 
 // Standard error that is a file of the run (or cannot be told from one) is
-// not written: descriptor 2 is pointed at the null device, and the file
-// that it was is left as it is.
+// not written: it is dropped (io_drop_standard_error), and the file that it
+// was is left as it is. When it could not be put on the null device, the
+// run still goes on without it, but ends as a failure: nothing else can
+// tell that its messages were lost.
+bool errors_dropped_badly;
+
 void drop_standard_error() {
     std::fflush(stderr);
-    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    bool moved = null >= 0 && ::dup2(null, 2) == 2;
-    if (null >= 0) ::close(null);
-    if (moved) return;
-    // With no null device, descriptor 2 is pointed at a pipe that nobody
-    // reads: a write to it fails (SIGPIPE is ignored), and the descriptor
-    // stays taken, so that no file the run opens later can become standard
-    // error. Only when that fails too is it closed.
-    int ends[2];
-    if (::pipe(ends) == 0) {
-        moved = ::dup2(ends[1], 2) == 2;
-        ::close(ends[0]);
-        ::close(ends[1]);
-    }
-    if (!moved) ::close(2);
+    if (io_drop_standard_error() != 0) errors_dropped_badly = true;
 }
 
 // False when standard error cannot be told from the files of `files`
@@ -300,10 +288,20 @@ bool write_outputs(const map_options& options, guarded_output* outputs, int coun
         return false;
     }
     bool written = write_map(options, map_stream, symbols_stream);
+    const int write_error = errno != 0 ? errno : EIO;
     const char* map_name = map_to_stdout(options) ? "standard output" : options.output_path;
-    if (!finish_stream(map_stream, targets[0], map_name)) written = false;
-    if (symbols_stream != nullptr && !finish_stream(symbols_stream, targets[1], options.symbols_path)) written = false;
-    return written;
+    bool told = false;
+    if (!finish_stream(map_stream, targets[0], map_name)) told = true;
+    if (symbols_stream != nullptr && !finish_stream(symbols_stream, targets[1], options.symbols_path)) told = true;
+    // The writers of the deep formats hand their text to the stream with
+    // io_write: a failure there leaves no mark on the stream for
+    // finish_stream to find, and is said here.
+    if (!written && !told) {
+        std::string name = map_name;
+        if (symbols_stream != nullptr) name = name + " or " + options.symbols_path;
+        std::fprintf(stderr, "%s: writing %s failed: %s\n", PROGRAM, name.c_str(), std::strerror(write_error));
+    }
+    return written && !told;
 }
 
 int map_image(const map_options& options, FILE* image) {
@@ -409,8 +407,9 @@ int main(int argc, char** argv) {
     }
     map_options options;
     if (!read_map_options(argc, argv, options, stderr)) return MAP_EXIT_FAILURE;
-    if (options.help) return write_text(write_map_usage);
-    if (options.version) return write_text(write_map_version);
-    if (options.check_path != nullptr) return run_check(options);
-    return run_map(options);
+    int status = options.help                   ? write_text(write_map_usage)
+                 : options.version              ? write_text(write_map_version)
+                 : options.check_path != nullptr ? run_check(options)
+                                                 : run_map(options);
+    return errors_dropped_badly ? MAP_EXIT_FAILURE : status;
 }
