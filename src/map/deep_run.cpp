@@ -1,7 +1,6 @@
 // tamarind-map --deep: the image read whole into memory, cut at the end
 // address and at the highest address the deep map holds, and analysed.
 
-#include <sys/stat.h>
 
 #include <cstring>
 
