@@ -64,7 +64,9 @@ int try_candidates(deep_work& work, std::vector<trace_seed> candidates) {
         std::vector<trace_seed> later;
         for (const trace_seed& seed : candidates) {
             if (!work.contains(seed.address) || work.starts_insn(seed.address)) continue;
-            if (trace_code(work, {seed}, true, later, seed.scored ? stored_address_bar() : trial_bar{}).accepted) ++kept;
+            bool taken = seed.scored ? try_stored_address(work, seed, later)
+                                     : trace_code(work, {seed}, true, later, trial_bar{}).accepted;
+            if (taken) ++kept;
         }
         candidates.swap(later);
     }
@@ -81,7 +83,8 @@ int close_tables(deep_work& work) {
 
 int guess_round(deep_work& work) {
     std::vector<trace_seed> later;
-    int found = close_tables(work);
+    int found = retry_stored_addresses(work);
+    found += close_tables(work);
     // Fill first: a run of zeros is a table of 0000H otherwise.
     found += find_fill(work);
     std::vector<trace_seed> table_targets;

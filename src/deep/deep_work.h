@@ -40,6 +40,10 @@ struct trace_seed {
     int32_t evidence_at = DEEP_NO_ADDRESS;
     double confidence = 1.0;
     bool scored = false;  // a candidate that must score as gap code does (an address stored in memory)
+    int32_t cell = DEEP_NO_ADDRESS;  // scored: the memory cell the address was stored into
+    // The address sits in a cell that code jumps through: no score is
+    // needed, and a JP nn out of the image is a jump to code in RAM.
+    bool vectored = false;
 };
 
 // A reading kept by gap decoding, which a better reading may take back
@@ -143,6 +147,11 @@ struct deep_work {
     std::vector<open_table> open_tables;  // dispatch tables without an index check
     std::vector<trace_buffers> spare_buffers;  // of traces that ended
     std::vector<trace_seed> later;        // candidates that closing tables put aside
+    // Cells that code jumps through (LD HL,(nn) / JP (HL); a JP opcode
+    // stored in front of the cell), and the stored addresses that failed
+    // their trial before their cell was known to be one (code_vectors.cpp).
+    std::vector<int32_t> code_cells;
+    std::vector<trace_seed> stored_waiting;
     long decodes = 0;
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
     // each byte of the image.
@@ -267,6 +276,20 @@ int32_t interrupt_page(const std::vector<decoded_insn>& block);
 // The constant that the block's last instruction, LD (nn),rr, stores: an
 // address installed in a vector or a hook, or -1.
 int32_t stored_constant(const std::vector<decoded_insn>& block);
+// Whether the block, whose last instruction stores a word at `cell`,
+// stored the opcode of JP nn (C3H) at cell - 1 before: a hook that the
+// program fills with a jump to its handler.
+bool stores_jump_in_front(const std::vector<decoded_insn>& block, int32_t cell);
+
+// code_vectors.cpp: addresses stored in cells that code jumps through.
+bool is_code_cell(const deep_work& work, int32_t cell);
+void add_code_cell(deep_work& work, int32_t cell);
+// Tries a candidate from take_stored_address: at the bar of gap code, or
+// with none when its cell is one that code jumps through; one that fails
+// waits for its cell to become one. Whether it was kept.
+bool try_stored_address(deep_work& work, trace_seed seed, std::vector<trace_seed>& later);
+// Tries the waiting candidates whose cells became cells of code.
+int retry_stored_addresses(deep_work& work);
 
 // inline_data.cpp: what the routine at `routine` does with its return
 // address, and how many bytes stand behind one call of it at `behind`.

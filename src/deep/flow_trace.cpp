@@ -85,6 +85,7 @@ private:
     std::vector<trace_seed>& later_pending_ = buffers_.later_pending;
     std::vector<decoded_insn>& block_ = buffers_.block;
     std::vector<open_table> tables_;  // a trial's dispatch tables, opened when it is kept
+    std::vector<int32_t> cells_;      // cells that code jumps through, added when kept
     bool gap_seed_ = false;  // a trial of gap decoding: what it keeps may be taken back
     trace_seed seed_;
 
@@ -236,6 +237,9 @@ void tracer::note_references(const decoded_insn& insn) {
 // the program runs on.
 bool tracer::target_is_plausible(const decoded_insn& insn) const {
     if (w_.contains(insn.target)) return true;
+    // A handler installed in a vector that code jumps through often ends
+    // by chaining to the handler that was there before, in RAM.
+    if (seed_.vectored && insn.flow == insn_flow::JUMP && insn.kind != OPK_REL) return true;
     return insn.kind != OPK_REL && insn.target < w_.offset;
 }
 
@@ -333,6 +337,8 @@ void tracer::take_stored_address(int32_t claim) {
     trace_seed candidate{stored, deep_evidence::TRACE, block_.back().address,
                          w_.claims[static_cast<size_t>(claim)].confidence * 0.8};
     candidate.scored = true;
+    candidate.cell = block_.back().word;
+    if (stores_jump_in_front(block_, candidate.cell)) cells_.push_back(candidate.cell);
     later_pending_.push_back(candidate);
 }
 
@@ -361,6 +367,9 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
         return;
     case dispatch_guess::shape::WORD_TABLE:
     case dispatch_guess::shape::INSN_TABLE: {
+        // LD HL,(nn) / JP (HL): the cell at nn holds a code address.
+        bool vector = guess.kind == dispatch_guess::shape::WORD_TABLE && guess.count == 1;
+        if (vector) cells_.push_back(guess.base);
         if (!w_.contains(guess.base)) return;
         if (tentative_) {
             // A trial's tables are ended by trials of their own once the
@@ -469,6 +478,8 @@ void tracer::keep() {
     for (const deep_xref& x : xrefs_) w_.add_xref(x.from, x.to, x.kind);
     w_.open_tables.insert(w_.open_tables.end(), tables_.begin(), tables_.end());
     tables_.clear();
+    for (int32_t cell : cells_) add_code_cell(w_, cell);
+    cells_.clear();
     if (tentative_ && gap_seed_) record_gap_trial(first_insn);
     later_.insert(later_.end(), later_pending_.begin(), later_pending_.end());
     insns_.clear();
