@@ -123,6 +123,7 @@ deep_map analyse_deep(const std::vector<uint8_t>& image, const deep_request& req
     map.end = request.offset + static_cast<int32_t>(image.size()) - 1;
     if (image.empty()) return map;
     deep_work work(map.image, request.offset);
+    work.undocumented_rows = request.undocumented_rows;
 
     std::vector<trace_seed> firm;
     apply_user_regions(work, request.controls, firm);                         // (1)

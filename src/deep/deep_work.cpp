@@ -34,7 +34,7 @@ bool deep_work::one_value(int32_t address, int32_t count) const {
 bool deep_work::decode(int32_t address, decoded_insn& out) {
     ++decodes;
     size_t i = index(address);
-    return decode_memory(bytes.data() + i, bytes.size() - i, address, true, out);
+    return decode_memory(bytes.data() + i, bytes.size() - i, address, undocumented_rows, out);
 }
 
 int32_t deep_work::add_claim(const deep_claim& claim) {

@@ -153,6 +153,7 @@ struct deep_work {
     std::vector<int32_t> code_cells;
     std::vector<trace_seed> stored_waiting;
     long decodes = 0;
+    bool undocumented_rows = true;  // false: the specified table alone (deep_request::undocumented_rows)
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
     // each byte of the image.
     long trial_budget = 0;

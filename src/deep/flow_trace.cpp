@@ -40,6 +40,19 @@ constexpr size_t BLOCK_KEEP = 16;
 // in a row that is no code address stays in the list.
 constexpr int THREAD_LITERALS_MAX = 1;
 
+// Undocumented instructions as evidence against a reading: programs are
+// not written with the duplicate encodings and the prefixes that change
+// nothing, and random bytes decode as them (2 bytes in 256 are DD or FD).
+// So one of those ends any path, firm or trial; and any undocumented
+// instruction ends a trial's path, as nothing else leads there. Measured
+// with DeepRandom (20 random images of 16 KiB, traced from the start):
+// 47726 code bytes with the rows and neither rule, 14855 without the rows;
+// with the first rule 18982, with both 18705. The benchmark's figures did
+// not change (the beeper player, whose channels count in IXH and IYH,
+// stays at 100 % recall). Ending a firm path at a half of IX or IY that
+// the path did not set up first took random images to 15180 but the
+// beeper player to 79.6 % recall: not done.
+
 class tracer {
 public:
     tracer(deep_work& work, bool tentative, std::vector<trace_seed>& later)
@@ -86,6 +99,9 @@ private:
     std::vector<decoded_insn>& block_ = buffers_.block;
     std::vector<open_table> tables_;  // a trial's dispatch tables, opened when it is kept
     std::vector<int32_t> cells_;      // cells that code jumps through, added when kept
+    // Whether an undocumented instruction is evidence against the reading
+    // that reaches it (see UNDOCUMENTED_RUN_WINDOW).
+    bool undocumented_against(const decoded_insn& insn);
     bool gap_seed_ = false;  // a trial of gap decoding: what it keeps may be taken back
     trace_seed seed_;
 
@@ -124,6 +140,10 @@ private:
     // A trial fails at the end of the path under way: refutes what leads there.
     void fail();
 };
+
+bool tracer::undocumented_against(const decoded_insn& insn) {
+    return insn.undocumented && (unused_encoding(insn) || tentative_);
+}
 
 int32_t tracer::new_claim(deep_evidence evidence, int32_t at, double confidence) {
     deep_claim c;
@@ -404,7 +424,7 @@ void tracer::follow_path(path_start start) {
             return;
         }
         if (tentative_) --w_.trial_budget;
-        if (!w_.decode(a, insn)) {
+        if (!w_.decode(a, insn) || undocumented_against(insn)) {
             against(a, a, claim);
             return;
         }

@@ -62,7 +62,8 @@ constexpr int GAP_UNANCHORED_SCORE_MIN = 12;
 // of the random bytes taken; at a depth of 32, 98.9 / 99.2 and 6.6 %; at 16,
 // 98.9 / 98.4; at 8, 99.1 / 98.2 and 3.4 %, but the threaded program's
 // recall fell from 93 % to 66 % (its words stand between long lists).
-// The same bar inside a gap that begins at a named data address took the
+// The same bar inside a gap that begins at a named data address (text
+// guessed inside it does not end it: guessed_text) took the
 // benchmark to 99.2 / 99.4 (the compiled program with a CRC table, indexed
 // from its named start: 92.3 % precision to 96.7 %).
 constexpr int32_t ISLAND_DEPTH = 32;
@@ -104,6 +105,17 @@ bool reads_as_text(const deep_work& work, const decoded_insn& insn) {
 bool has_target(const decoded_insn& insn) {
     return insn.flow == insn_flow::JUMP || insn.flow == insn_flow::JUMP_IF || insn.flow == insn_flow::CALL ||
            insn.flow == insn_flow::CALL_IF;
+}
+
+// Text that find_text took from a gap on its look alone: a table's bytes
+// hold printable runs by chance, and such a run does not end the table
+// that code indexes from its start (named text starts at an address that
+// an instruction names). Measured on the benchmark (bench/accuracy): the
+// cartridge's table of CALL names and routines went from 98.3 % precision
+// to 98.9 %, no other program changed.
+bool guessed_text(const deep_work& work, const deep_claim& c) {
+    return c.kind == deep_kind::TEXT && c.evidence == deep_evidence::TEXT && c.user_line == 0 &&
+           work.contains(c.evidence_at) && !work.named_data[work.index(c.evidence_at)];
 }
 
 }  // namespace
@@ -215,9 +227,11 @@ trial_bar stored_address_bar() { return {GAP_SCORE_MIN, GAP_SCORE_SHARE}; }
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
     int kept = 0;
     int32_t gap_start = work.offset;
+    int32_t table_start = work.offset;  // the gap, with the guessed text inside it
     for (int32_t p = work.offset; p <= work.last; ++p) {
         if (work.claimed(p)) {
             gap_start = p + 1;
+            if (!guessed_text(work, *work.claim_at(p))) table_start = p + 1;
             continue;
         }
         if (work.refuted[work.index(p)]) continue;
@@ -236,8 +250,8 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
         // in data more often than a routine: it needs the higher bar.
         // So is any reading in a gap that begins at an address that an
         // instruction names as data (a table that code indexes).
-        bool data_gap = work.contains(gap_start) && work.named_data[work.index(gap_start)];
-        if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > gap_start)) {
+        bool data_gap = work.contains(table_start) && work.named_data[work.index(table_start)];
+        if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > table_start)) {
             code_bar = {GAP_SCORE_MIN, ISLAND_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN * 2};
         }
         trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
