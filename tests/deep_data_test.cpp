@@ -122,3 +122,75 @@ last:   DB 0
 }
 
 }  // namespace
+
+// An undocumented instruction on a path from the start: the code behind
+// it is code only when the instruction is one that programs use and, for
+// a half of IX or IY, the flow that leads there set the register up.
+TEST(DeepData, UndocumentedInstructionOnAFirmPathNeedsItsRegisterSetUp) {
+    struct firm_case {
+        const char* body;  // in front of `after`, reached from the start (DB: the undocumented one)
+        bool after_is_code;
+    };
+    const firm_case cases[] = {
+        {"LD IX,1234h\n DB 0DDh,7Ch", true},                              // LD A,IXH
+        {"POP IY\n DB 0FDh,7Dh", true},                                    // LD A,IYL
+        {"DB 0DDh,26h,5", true},                                            // LD IXH,5
+        {"LD IX,1234h\n CALL rd\n JR after\nrd: DB 0DDh,7Ch\n RET", true},  // set up by the caller
+        {"DB 0CBh,30h", true},                                              // SLL B
+        {"DB 0EDh,71h", true},                                              // OUT (C),0
+        // Read out of nowhere: no LD IX, no POP IX in front of it.
+        {"DB 0DDh,7Ch", false},  // LD A,IXH
+        // IY was set up, not IX.
+        {"LD IY,1234h\n DB 0DDh,7Dh", false},  // LD A,IXL
+        // A prefix that changes nothing, and a duplicate of NEG.
+        {"DB 0DDh,0AFh", false},  // XOR A behind a DD
+        {"DB 0EDh,4Ch", false},   // NEG
+    };
+    for (const firm_case& c : cases) {
+        std::string source = std::string("        ORG 8000h\nmain:   LD B,1\n        ") + c.body +
+                             "\nafter:  OUT (1),A\n        LD B,A\n        RET\n        DB 0FFh\n";
+        deep_run run = assemble_and_analyse(source, 0x8000);
+        EXPECT_TRUE(run.is_code("main")) << c.body;
+        EXPECT_EQ(run.is_code("after"), c.after_is_code) << c.body;
+    }
+}
+
+// A table that code indexes from its start holds a printable run by
+// chance; text guessed there does not end the table, so the reading behind
+// it still needs the higher bar of bytes inside a named table. The same
+// bytes with nothing naming the table are a gap like any other, and the
+// reading (anchored by its JP, scoring 8 in 12 instructions) is kept.
+TEST(DeepData, TextGuessedInsideANamedTableDoesNotEndTheTable) {
+    const char* shape = R"(
+        ORG 8000h
+main:   LD HL,%s
+        LD A,(HL)
+        OUT (1),A
+idle:   JR idle
+table:  DB 1,2,3,81h,92h
+        DB 'HELLO WORLD',0
+island: LD A,5
+        ADD A,A
+        LD B,A
+        INC B
+        NOP
+        LD C,B
+        INC C
+        NOP
+        LD D,C
+        INC D
+        NOP
+        JP main
+        DB 0FFh
+)";
+    struct table_case {
+        const char* loaded;  // what main loads into HL
+        bool island_is_code;
+    };
+    for (table_case c : {table_case{"table", false}, table_case{"0", true}}) {
+        char source[800];
+        std::snprintf(source, sizeof source, shape, c.loaded);
+        deep_run run = assemble_and_analyse(source, 0x8000);
+        EXPECT_EQ(run.is_code("island"), c.island_is_code) << "LD HL," << c.loaded;
+    }
+}

@@ -17,9 +17,10 @@ constexpr int RANDOM_IMAGES = 20;
 constexpr size_t RANDOM_IMAGE_BYTES = 16 * 1024;
 // What the rows may add, at most, over the specified table alone. The aim
 // is 1.0; measured: 3.21 before the undocumented encodings counted against
-// a reading (47726 / 14855 code bytes), 1.26 now (18705 / 14855). The rest
-// comes from firm traces through IX and IY halves (see flow_trace.cpp).
-constexpr double ROWS_CODE_RATIO_MAX = 1.3;
+// a reading (47726 / 14855 code bytes), 1.02 now (15180 / 14855): the
+// rest is the code behind SLL, OUT (C),0 and the halves of an index
+// register that the flow set up, which firm traces follow (flow_trace.cpp).
+constexpr double ROWS_CODE_RATIO_MAX = 1.05;
 
 long code_bytes(const deep_map& map) {
     long n = 0;

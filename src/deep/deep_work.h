@@ -67,6 +67,7 @@ struct path_start {
     // that a dispatch behind it sees the registers set up before.
     int32_t snapshot = 0;
     int32_t snapshot_length = 0;
+    uint8_t index_set = 0;  // bit 0 (1): the path in front used IX (IY); see flow_trace.cpp
 };
 struct pending_claim {
     int32_t start;

@@ -27,6 +27,8 @@
 // taken back and the trial made again; when it still fails, the gap
 // reading is made again. Each gap reading is taken back at most once.
 
+#include <cstring>
+
 #include "deep_work.h"
 
 namespace {
@@ -43,15 +45,19 @@ constexpr int THREAD_LITERALS_MAX = 1;
 // Undocumented instructions as evidence against a reading: programs are
 // not written with the duplicate encodings and the prefixes that change
 // nothing, and random bytes decode as them (2 bytes in 256 are DD or FD).
-// So one of those ends any path, firm or trial; and any undocumented
-// instruction ends a trial's path, as nothing else leads there. Measured
-// with DeepRandom (20 random images of 16 KiB, traced from the start):
-// 47726 code bytes with the rows and neither rule, 14855 without the rows;
-// with the first rule 18982, with both 18705. The benchmark's figures did
-// not change (the beeper player, whose channels count in IXH and IYH,
-// stays at 100 % recall). Ending a firm path at a half of IX or IY that
-// the path did not set up first took random images to 15180 but the
-// beeper player to 79.6 % recall: not done.
+// So one of those ends any path, firm or trial; any undocumented
+// instruction ends a trial's path, as nothing else leads there; and on a
+// firm path, an instruction on a half of IX or IY ends the path unless it
+// sets that half (LD IXH,n) or the flow that leads there (the path, the
+// paths that branched or called into it) set that index register before
+// (LD IX,nn, POP IX, LD IXH,n):
+// a program sets a register up before it reads a half of it, random bytes
+// read one out of nowhere. Measured with DeepRandom (20 random images of
+// 16 KiB, traced from the start): 47726 code bytes with the rows and none
+// of this, 14855 without the rows; with the first rule 18982, with the
+// first two 18705, with all three the figure in the test's output. The
+// benchmark's figures did not change (the beeper player, whose channels
+// count in IXH and IYH, stays at 100 % recall).
 
 class tracer {
 public:
@@ -102,6 +108,9 @@ private:
     // Whether an undocumented instruction is evidence against the reading
     // that reaches it (see UNDOCUMENTED_RUN_WINDOW).
     bool undocumented_against(const decoded_insn& insn);
+    uint8_t index_set_ = 0;  // of the path under way: path_start::index_set
+    // Queues a path that goes on from the path under way.
+    void queue_path(path_start start);
     bool gap_seed_ = false;  // a trial of gap decoding: what it keeps may be taken back
     trace_seed seed_;
 
@@ -142,7 +151,26 @@ private:
 };
 
 bool tracer::undocumented_against(const decoded_insn& insn) {
-    return insn.undocumented && (unused_encoding(insn) || tentative_);
+    uint8_t prefix = w_.at(insn.address);
+    uint8_t bit = prefix == 0xDD ? 1 : prefix == 0xFD ? 2 : 0;
+    // LD IX,nn, LD IX,(nn), POP IX, LD IXH,n, LD IYL,A...: the register or
+    // its half is set up here.
+    const char* pattern = decoded_row(insn.row).pattern;
+    bool sets = std::strncmp(pattern, "LD   I", 6) == 0 || std::strncmp(pattern, "POP  I", 6) == 0;
+    if (!insn.undocumented) {
+        if (sets) index_set_ |= bit;
+        return false;  // documented
+    }
+    if (unused_encoding(insn) || tentative_) return true;
+    if (bit == 0) return false;  // SLL, IN F,(C), OUT (C),0
+    if (!sets && (index_set_ & bit) == 0) return true;
+    index_set_ |= bit;
+    return false;
+}
+
+void tracer::queue_path(path_start start) {
+    start.index_set = index_set_;
+    queue_.push_back(start);
 }
 
 int32_t tracer::new_claim(deep_evidence evidence, int32_t at, double confidence) {
@@ -272,13 +300,13 @@ void tracer::queue_target(const decoded_insn& insn, int32_t claim) {
     bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
     if (call) {
         const deep_claim& from = w_.claims[static_cast<size_t>(claim)];
-        queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence), tail_});
+        queue_path({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence), tail_});
     } else if (insn.flow == insn_flow::JUMP_IF) {
         int32_t at = static_cast<int32_t>(buffers_.snapshots.size());
         buffers_.snapshots.insert(buffers_.snapshots.end(), block_.begin(), block_.end());
-        queue_.push_back({insn.target, claim, tail_, at, static_cast<int32_t>(block_.size())});
+        queue_path({insn.target, claim, tail_, at, static_cast<int32_t>(block_.size())});
     } else {
-        queue_.push_back({insn.target, claim, tail_});
+        queue_path({insn.target, claim, tail_});
     }
 }
 
@@ -301,7 +329,7 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
         int32_t target = behind + use.branch_base + w_.at(behind + use.branch_byte);
         if (w_.contains(target)) {
             xrefs_.push_back({insn.address, target, deep_xref_kind::BRANCH});
-            queue_.push_back({target, claim, tail_});
+            queue_path({target, claim, tail_});
         }
     }
     for (int32_t a = behind; a <= last; ++a) {
@@ -382,7 +410,7 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
     case dispatch_guess::shape::CONSTANT:
         if (w_.contains(guess.base)) {
             xrefs_.push_back({insn.address, guess.base, deep_xref_kind::JUMP});
-            queue_.push_back({guess.base, claim, tail_});
+            queue_path({guess.base, claim, tail_});
         }
         return;
     case dispatch_guess::shape::WORD_TABLE:
@@ -401,7 +429,7 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
         int step = guess.kind == dispatch_guess::shape::WORD_TABLE ? 2 : 3;
         take_dispatch_table(w_, guess.base, step, guess.count, insn.address, targets);
         for (const trace_seed& t : targets) {
-            queue_.push_back({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence), tail_});
+            queue_path({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence), tail_});
         }
         return;
     }
@@ -415,6 +443,7 @@ void tracer::follow_path(path_start start) {
     int32_t claim = start.claim;
     tail_ = start.from;
     stack_ = path_stack{};
+    index_set_ = start.index_set;
     block_.assign(buffers_.snapshots.begin() + start.snapshot,
                   buffers_.snapshots.begin() + start.snapshot + start.snapshot_length);
     while (!failed_ && may_start_at(a, claim)) {
