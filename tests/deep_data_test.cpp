@@ -188,9 +188,7 @@ island: LD A,5
         bool island_is_code;
     };
     for (table_case c : {table_case{"table", false}, table_case{"0", true}}) {
-        char source[800];
-        std::snprintf(source, sizeof source, shape, c.loaded);
-        deep_run run = assemble_and_analyse(source, 0x8000);
+        deep_run run = assemble_variant(shape, c.loaded, 0x8000);
         EXPECT_EQ(run.is_code("island"), c.island_is_code) << "LD HL," << c.loaded;
     }
 }

@@ -99,9 +99,7 @@ tick:   PUSH AF
         bool code;
     };
     for (hook_case c : {hook_case{"0C3h", true}, hook_case{"0C9h", false}}) {
-        char source[600];
-        std::snprintf(source, sizeof source, shape, c.opcode);
-        deep_run run = assemble_and_analyse(source, 0x4000);
+        deep_run run = assemble_variant(shape, c.opcode, 0x4000);
         EXPECT_EQ(run.is_code("tick"), c.code) << "opcode " << c.opcode;
         if (c.code) {
             EXPECT_DEEP_REGION(run, "tick", deep_kind::CODE, deep_evidence::TRACE, 0.5, 0.9);
