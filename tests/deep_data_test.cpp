@@ -155,6 +155,13 @@ TEST(DeepData, UndocumentedInstructionOnAFirmPathNeedsItsRegisterSetUp) {
     }
 }
 
+// Eleven instructions that score 5 as gap code (three NOPs among eight
+// plain ones): with a jump or call onto code behind them, a reading that
+// passes the bar of gap code and fails the higher one of a table.
+#define MIDDLING_CODE \
+    "        LD A,5\n        ADD A,A\n        LD B,A\n        INC B\n        NOP\n        LD C,B\n" \
+    "        INC C\n        NOP\n        LD D,C\n        INC D\n        NOP\n"
+
 // A table that code indexes from its start holds a printable run by
 // chance; text guessed there does not end the table, so the reading behind
 // it still needs the higher bar of bytes inside a named table. The same
@@ -169,17 +176,8 @@ main:   LD HL,%s
 idle:   JR idle
 table:  DB 1,2,3,81h,92h
         DB 'HELLO WORLD',0
-island: LD A,5
-        ADD A,A
-        LD B,A
-        INC B
-        NOP
-        LD C,B
-        INC C
-        NOP
-        LD D,C
-        INC D
-        NOP
+island:
+)" MIDDLING_CODE R"(
         JP main
         DB 0FFh
 )";
@@ -190,5 +188,77 @@ island: LD A,5
     for (table_case c : {table_case{"table", false}, table_case{"0", true}}) {
         deep_run run = assemble_variant(shape, c.loaded, 0x8000);
         EXPECT_EQ(run.is_code("island"), c.island_is_code) << "LD HL," << c.loaded;
+    }
+}
+
+// A routine that nothing calls, found by gap decoding, stores A at an
+// address: in RAM, it is code; in the ROM's own bytes (the image of a rom),
+// a store does nothing and the reading is data. An image that runs in RAM
+// (platform none) writes to itself, and the rule does not fire there.
+TEST(DeepData, GapReadingThatStoresIntoTheRomIsData) {
+    const char* shape = R"(
+        ORG 4000h
+main:   CALL work
+idle:   JR idle
+work:   LD A,1
+        RET
+orphan: LD A,5
+        ADD A,B
+        LD (%s),A
+        LD C,A
+        INC C
+        LD B,C
+        OUT (1),A
+        CALL work
+        RET
+        DB 0FFh
+)";
+    struct store_case {
+        const char* address;
+        deep_platform platform;
+        bool orphan_is_code;
+    };
+    const store_case cases[] = {
+        {"8000h", deep_platform::ROM, true},
+        {"main", deep_platform::ROM, false},
+        {"main", deep_platform::NONE, true},
+    };
+    for (const store_case& c : cases) {
+        deep_request request;
+        request.platform = c.platform;
+        deep_run run = assemble_variant(shape, c.address, 0x4000, request);
+        EXPECT_EQ(run.is_code("orphan"), c.orphan_is_code) << "LD (" << c.address << "),A" << (c.platform == deep_platform::ROM ? " (rom)" : " (none)");
+    }
+}
+
+// The initial values of a compiled program's variables: LD HL,values /
+// LD DE,ram / LD BC,count / LDIR copies them to RAM. Their bytes read as
+// code (anchored by a CALL, 9 in 13) only at the bar of gap code; as the
+// source of the copy, they need the higher one. Copied with a length that
+// is not a constant, they are a gap like any other.
+TEST(DeepData, SourceOfABlockCopyNeedsTheHigherBar) {
+    const char* shape = R"(
+        ORG 8000h
+main:   LD HL,values
+        LD DE,0C000h
+        LD BC,%s
+        LDIR
+        CALL work
+idle:   JR idle
+work:   LD A,1
+        RET
+values:
+)" MIDDLING_CODE R"(
+        CALL work
+        RET
+        DB 0FFh
+)";
+    struct copy_case {
+        const char* length;
+        bool values_are_code;
+    };
+    for (copy_case c : {copy_case{"18", false}, copy_case{"(0C100h)", true}}) {
+        deep_run run = assemble_variant(shape, c.length, 0x8000);
+        EXPECT_EQ(run.is_code("values"), c.values_are_code) << "LD BC," << c.length;
     }
 }

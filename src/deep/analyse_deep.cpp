@@ -129,6 +129,7 @@ deep_map analyse_deep(const std::vector<uint8_t>& image, const deep_request& req
     apply_user_regions(work, request.controls, firm);                         // (1)
     deep_platform platform = guess_platform(work, request.platform);
     map.platform = platform_name(platform);
+    work.read_only = platform == deep_platform::ROM || platform == deep_platform::MSX;
     std::vector<trace_seed> entries = find_entries(work, request, platform);  // (2)
     firm.insert(firm.end(), entries.begin(), entries.end());
     std::vector<trace_seed> later;

@@ -11,6 +11,7 @@ deep_work::deep_work(const std::vector<uint8_t>& image, int32_t image_offset)
       referenced(image.size(), 0),
       refuted(image.size(), 0),
       named_data(image.size(), 0),
+      copied(image.size(), 0),
       pending_start(image.size(), 0),
       pending_code(image.size(), 0),
       pending_data(image.size(), 0),

@@ -132,6 +132,7 @@ struct deep_work {
     std::vector<uint8_t> referenced;   // per byte: 1 where some reference points
     std::vector<uint8_t> refuted;      // per byte: a trial reading through here failed
     std::vector<uint8_t> named_data;   // per byte: an instruction loads, reads or writes this address
+    std::vector<uint8_t> copied;       // per byte: the source of a block copy (LD HL,nn / LD BC,nn / LDIR)
     // The bytes of the trace under way (flow_trace.cpp), not yet claimed:
     // a byte belongs to it when its mark equals trace_stamp.
     std::vector<uint32_t> pending_start;  // an instruction of it starts here
@@ -155,6 +156,7 @@ struct deep_work {
     std::vector<trace_seed> stored_waiting;
     long decodes = 0;
     bool undocumented_rows = true;  // false: the specified table alone (deep_request::undocumented_rows)
+    bool read_only = false;         // the image is a ROM (platform rom or msx): stores into it do nothing
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
     // each byte of the image.
     long trial_budget = 0;
@@ -282,6 +284,10 @@ int32_t stored_constant(const std::vector<decoded_insn>& block);
 // stored the opcode of JP nn (C3H) at cell - 1 before: a hook that the
 // program fills with a jump to its handler.
 bool stores_jump_in_front(const std::vector<decoded_insn>& block, int32_t cell);
+// The source of the block copy that the block's last instruction (LDIR or
+// LDDR) makes, when HL and BC are constants: its first byte and its length
+// (LDDR: its last byte and length); false otherwise.
+bool block_copy_source(const std::vector<decoded_insn>& block, int32_t& source, int32_t& length);
 
 // code_vectors.cpp: addresses stored in cells that code jumps through.
 bool is_code_cell(const deep_work& work, int32_t cell);

@@ -55,7 +55,8 @@ constexpr int THREAD_LITERALS_MAX = 1;
 // read one out of nowhere. Measured with DeepRandom (20 random images of
 // 16 KiB, traced from the start): 47726 code bytes with the rows and none
 // of this, 14855 without the rows; with the first rule 18982, with the
-// first two 18705, with all three the figure in the test's output. The
+// first two 18705, with all three 15180 (and 14531 against 14206 once
+// the island bar of gap_score.cpp was raised). The
 // benchmark's figures did not change (the beeper player, whose channels
 // count in IXH and IYH, stays at 100 % recall).
 
@@ -137,6 +138,10 @@ private:
     // LD I,A of a constant: the page of the mode 2 interrupt table, whose
     // words from the page's start are handlers while they trace as code.
     void take_interrupt_table(const decoded_insn& insn);
+    // LDIR or LDDR of a constant source and length: marks the source as
+    // copied (the initial values of variables, most often), which gap
+    // decoding reads as code only at the higher bar.
+    void take_copied_bytes(const decoded_insn& insn);
     // A call of a routine that is only JP (HL) (a compiler's way to call
     // through a pointer): the dispatch is the caller's.
     void take_called_dispatch(const decoded_insn& call, int32_t claim);
@@ -397,6 +402,17 @@ void tracer::take_interrupt_table(const decoded_insn& insn) {
     w_.open_tables.push_back({page << 8, insn.address, deep_evidence::VECTOR});
 }
 
+void tracer::take_copied_bytes(const decoded_insn& insn) {
+    bool ldir = insn.length == 2 && w_.at(insn.address) == 0xED && w_.at(insn.address + 1) == 0xB0;
+    bool lddr = insn.length == 2 && w_.at(insn.address) == 0xED && w_.at(insn.address + 1) == 0xB8;
+    int32_t source = 0, length = 0;
+    if ((!ldir && !lddr) || !block_copy_source(block_, source, length)) return;
+    int32_t first = ldir ? source : source - length + 1;
+    for (int32_t a = first; a < first + length; ++a) {
+        if (w_.contains(a)) w_.copied[w_.index(a)] = 1;
+    }
+}
+
 void tracer::take_called_dispatch(const decoded_insn& call, int32_t claim) {
     decoded_insn jump;
     if (!w_.contains(call.target) || !w_.decode(call.target, jump) || jump.flow != insn_flow::JUMP_INDIRECT) return;
@@ -474,6 +490,7 @@ void tracer::follow_path(path_start start) {
         block_.push_back(insn);
         if (insn.kind == OPK_ADDR) take_stored_address(claim);
         if (!tentative_) take_interrupt_table(insn);
+        if (!tentative_) take_copied_bytes(insn);
         int32_t next = a + insn.length;
         switch (insn.flow) {
         case insn_flow::NEXT:

@@ -65,9 +65,17 @@ constexpr int GAP_UNANCHORED_SCORE_MIN = 12;
 // The same bar inside a gap that begins at a named data address (text
 // guessed inside it does not end it: guessed_text) took the
 // benchmark to 99.2 / 99.4 (the compiled program with a CRC table, indexed
-// from its named start: 92.3 % precision to 96.7 %).
+// from its named start: 92.3 % precision to 96.7 %). So does a reading
+// that starts in the source of a block copy (tracer::take_copied_bytes:
+// the initial values of a compiled program's variables), which took the
+// data logger from 97.3 % precision to 100 %. The share was then raised
+// from 0.8 to 0.9, measured with the stores into a ROM counted (below):
+// the compiled program with a CRC table went from 97.7 % precision to
+// 98.1 (0.85: 98.1), the cartridge from 98.9 to 99.2 (0.85: 98.9), no
+// figure fell, and the random images of DeepRandom gave 14531 code bytes
+// instead of 15180.
 constexpr int32_t ISLAND_DEPTH = 32;
-constexpr double ISLAND_SCORE_SHARE = 0.8;
+constexpr double ISLAND_SCORE_SHARE = 0.9;
 
 constexpr int ANCHOR_SCORE = 3;
 constexpr int TEXT_SCORE = -3;
@@ -102,6 +110,20 @@ bool reads_as_text(const deep_work& work, const decoded_insn& insn) {
     return true;
 }
 
+// LD (nn),A / LD (nn),HL... with nn in a ROM's own bytes: a program
+// writes to its RAM, and a store into the ROM does nothing. A reading
+// that makes one is reading data (a table of random-looking words, a CRC
+// table, holds LD (nn),A and LD (nn),HL as often as any opcode). Measured
+// on the benchmark (bench/accuracy): the compiled program with a CRC
+// table went from 96.7 % precision to 97.7 (at an island share of 0.8),
+// no other figure changed. It applies to ROMs only (platform rom or msx):
+// a program that runs in RAM writes to its own bytes.
+bool stores_into_rom(const deep_work& work, const decoded_insn& insn) {
+    if (!work.read_only || insn.kind != OPK_ADDR) return false;
+    bool write = decoded_row(insn.row).pattern[5] == '(';
+    return write && work.contains(insn.word);
+}
+
 bool has_target(const decoded_insn& insn) {
     return insn.flow == insn_flow::JUMP || insn.flow == insn_flow::JUMP_IF || insn.flow == insn_flow::CALL ||
            insn.flow == insn_flow::CALL_IF;
@@ -134,6 +156,7 @@ int insn_score(const deep_work& work, const decoded_insn& insn) {
     if (counted_text_length(work, insn.address) > COUNTED_NAME_MIN) return -GAP_SCORE_MIN;
     uint8_t opcode = work.at(insn.address);
     if (insn.length == 1 && opcode == 0x00) return NOP_SCORE;
+    if (stores_into_rom(work, insn)) return -GAP_SCORE_MIN;
     if (insn.flow == insn_flow::HALT || (insn.length == 1 && (loads_itself(opcode) || opcode == 0xFF))) {
         return RARE_SCORE;
     }
@@ -251,7 +274,7 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
         // So is any reading in a gap that begins at an address that an
         // instruction names as data (a table that code indexes).
         bool data_gap = work.contains(table_start) && work.named_data[work.index(table_start)];
-        if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > table_start)) {
+        if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > table_start) || work.copied[work.index(p)]) {
             code_bar = {GAP_SCORE_MIN, ISLAND_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN * 2};
         }
         trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);

@@ -344,6 +344,16 @@ bool stores_jump_in_front(const std::vector<decoded_insn>& block, int32_t cell) 
     return false;
 }
 
+bool block_copy_source(const std::vector<decoded_insn>& block, int32_t& source, int32_t& length) {
+    if (block.empty()) return false;
+    tracker t = run_block(block, block.size() - 1);
+    value hl = t.pair(PHL), bc = t.pair(PBC);
+    if (hl.kind != vk::CONSTANT || bc.kind != vk::CONSTANT) return false;
+    source = hl.base;
+    length = bc.base == 0 ? 0x10000 : bc.base;
+    return true;
+}
+
 int32_t pushed_return_address(const std::vector<decoded_insn>& block) {
     if (block.empty()) return -1;
     tracker t = run_block(block, block.size() - 1);
