@@ -336,6 +336,9 @@ struct path_stack {
 int stack_score(const decoded_insn& insn, path_stack& stack);
 int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
+// Whether the claim is text that find_text took on its look alone (no
+// instruction names it): a table's bytes or code may hold such runs.
+bool guessed_text(const deep_work& work, const deep_claim& c);
 // The bar of gap decoding's trials, and of an address stored in memory.
 trial_bar gap_bar();
 trial_bar stored_address_bar();

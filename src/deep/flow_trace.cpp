@@ -78,6 +78,7 @@ public:
     tracer(const tracer&) = delete;
     tracer& operator=(const tracer&) = delete;
     int32_t contested() const { return contested_; }
+    int32_t contested_text() const { return contested_text_; }
 
     trace_result run(const std::vector<trace_seed>& seeds, trial_bar bar);
 
@@ -88,6 +89,7 @@ private:
     uint32_t stamp_;
     bool failed_ = false;
     int32_t contested_ = -1;  // the gap trial whose instruction this trial ran into
+    int32_t contested_text_ = -1;  // the guessed text (its claim) that this trial ran into
     int32_t first_claim_;     // the first claim this trace made
     int score_ = 0;
     int anchors_ = 0;
@@ -150,6 +152,10 @@ private:
     // A trial met an instruction of the gap reading `held`: fails without
     // refuting, as the instruction may yet be taken back.
     bool contest(const deep_claim* held);
+    // A trial with evidence of its own (not a gap trial) met text that was
+    // guessed on its look alone at a: fails without refuting, so that the
+    // text may be taken back and the trial made again.
+    bool contest_text(int32_t a);
     void record_gap_trial(size_t first_insn);
     // A trial fails at the end of the path under way: refutes what leads there.
     void fail();
@@ -203,7 +209,7 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
     if (w_.starts_insn(a) || pending_start(a)) return false;  // joins code already read
     const deep_claim* held = w_.claim_at(a);
     if (held != nullptr && held->kind != deep_kind::CODE) {
-        against(a, a, claim);
+        if (!contest_text(a)) against(a, a, claim);
         return false;
     }
     if (pending_data(a)) {
@@ -238,6 +244,16 @@ bool tracer::contest(const deep_claim* held) {
     return true;
 }
 
+bool tracer::contest_text(int32_t a) {
+    const deep_claim& held = *w_.claim_at(a);
+    if (!tentative_ || gap_seed_ || !guessed_text(w_, held)) return false;
+    // A counted string (a dictionary's name) is structure, not look.
+    if (counted_text_length(w_, held.evidence_at) > 0) return false;
+    contested_text_ = w_.claim_index(a);
+    failed_ = true;
+    return true;
+}
+
 bool tracer::bytes_are_free(const decoded_insn& insn, int32_t claim) {
     int32_t last = insn.address + insn.length - 1;
     for (int32_t a = insn.address + 1; a <= last; ++a) {
@@ -246,6 +262,7 @@ bool tracer::bytes_are_free(const decoded_insn& insn, int32_t claim) {
         bool inside_code = held != nullptr || w_.starts_insn(a);
         if (data || (tentative_ && inside_code)) {
             if (!data && contest(held)) return false;
+            if (data && contest_text(a)) return false;
             against(insn.address, last, claim);
             return false;
         }
@@ -607,12 +624,35 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
     return result;
 }
 
+// Takes back the guessed text `text` (a claim) and makes the trial again;
+// gives the text its bytes back when the trial still fails. A code reading
+// with evidence of its own (a word list's entry, a table's) outweighs text
+// taken on its look alone: the code of a primitive often reads as
+// printable bytes with a last one above 7FH.
+trace_result retry_without_text(deep_work& work, const std::vector<trace_seed>& seeds, std::vector<trace_seed>& later,
+                                trial_bar bar, int32_t text) {
+    const deep_claim& c = work.claims[static_cast<size_t>(text)];
+    std::vector<int32_t> bytes;
+    for (int32_t a = c.evidence_at; work.contains(a) && work.claim_index(a) == text; ++a) {
+        bytes.push_back(a);
+        work.claim_of[work.index(a)] = -1;
+    }
+    tracer retry(work, true, later);
+    trace_result result = retry.run(seeds, bar);
+    if (result.accepted) return result;
+    for (int32_t a : bytes) {
+        if (!work.claimed(a)) work.claim_of[work.index(a)] = text;
+    }
+    return result;
+}
+
 }  // namespace
 
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
                         std::vector<trace_seed>& later, trial_bar bar) {
     tracer t(work, tentative, later);
     trace_result result = t.run(seeds, bar);
+    if (!result.accepted && t.contested_text() >= 0) return retry_without_text(work, seeds, later, bar, t.contested_text());
     if (result.accepted || t.contested() < 0) return result;
     gap_trial& taken_back = work.gap_trials[static_cast<size_t>(t.contested())];
     taken_back.settled = true;

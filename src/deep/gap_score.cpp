@@ -129,6 +129,9 @@ bool has_target(const decoded_insn& insn) {
            insn.flow == insn_flow::CALL_IF;
 }
 
+
+}  // namespace
+
 // Text that find_text took from a gap on its look alone: a table's bytes
 // hold printable runs by chance, and such a run does not end the table
 // that code indexes from its start (named text starts at an address that
@@ -139,8 +142,6 @@ bool guessed_text(const deep_work& work, const deep_claim& c) {
     return c.kind == deep_kind::TEXT && c.evidence == deep_evidence::TEXT && c.user_line == 0 &&
            work.contains(c.evidence_at) && !work.named_data[work.index(c.evidence_at)];
 }
-
-}  // namespace
 
 // A restart is one byte, and one byte in 32 of random data is one: it is
 // no anchor.
