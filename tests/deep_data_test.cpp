@@ -262,3 +262,38 @@ values:
         EXPECT_EQ(run.is_code("values"), c.values_are_code) << "LD BC," << c.length;
     }
 }
+
+// A dictionary header in front of a word's code that nothing leads to:
+// the link to the header before, then the name, counted. No gap trial
+// starts on the link word (it would read the count byte as an operand and
+// run on through the name); the code behind the name is taken on its own.
+// With a count that does not match the name, the bytes are no counted
+// name, and the trial from the link word reads them as code.
+TEST(DeepData, NoGapTrialStartsOnTheLinkInFrontOfACountedName) {
+    const char* shape = R"(
+        ORG 8000h
+main:   CALL work
+idle:   JR idle
+work:   LD A,1
+        RET
+header: DW 01BFh
+        DB %s,'WORD'
+code:   PUSH BC
+        LD HL,(8040h)
+        LD DE,8045h
+        LD C,0
+        CALL work
+        POP BC
+        RET
+        DB 0FFh
+)";
+    struct header_case {
+        const char* count;
+        bool link_is_code;
+    };
+    for (header_case c : {header_case{"4", false}, header_case{"9", true}}) {
+        deep_run run = assemble_variant(shape, c.count, 0x8000);
+        EXPECT_TRUE(run.is_code("code")) << "count " << c.count;
+        EXPECT_EQ(run.is_code("header"), c.link_is_code) << "count " << c.count;
+    }
+}
