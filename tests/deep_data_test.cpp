@@ -297,3 +297,45 @@ code:   PUSH BC
         EXPECT_EQ(run.is_code("header"), c.link_is_code) << "count " << c.count;
     }
 }
+
+// Two colon words (CALL docol, then a list of addresses) that nothing
+// leads to, and docol, which nothing else calls. The first trial through
+// docol fails on its score alone, but it has shown what docol is: a
+// threaded-code entry. A later call of docol then scores as the shape of a
+// colon word does, and the words, with docol, are code. A call of a
+// routine that no trial analysed (here one outside the image) is not that
+// shape, and the second word stays data.
+TEST(DeepData, CallOfARoutineShownToBeThreadedScoresAsAColonWord) {
+    const char* shape = R"(
+        ORG 8000h
+main:   LD IY,8100h
+        LD A,1
+        OUT (1),A
+idle:   JR idle
+        DB 0FFh
+first:  CALL docol
+        DW 0C000h,0C002h
+        DB 0FFh
+docol:  POP HL
+        PUSH BC
+        LD B,H
+        LD C,L
+        JP (IY)
+        DB 0FFh
+second: CALL %s
+        DW 0C004h,0C006h
+        DB 0FFh
+)";
+    struct call_case {
+        const char* routine;
+        bool second_is_code;
+    };
+    for (call_case c : {call_case{"docol", true}, call_case{"0C000h", false}}) {
+        deep_run run = assemble_variant(shape, c.routine, 0x8000);
+        EXPECT_EQ(run.is_code("second"), c.second_is_code) << "CALL " << c.routine;
+        if (c.second_is_code) {
+            EXPECT_TRUE(run.is_code("docol"));
+            EXPECT_TRUE(run.is_code("first"));
+        }
+    }
+}

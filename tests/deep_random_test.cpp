@@ -17,7 +17,7 @@ constexpr int RANDOM_IMAGES = 20;
 constexpr size_t RANDOM_IMAGE_BYTES = 16 * 1024;
 // What the rows may add, at most, over the specified table alone. The aim
 // is 1.0; measured: 3.21 before the undocumented encodings counted against
-// a reading (47726 / 14855 code bytes), 1.02 now (14531 / 14206): the
+// a reading (47726 / 14855 code bytes), 1.02 now (14547 / 14222): the
 // rest is the code behind SLL, OUT (C),0 and the halves of an index
 // register that the flow set up, which firm traces follow (flow_trace.cpp).
 constexpr double ROWS_CODE_RATIO_MAX = 1.05;

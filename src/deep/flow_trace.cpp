@@ -55,8 +55,8 @@ constexpr int THREAD_LITERALS_MAX = 1;
 // read one out of nowhere. Measured with DeepRandom (20 random images of
 // 16 KiB, traced from the start): 47726 code bytes with the rows and none
 // of this, 14855 without the rows; with the first rule 18982, with the
-// first two 18705, with all three 15180 (and 14531 against 14206 once
-// the island bar of gap_score.cpp was raised). The
+// first two 18705, with all three 15180 (and 14547 against 14222 with
+// the later steps of gap_score.cpp). The
 // benchmark's figures did not change (the beeper player, whose channels
 // count in IXH and IYH, stays at 100 % recall).
 
