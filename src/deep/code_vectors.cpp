@@ -16,16 +16,20 @@
 // that fails waits, and each round of the guessing steps tries the waiting
 // ones whose cell became known.
 
-#include <algorithm>
-
 #include "deep_work.h"
 
+// Cells are the operands of LD (nn),HL and LD HL,(nn): 16-bit addresses.
+constexpr size_t CELL_SPACE = 0x10000;
+
 bool is_code_cell(const deep_work& work, int32_t cell) {
-    return std::find(work.code_cells.begin(), work.code_cells.end(), cell) != work.code_cells.end();
+    auto at = static_cast<size_t>(cell);
+    return cell >= 0 && at < work.code_cells.size() && work.code_cells[at] != 0;
 }
 
 void add_code_cell(deep_work& work, int32_t cell) {
-    if (!is_code_cell(work, cell)) work.code_cells.push_back(cell);
+    if (cell < 0 || static_cast<size_t>(cell) >= CELL_SPACE) return;
+    if (work.code_cells.empty()) work.code_cells.assign(CELL_SPACE, 0);
+    work.code_cells[static_cast<size_t>(cell)] = 1;
 }
 
 bool try_stored_address(deep_work& work, trace_seed seed, std::vector<trace_seed>& later) {

@@ -67,7 +67,7 @@ struct path_start {
     // that a dispatch behind it sees the registers set up before.
     int32_t snapshot = 0;
     int32_t snapshot_length = 0;
-    uint8_t index_set = 0;  // bit 0 (1): the path in front used IX (IY); see flow_trace.cpp
+    uint8_t index_set = 0;  // bit 0 / bit 1: the flow in front set IX / IY up (flow_trace.cpp)
 };
 struct pending_claim {
     int32_t start;
@@ -152,7 +152,7 @@ struct deep_work {
     // Cells that code jumps through (LD HL,(nn) / JP (HL); a JP opcode
     // stored in front of the cell), and the stored addresses that failed
     // their trial before their cell was known to be one (code_vectors.cpp).
-    std::vector<int32_t> code_cells;
+    std::vector<uint8_t> code_cells;  // per 16-bit address, sized on first use
     std::vector<trace_seed> stored_waiting;
     long decodes = 0;
     bool undocumented_rows = true;  // false: the specified table alone (deep_request::undocumented_rows)
