@@ -122,3 +122,220 @@ last:   DB 0
 }
 
 }  // namespace
+
+// An undocumented instruction on a path from the start: the code behind
+// it is code only when the instruction is one that programs use and, for
+// a half of IX or IY, the flow that leads there set the register up.
+TEST(DeepData, UndocumentedInstructionOnAFirmPathNeedsItsRegisterSetUp) {
+    struct firm_case {
+        const char* body;  // in front of `after`, reached from the start (DB: the undocumented one)
+        bool after_is_code;
+    };
+    const firm_case cases[] = {
+        {"LD IX,1234h\n DB 0DDh,7Ch", true},                              // LD A,IXH
+        {"POP IY\n DB 0FDh,7Dh", true},                                    // LD A,IYL
+        {"DB 0DDh,26h,5", true},                                            // LD IXH,5
+        {"LD IX,1234h\n CALL rd\n JR after\nrd: DB 0DDh,7Ch\n RET", true},  // set up by the caller
+        {"DB 0CBh,30h", true},                                              // SLL B
+        {"DB 0EDh,71h", true},                                              // OUT (C),0
+        // Read out of nowhere: no LD IX, no POP IX in front of it.
+        {"DB 0DDh,7Ch", false},  // LD A,IXH
+        // IY was set up, not IX.
+        {"LD IY,1234h\n DB 0DDh,7Dh", false},  // LD A,IXL
+        // A prefix that changes nothing, and a duplicate of NEG.
+        {"DB 0DDh,0AFh", false},  // XOR A behind a DD
+        {"DB 0EDh,4Ch", false},   // NEG
+    };
+    for (const firm_case& c : cases) {
+        std::string source = std::string("        ORG 8000h\nmain:   LD B,1\n        ") + c.body +
+                             "\nafter:  OUT (1),A\n        LD B,A\n        RET\n        DB 0FFh\n";
+        deep_run run = assemble_and_analyse(source, 0x8000);
+        EXPECT_TRUE(run.is_code("main")) << c.body;
+        EXPECT_EQ(run.is_code("after"), c.after_is_code) << c.body;
+    }
+}
+
+// Eleven instructions that score 5 as gap code (three NOPs among eight
+// plain ones): with a jump or call onto code behind them, a reading that
+// passes the bar of gap code and fails the higher one of a table.
+#define MIDDLING_CODE \
+    "        LD A,5\n        ADD A,A\n        LD B,A\n        INC B\n        NOP\n        LD C,B\n" \
+    "        INC C\n        NOP\n        LD D,C\n        INC D\n        NOP\n"
+
+// A table that code indexes from its start holds a printable run by
+// chance; text guessed there does not end the table, so the reading behind
+// it still needs the higher bar of bytes inside a named table. The same
+// bytes with nothing naming the table are a gap like any other, and the
+// reading (anchored by its JP, scoring 8 in 12 instructions) is kept.
+TEST(DeepData, TextGuessedInsideANamedTableDoesNotEndTheTable) {
+    const char* shape = R"(
+        ORG 8000h
+main:   LD HL,%s
+        LD A,(HL)
+        OUT (1),A
+idle:   JR idle
+table:  DB 1,2,3,81h,92h
+        DB 'HELLO WORLD',0
+island:
+)" MIDDLING_CODE R"(
+        JP main
+        DB 0FFh
+)";
+    struct table_case {
+        const char* loaded;  // what main loads into HL
+        bool island_is_code;
+    };
+    for (table_case c : {table_case{"table", false}, table_case{"0", true}}) {
+        deep_run run = assemble_variant(shape, c.loaded, 0x8000);
+        EXPECT_EQ(run.is_code("island"), c.island_is_code) << "LD HL," << c.loaded;
+    }
+}
+
+// A routine that nothing calls, found by gap decoding, stores A at an
+// address: in RAM, it is code; in the ROM's own bytes (the image of a rom),
+// a store does nothing and the reading is data. An image that runs in RAM
+// (platform none) writes to itself, and the rule does not fire there.
+TEST(DeepData, GapReadingThatStoresIntoTheRomIsData) {
+    const char* shape = R"(
+        ORG 4000h
+main:   CALL work
+idle:   JR idle
+work:   LD A,1
+        RET
+orphan: LD A,5
+        ADD A,B
+        LD (%s),A
+        LD C,A
+        INC C
+        LD B,C
+        OUT (1),A
+        CALL work
+        RET
+        DB 0FFh
+)";
+    struct store_case {
+        const char* address;
+        deep_platform platform;
+        bool orphan_is_code;
+    };
+    const store_case cases[] = {
+        {"8000h", deep_platform::ROM, true},
+        {"main", deep_platform::ROM, false},
+        {"main", deep_platform::NONE, true},
+    };
+    for (const store_case& c : cases) {
+        deep_request request;
+        request.platform = c.platform;
+        deep_run run = assemble_variant(shape, c.address, 0x4000, request);
+        EXPECT_EQ(run.is_code("orphan"), c.orphan_is_code) << "LD (" << c.address << "),A" << (c.platform == deep_platform::ROM ? " (rom)" : " (none)");
+    }
+}
+
+// The initial values of a compiled program's variables: LD HL,values /
+// LD DE,ram / LD BC,count / LDIR copies them to RAM. Their bytes read as
+// code (anchored by a CALL, 9 in 13) only at the bar of gap code; as the
+// source of the copy, they need the higher one. Copied with a length that
+// is not a constant, they are a gap like any other.
+TEST(DeepData, SourceOfABlockCopyNeedsTheHigherBar) {
+    const char* shape = R"(
+        ORG 8000h
+main:   LD HL,values
+        LD DE,0C000h
+        LD BC,%s
+        LDIR
+        CALL work
+idle:   JR idle
+work:   LD A,1
+        RET
+values:
+)" MIDDLING_CODE R"(
+        CALL work
+        RET
+        DB 0FFh
+)";
+    struct copy_case {
+        const char* length;
+        bool values_are_code;
+    };
+    for (copy_case c : {copy_case{"18", false}, copy_case{"(0C100h)", true}}) {
+        deep_run run = assemble_variant(shape, c.length, 0x8000);
+        EXPECT_EQ(run.is_code("values"), c.values_are_code) << "LD BC," << c.length;
+    }
+}
+
+// A dictionary header in front of a word's code that nothing leads to:
+// the link to the header before, then the name, counted. No gap trial
+// starts on the link word (it would read the count byte as an operand and
+// run on through the name); the code behind the name is taken on its own.
+// With a count that does not match the name, the bytes are no counted
+// name, and the trial from the link word reads them as code.
+TEST(DeepData, NoGapTrialStartsOnTheLinkInFrontOfACountedName) {
+    const char* shape = R"(
+        ORG 8000h
+main:   CALL work
+idle:   JR idle
+work:   LD A,1
+        RET
+header: DW 01BFh
+        DB %s,'WORD'
+code:   PUSH BC
+        LD HL,(8040h)
+        LD DE,8045h
+        LD C,0
+        CALL work
+        POP BC
+        RET
+        DB 0FFh
+)";
+    struct header_case {
+        const char* count;
+        bool link_is_code;
+    };
+    for (header_case c : {header_case{"4", false}, header_case{"9", true}}) {
+        deep_run run = assemble_variant(shape, c.count, 0x8000);
+        EXPECT_TRUE(run.is_code("code")) << "count " << c.count;
+        EXPECT_EQ(run.is_code("header"), c.link_is_code) << "count " << c.count;
+    }
+}
+
+// Two colon words (CALL docol, then a list of addresses) that nothing
+// leads to, and docol, which nothing else calls. The first trial through
+// docol fails on its score alone, but it has shown what docol is: a
+// threaded-code entry. A later call of docol then scores as the shape of a
+// colon word does, and the words, with docol, are code. A call of a
+// routine that no trial analysed (here one outside the image) is not that
+// shape, and the second word stays data.
+TEST(DeepData, CallOfARoutineShownToBeThreadedScoresAsAColonWord) {
+    const char* shape = R"(
+        ORG 8000h
+main:   LD IY,8100h
+        LD A,1
+        OUT (1),A
+idle:   JR idle
+        DB 0FFh
+first:  CALL docol
+        DW 0C000h,0C002h
+        DB 0FFh
+docol:  POP HL
+        PUSH BC
+        LD B,H
+        LD C,L
+        JP (IY)
+        DB 0FFh
+second: CALL %s
+        DW 0C004h,0C006h
+        DB 0FFh
+)";
+    struct call_case {
+        const char* routine;
+        bool second_is_code;
+    };
+    for (call_case c : {call_case{"docol", true}, call_case{"0C000h", false}}) {
+        deep_run run = assemble_variant(shape, c.routine, 0x8000);
+        EXPECT_EQ(run.is_code("second"), c.second_is_code) << "CALL " << c.routine;
+        if (c.second_is_code) {
+            EXPECT_TRUE(run.is_code("docol"));
+            EXPECT_TRUE(run.is_code("first"));
+        }
+    }
+}

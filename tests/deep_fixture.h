@@ -92,6 +92,17 @@ inline deep_run assemble_and_analyse(const std::string& source, int32_t offset, 
     return run;
 }
 
+// The same, for a source with one %s that `hole` fills: a fixture and its
+// variant that must not fire differ in one operand.
+inline deep_run assemble_variant(const char* source_with_hole, const char* hole, int32_t offset,
+                                 deep_request request = {}) {
+    std::string source = source_with_hole;
+    size_t at = source.find("%s");
+    EXPECT_NE(at, std::string::npos) << "no %s in the fixture";
+    if (at != std::string::npos) source.replace(at, 2, hole);
+    return assemble_and_analyse(source, offset, request);
+}
+
 inline void PrintTo(const deep_region& r, std::ostream* os) {
     *os << std::hex << r.start << ".." << r.last << " " << deep_kind_name(r.kind) << " "
         << deep_evidence_name(r.evidence) << " at " << r.evidence_at << std::dec << " (" << r.confidence << ")";

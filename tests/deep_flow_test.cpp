@@ -125,3 +125,45 @@ kept:   LD A,5
 }
 
 }  // namespace
+
+// A candidate with evidence of its own outweighs text taken on its look
+// alone: `prim` (LD A,(HL) / INC HL / LD H,(HL) / LD L,A / PUSH HL reads
+// "~#fo" with bit 7 on its last byte) is guessed as text in the round that
+// finds `word`, a colon word that gap decoding takes (CALL docol, then a
+// list of addresses). The list's entry takes the text back: `prim` is
+// code. When the list holds no address of it, `prim` stays text.
+TEST(DeepFlow, WordListEntryTakesBackTextGuessedOnItsLook) {
+    const char* shape = R"(
+        ORG 8000h
+main:   LD IY,8100h
+        CALL docol
+        DW 0
+docol:  POP HL
+        PUSH BC
+        LD B,H
+        LD C,L
+        JP (IY)
+word:   CALL docol
+        DW %s
+        DW 0
+prim:   LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        PUSH HL
+        JP (IY)
+        DB 0FFh
+)";
+    struct list_case {
+        const char* entry;
+        bool prim_is_code;
+    };
+    for (list_case c : {list_case{"prim", true}, list_case{"0", false}}) {
+        deep_run run = assemble_variant(shape, c.entry, 0x8000);
+        EXPECT_TRUE(run.is_code("word")) << "DW " << c.entry;
+        EXPECT_EQ(run.is_code("prim"), c.prim_is_code) << "DW " << c.entry;
+        if (!c.prim_is_code) {
+            EXPECT_EQ(deep_kind_name(run.region("prim").kind), std::string("text"));
+        }
+    }
+}

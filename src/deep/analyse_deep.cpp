@@ -64,7 +64,9 @@ int try_candidates(deep_work& work, std::vector<trace_seed> candidates) {
         std::vector<trace_seed> later;
         for (const trace_seed& seed : candidates) {
             if (!work.contains(seed.address) || work.starts_insn(seed.address)) continue;
-            if (trace_code(work, {seed}, true, later, seed.scored ? stored_address_bar() : trial_bar{}).accepted) ++kept;
+            bool taken = seed.scored ? try_stored_address(work, seed, later)
+                                     : trace_code(work, {seed}, true, later, trial_bar{}).accepted;
+            if (taken) ++kept;
         }
         candidates.swap(later);
     }
@@ -81,7 +83,8 @@ int close_tables(deep_work& work) {
 
 int guess_round(deep_work& work) {
     std::vector<trace_seed> later;
-    int found = close_tables(work);
+    int found = retry_stored_addresses(work);
+    found += close_tables(work);
     // Fill first: a run of zeros is a table of 0000H otherwise.
     found += find_fill(work);
     std::vector<trace_seed> table_targets;
@@ -120,11 +123,13 @@ deep_map analyse_deep(const std::vector<uint8_t>& image, const deep_request& req
     map.end = request.offset + static_cast<int32_t>(image.size()) - 1;
     if (image.empty()) return map;
     deep_work work(map.image, request.offset);
+    work.undocumented_rows = request.undocumented_rows;
 
     std::vector<trace_seed> firm;
     apply_user_regions(work, request.controls, firm);                         // (1)
     deep_platform platform = guess_platform(work, request.platform);
     map.platform = platform_name(platform);
+    work.read_only = platform == deep_platform::ROM || platform == deep_platform::MSX;
     std::vector<trace_seed> entries = find_entries(work, request, platform);  // (2)
     firm.insert(firm.end(), entries.begin(), entries.end());
     std::vector<trace_seed> later;

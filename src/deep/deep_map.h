@@ -174,6 +174,9 @@ struct deep_request {
     deep_platform platform = deep_platform::AUTO;
     std::vector<int32_t> entries;  // --entry, in the order given
     deep_controls controls;        // empty without --control
+    // Whether the decoder reads the undocumented rows; off only in tests
+    // that measure what the rows change.
+    bool undocumented_rows = true;
 };
 
 // Where the analysis disagreed with the control file: said on standard error

@@ -11,6 +11,7 @@ deep_work::deep_work(const std::vector<uint8_t>& image, int32_t image_offset)
       referenced(image.size(), 0),
       refuted(image.size(), 0),
       named_data(image.size(), 0),
+      copied(image.size(), 0),
       pending_start(image.size(), 0),
       pending_code(image.size(), 0),
       pending_data(image.size(), 0),
@@ -34,7 +35,7 @@ bool deep_work::one_value(int32_t address, int32_t count) const {
 }
 
 void deep_work::decode_first(size_t i, int32_t address) {
-    bool ok = decode_memory(bytes.data() + i, bytes.size() - i, address, true, decoded[i]);
+    bool ok = decode_memory(bytes.data() + i, bytes.size() - i, address, undocumented_rows, decoded[i]);
     decode_state[i] = ok ? DECODE_OK : DECODE_NONE;
 }
 

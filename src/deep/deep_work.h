@@ -41,6 +41,10 @@ struct trace_seed {
     int32_t evidence_at = DEEP_NO_ADDRESS;
     double confidence = 1.0;
     bool scored = false;  // a candidate that must score as gap code does (an address stored in memory)
+    int32_t cell = DEEP_NO_ADDRESS;  // scored: the memory cell the address was stored into
+    // The address sits in a cell that code jumps through: no score is
+    // needed, and a JP nn out of the image is a jump to code in RAM.
+    bool vectored = false;
 };
 
 // A reading kept by gap decoding, which a better reading may take back
@@ -64,6 +68,7 @@ struct path_start {
     // that a dispatch behind it sees the registers set up before.
     int32_t snapshot = 0;
     int32_t snapshot_length = 0;
+    uint8_t index_set = 0;  // bit 0 / bit 1: the flow in front set IX / IY up (flow_trace.cpp)
 };
 struct pending_claim {
     int32_t start;
@@ -133,6 +138,7 @@ struct deep_work {
     std::vector<uint8_t> referenced;   // per byte: 1 where some reference points
     std::vector<uint8_t> refuted;      // per byte: a trial reading through here failed
     std::vector<uint8_t> named_data;   // per byte: an instruction loads, reads or writes this address
+    std::vector<uint8_t> copied;       // per byte: the source of a block copy (LD HL,nn / LD BC,nn / LDIR)
     // The bytes of the trace under way (flow_trace.cpp), not yet claimed:
     // a byte belongs to it when its mark equals trace_stamp.
     std::vector<uint32_t> pending_start;  // an instruction of it starts here
@@ -154,7 +160,14 @@ struct deep_work {
     std::vector<open_table> open_tables;  // dispatch tables without an index check
     std::vector<trace_buffers> spare_buffers;  // of traces that ended
     std::vector<trace_seed> later;        // candidates that closing tables put aside
+    // Cells that code jumps through (LD HL,(nn) / JP (HL); a JP opcode
+    // stored in front of the cell), and the stored addresses that failed
+    // their trial before their cell was known to be one (code_vectors.cpp).
+    std::vector<uint8_t> code_cells;  // per 16-bit address, sized on first use
+    std::vector<trace_seed> stored_waiting;
     long decodes = 0;
+    bool undocumented_rows = true;  // false: the specified table alone (deep_request::undocumented_rows)
+    bool read_only = false;         // the image is a ROM (platform rom or msx): stores into it do nothing
     // Decodes that trial traces may still make: TRIAL_WORK_PER_BYTE for
     // each byte of the image.
     long trial_budget = 0;
@@ -290,6 +303,24 @@ int32_t interrupt_page(const std::vector<decoded_insn>& block);
 // The constant that the block's last instruction, LD (nn),rr, stores: an
 // address installed in a vector or a hook, or -1.
 int32_t stored_constant(const std::vector<decoded_insn>& block);
+// Whether the block, whose last instruction stores a word at `cell`,
+// stored the opcode of JP nn (C3H) at cell - 1 before: a hook that the
+// program fills with a jump to its handler.
+bool stores_jump_in_front(const std::vector<decoded_insn>& block, int32_t cell);
+// The source of the block copy that the block's last instruction (LDIR or
+// LDDR) makes, when HL and BC are constants: its first byte and its length
+// (LDDR: its last byte and length); false otherwise.
+bool block_copy_source(const std::vector<decoded_insn>& block, int32_t& source, int32_t& length);
+
+// code_vectors.cpp: addresses stored in cells that code jumps through.
+bool is_code_cell(const deep_work& work, int32_t cell);
+void add_code_cell(deep_work& work, int32_t cell);
+// Tries a candidate from take_stored_address: at the bar of gap code, or
+// with none when its cell is one that code jumps through; one that fails
+// waits for its cell to become one. Whether it was kept.
+bool try_stored_address(deep_work& work, trace_seed seed, std::vector<trace_seed>& later);
+// Tries the waiting candidates whose cells became cells of code.
+int retry_stored_addresses(deep_work& work);
 
 // inline_data.cpp: what the routine at `routine` does with its return
 // address, and how many bytes stand behind one call of it at `behind`.
@@ -328,6 +359,9 @@ struct path_stack {
 int stack_score(const decoded_insn& insn, path_stack& stack);
 int dead_load_score(const decoded_insn& insn, const char* pattern, path_stack& stack);
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later);
+// Whether the claim is text that find_text took on its look alone (no
+// instruction names it): a table's bytes or code may hold such runs.
+bool guessed_text(const deep_work& work, const deep_claim& c);
 // The bar of gap decoding's trials, and of an address stored in memory.
 trial_bar gap_bar();
 trial_bar stored_address_bar();

@@ -27,6 +27,8 @@
 // taken back and the trial made again; when it still fails, the gap
 // reading is made again. Each gap reading is taken back at most once.
 
+#include <cstring>
+
 #include "deep_work.h"
 
 namespace {
@@ -39,6 +41,24 @@ constexpr size_t BLOCK_KEEP = 16;
 // A threaded list may hold numbers among its addresses (LIT 13): one word
 // in a row that is no code address stays in the list.
 constexpr int THREAD_LITERALS_MAX = 1;
+
+// Undocumented instructions as evidence against a reading: programs are
+// not written with the duplicate encodings and the prefixes that change
+// nothing, and random bytes decode as them (2 bytes in 256 are DD or FD).
+// So one of those ends any path, firm or trial; any undocumented
+// instruction ends a trial's path, as nothing else leads there; and on a
+// firm path, an instruction on a half of IX or IY ends the path unless it
+// sets that half (LD IXH,n) or the flow that leads there (the path, the
+// paths that branched or called into it) set that index register before
+// (LD IX,nn, POP IX, LD IXH,n):
+// a program sets a register up before it reads a half of it, random bytes
+// read one out of nowhere. Measured with DeepRandom (20 random images of
+// 16 KiB, traced from the start): 47726 code bytes with the rows and none
+// of this, 14855 without the rows; with the first rule 18982, with the
+// first two 18705, with all three 15180 (and 14547 against 14222 with
+// the later steps of gap_score.cpp). The
+// benchmark's figures did not change (the beeper player, whose channels
+// count in IXH and IYH, stays at 100 % recall).
 
 class tracer {
 public:
@@ -58,6 +78,7 @@ public:
     tracer(const tracer&) = delete;
     tracer& operator=(const tracer&) = delete;
     int32_t contested() const { return contested_; }
+    int32_t contested_text() const { return contested_text_; }
 
     trace_result run(const std::vector<trace_seed>& seeds, trial_bar bar);
 
@@ -68,6 +89,7 @@ private:
     uint32_t stamp_;
     bool failed_ = false;
     int32_t contested_ = -1;  // the gap trial whose instruction this trial ran into
+    int32_t contested_text_ = -1;  // the guessed text (its claim) that this trial ran into
     int32_t first_claim_;     // the first claim this trace made
     int score_ = 0;
     int anchors_ = 0;
@@ -85,6 +107,13 @@ private:
     std::vector<trace_seed>& later_pending_ = buffers_.later_pending;
     std::vector<decoded_insn>& block_ = buffers_.block;
     std::vector<open_table> tables_;  // a trial's dispatch tables, opened when it is kept
+    std::vector<int32_t> cells_;      // cells that code jumps through, added when kept
+    // Whether an undocumented instruction is evidence against the reading
+    // that reaches it (see UNDOCUMENTED_RUN_WINDOW).
+    bool undocumented_against(const decoded_insn& insn);
+    uint8_t index_set_ = 0;  // of the path under way: path_start::index_set
+    // Queues a path that goes on from the path under way.
+    void queue_path(path_start start);
     bool gap_seed_ = false;  // a trial of gap decoding: what it keeps may be taken back
     trace_seed seed_;
 
@@ -115,6 +144,10 @@ private:
     // LD I,A of a constant: the page of the mode 2 interrupt table, whose
     // words from the page's start are handlers while they trace as code.
     void take_interrupt_table(const decoded_insn& insn);
+    // LDIR or LDDR of a constant source and length: marks the source as
+    // copied (the initial values of variables, most often), which gap
+    // decoding reads as code only at the higher bar.
+    void take_copied_bytes(const decoded_insn& insn);
     // A call of a routine that is only JP (HL) (a compiler's way to call
     // through a pointer): the dispatch is the caller's.
     void take_called_dispatch(const decoded_insn& call, int32_t claim);
@@ -123,10 +156,37 @@ private:
     // A trial met an instruction of the gap reading `held`: fails without
     // refuting, as the instruction may yet be taken back.
     bool contest(const deep_claim* held);
+    // A trial with evidence of its own (not a gap trial) met text that was
+    // guessed on its look alone at a: fails without refuting, so that the
+    // text may be taken back and the trial made again.
+    bool contest_text(int32_t a);
     void record_gap_trial(size_t first_insn);
     // A trial fails at the end of the path under way: refutes what leads there.
     void fail();
 };
+
+bool tracer::undocumented_against(const decoded_insn& insn) {
+    uint8_t prefix = w_.at(insn.address);
+    uint8_t bit = prefix == 0xDD ? 1 : prefix == 0xFD ? 2 : 0;
+    // LD IX,nn, LD IX,(nn), POP IX, LD IXH,n, LD IYL,A...: the register or
+    // its half is set up here.
+    const char* pattern = decoded_row(insn.row).pattern;
+    bool sets = std::strncmp(pattern, "LD   I", 6) == 0 || std::strncmp(pattern, "POP  I", 6) == 0;
+    if (!insn.undocumented) {
+        if (sets) index_set_ |= bit;
+        return false;  // documented
+    }
+    if (unused_encoding(insn) || tentative_) return true;
+    if (bit == 0) return false;  // SLL, IN F,(C), OUT (C),0
+    if (!sets && (index_set_ & bit) == 0) return true;
+    index_set_ |= bit;
+    return false;
+}
+
+void tracer::queue_path(path_start start) {
+    start.index_set = index_set_;
+    queue_.push_back(start);
+}
 
 int32_t tracer::new_claim(deep_evidence evidence, int32_t at, double confidence) {
     deep_claim c;
@@ -153,7 +213,7 @@ bool tracer::may_start_at(int32_t a, int32_t claim) {
     if (w_.starts_insn(a) || pending_start(a)) return false;  // joins code already read
     const deep_claim* held = w_.claim_at(a);
     if (held != nullptr && held->kind != deep_kind::CODE) {
-        against(a, a, claim);
+        if (!contest_text(a)) against(a, a, claim);
         return false;
     }
     if (pending_data(a)) {
@@ -193,6 +253,16 @@ bool tracer::contest(const deep_claim* held) {
     return true;
 }
 
+bool tracer::contest_text(int32_t a) {
+    const deep_claim& held = *w_.claim_at(a);
+    if (!tentative_ || gap_seed_ || !guessed_text(w_, held)) return false;
+    // A counted string (a dictionary's name) is structure, not look.
+    if (counted_text_length(w_, held.evidence_at) > 0) return false;
+    contested_text_ = w_.claim_index(a);
+    failed_ = true;
+    return true;
+}
+
 bool tracer::bytes_are_free(const decoded_insn& insn, int32_t claim) {
     int32_t last = insn.address + insn.length - 1;
     for (int32_t a = insn.address + 1; a <= last; ++a) {
@@ -201,6 +271,7 @@ bool tracer::bytes_are_free(const decoded_insn& insn, int32_t claim) {
         bool inside_code = held != nullptr || w_.starts_insn(a);
         if (data || (tentative_ && inside_code)) {
             if (!data && contest(held)) return false;
+            if (data && contest_text(a)) return false;
             against(insn.address, last, claim);
             return false;
         }
@@ -245,6 +316,9 @@ void tracer::note_references(const decoded_insn& insn) {
 // the program runs on.
 bool tracer::target_is_plausible(const decoded_insn& insn) const {
     if (w_.contains(insn.target)) return true;
+    // A handler installed in a vector that code jumps through often ends
+    // by chaining to the handler that was there before, in RAM.
+    if (seed_.vectored && insn.flow == insn_flow::JUMP && insn.kind != OPK_REL) return true;
     return insn.kind != OPK_REL && insn.target < w_.offset;
 }
 
@@ -257,13 +331,13 @@ void tracer::queue_target(const decoded_insn& insn, int32_t claim) {
     bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
     if (call) {
         const deep_claim& from = w_.claims[static_cast<size_t>(claim)];
-        queue_.push_back({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence), tail_});
+        queue_path({insn.target, new_claim(deep_evidence::TRACE, insn.address, from.confidence), tail_});
     } else if (insn.flow == insn_flow::JUMP_IF) {
         int32_t at = static_cast<int32_t>(buffers_.snapshots.size());
         buffers_.snapshots.insert(buffers_.snapshots.end(), block_.begin(), block_.end());
-        queue_.push_back({insn.target, claim, tail_, at, static_cast<int32_t>(block_.size())});
+        queue_path({insn.target, claim, tail_, at, static_cast<int32_t>(block_.size())});
     } else {
-        queue_.push_back({insn.target, claim, tail_});
+        queue_path({insn.target, claim, tail_});
     }
 }
 
@@ -286,7 +360,7 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
         int32_t target = behind + use.branch_base + w_.at(behind + use.branch_byte);
         if (w_.contains(target)) {
             xrefs_.push_back({insn.address, target, deep_xref_kind::BRANCH});
-            queue_.push_back({target, claim, tail_});
+            queue_path({target, claim, tail_});
         }
     }
     for (int32_t a = behind; a <= last; ++a) {
@@ -342,6 +416,8 @@ void tracer::take_stored_address(int32_t claim) {
     trace_seed candidate{stored, deep_evidence::TRACE, block_.back().address,
                          w_.claims[static_cast<size_t>(claim)].confidence * 0.8};
     candidate.scored = true;
+    candidate.cell = block_.back().word;
+    if (stores_jump_in_front(block_, candidate.cell)) cells_.push_back(candidate.cell);
     later_pending_.push_back(candidate);
 }
 
@@ -350,6 +426,17 @@ void tracer::take_interrupt_table(const decoded_insn& insn) {
     int32_t page = interrupt_page(block_);
     if (page < 0 || !w_.contains(page << 8)) return;
     w_.open_tables.push_back({page << 8, insn.address, deep_evidence::VECTOR});
+}
+
+void tracer::take_copied_bytes(const decoded_insn& insn) {
+    bool ldir = insn.length == 2 && w_.at(insn.address) == 0xED && w_.at(insn.address + 1) == 0xB0;
+    bool lddr = insn.length == 2 && w_.at(insn.address) == 0xED && w_.at(insn.address + 1) == 0xB8;
+    int32_t source = 0, length = 0;
+    if ((!ldir && !lddr) || !block_copy_source(block_, source, length)) return;
+    int32_t first = ldir ? source : source - length + 1;
+    for (int32_t a = first; a < first + length; ++a) {
+        if (w_.contains(a)) w_.copied[w_.index(a)] = 1;
+    }
 }
 
 void tracer::take_called_dispatch(const decoded_insn& call, int32_t claim) {
@@ -365,11 +452,14 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
     case dispatch_guess::shape::CONSTANT:
         if (w_.contains(guess.base)) {
             xrefs_.push_back({insn.address, guess.base, deep_xref_kind::JUMP});
-            queue_.push_back({guess.base, claim, tail_});
+            queue_path({guess.base, claim, tail_});
         }
         return;
     case dispatch_guess::shape::WORD_TABLE:
     case dispatch_guess::shape::INSN_TABLE: {
+        // LD HL,(nn) / JP (HL): the cell at nn holds a code address.
+        bool vector = guess.kind == dispatch_guess::shape::WORD_TABLE && guess.count == 1;
+        if (vector) cells_.push_back(guess.base);
         if (!w_.contains(guess.base)) return;
         if (tentative_) {
             // A trial's tables are ended by trials of their own once the
@@ -381,7 +471,7 @@ void tracer::take_dispatch(const decoded_insn& insn, int32_t claim) {
         int step = guess.kind == dispatch_guess::shape::WORD_TABLE ? 2 : 3;
         take_dispatch_table(w_, guess.base, step, guess.count, insn.address, targets);
         for (const trace_seed& t : targets) {
-            queue_.push_back({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence), tail_});
+            queue_path({t.address, new_claim(t.evidence, t.evidence_at, confidence * t.confidence), tail_});
         }
         return;
     }
@@ -398,7 +488,7 @@ bool tracer::decode_on_path(int32_t a, int32_t claim, decoded_insn& insn) {
         return false;
     }
     if (tentative_) --w_.trial_budget;
-    if (!w_.decode(a, insn)) {
+    if (!w_.decode(a, insn) || undocumented_against(insn)) {
         against(a, a, claim);
         return false;
     }
@@ -425,6 +515,7 @@ void tracer::take_on_path(const decoded_insn& insn, int32_t claim) {
     block_.push_back(insn);
     if (insn.kind == OPK_ADDR) take_stored_address(claim);
     if (!tentative_) take_interrupt_table(insn);
+    if (!tentative_) take_copied_bytes(insn);
 }
 
 // Where the path goes on behind an instruction, its targets queued: the
@@ -466,6 +557,7 @@ void tracer::follow_path(path_start start) {
     int32_t claim = start.claim;
     tail_ = start.from;
     stack_ = path_stack{};
+    index_set_ = start.index_set;
     block_.assign(buffers_.snapshots.begin() + start.snapshot,
                   buffers_.snapshots.begin() + start.snapshot + start.snapshot_length);
     while (!failed_ && may_start_at(a, claim)) {
@@ -495,6 +587,8 @@ void tracer::keep() {
     for (const deep_xref& x : xrefs_) w_.add_xref(x.from, x.to, x.kind);
     w_.open_tables.insert(w_.open_tables.end(), tables_.begin(), tables_.end());
     tables_.clear();
+    for (int32_t cell : cells_) add_code_cell(w_, cell);
+    cells_.clear();
     if (tentative_ && gap_seed_) record_gap_trial(first_insn);
     later_.insert(later_.end(), later_pending_.begin(), later_pending_.end());
     insns_.clear();
@@ -556,12 +650,35 @@ trace_result tracer::run(const std::vector<trace_seed>& seeds, trial_bar bar) {
     return result;
 }
 
+// Takes back the guessed text `text` (a claim) and makes the trial again;
+// gives the text its bytes back when the trial still fails. A code reading
+// with evidence of its own (a word list's entry, a table's) outweighs text
+// taken on its look alone: the code of a primitive often reads as
+// printable bytes with a last one above 7FH.
+trace_result retry_without_text(deep_work& work, const std::vector<trace_seed>& seeds, std::vector<trace_seed>& later,
+                                trial_bar bar, int32_t text) {
+    const deep_claim& c = work.claims[static_cast<size_t>(text)];
+    std::vector<int32_t> bytes;
+    for (int32_t a = c.evidence_at; work.contains(a) && work.claim_index(a) == text; ++a) {
+        bytes.push_back(a);
+        work.claim_of[work.index(a)] = -1;
+    }
+    tracer retry(work, true, later);
+    trace_result result = retry.run(seeds, bar);
+    if (result.accepted) return result;
+    for (int32_t a : bytes) {
+        if (!work.claimed(a)) work.claim_of[work.index(a)] = text;
+    }
+    return result;
+}
+
 }  // namespace
 
 trace_result trace_code(deep_work& work, const std::vector<trace_seed>& seeds, bool tentative,
                         std::vector<trace_seed>& later, trial_bar bar) {
     tracer t(work, tentative, later);
     trace_result result = t.run(seeds, bar);
+    if (!result.accepted && t.contested_text() >= 0) return retry_without_text(work, seeds, later, bar, t.contested_text());
     if (result.accepted || t.contested() < 0) return result;
     gap_trial& taken_back = work.gap_trials[static_cast<size_t>(t.contested())];
     taken_back.settled = true;

@@ -62,11 +62,20 @@ constexpr int GAP_UNANCHORED_SCORE_MIN = 12;
 // of the random bytes taken; at a depth of 32, 98.9 / 99.2 and 6.6 %; at 16,
 // 98.9 / 98.4; at 8, 99.1 / 98.2 and 3.4 %, but the threaded program's
 // recall fell from 93 % to 66 % (its words stand between long lists).
-// The same bar inside a gap that begins at a named data address took the
+// The same bar inside a gap that begins at a named data address (text
+// guessed inside it does not end it: guessed_text) took the
 // benchmark to 99.2 / 99.4 (the compiled program with a CRC table, indexed
-// from its named start: 92.3 % precision to 96.7 %).
+// from its named start: 92.3 % precision to 96.7 %). So does a reading
+// that starts in the source of a block copy (tracer::take_copied_bytes:
+// the initial values of a compiled program's variables), which took the
+// data logger from 97.3 % precision to 100 %. The share was then raised
+// from 0.8 to 0.9, measured with the stores into a ROM counted (below):
+// the compiled program with a CRC table went from 97.7 % precision to
+// 98.1 (0.85: 98.1), the cartridge from 98.9 to 99.2 (0.85: 98.9), no
+// figure fell, and the random images of DeepRandom gave 14531 code bytes
+// instead of 15180.
 constexpr int32_t ISLAND_DEPTH = 32;
-constexpr double ISLAND_SCORE_SHARE = 0.8;
+constexpr double ISLAND_SCORE_SHARE = 0.9;
 
 constexpr int ANCHOR_SCORE = 3;
 constexpr int TEXT_SCORE = -3;
@@ -101,12 +110,65 @@ bool reads_as_text(const deep_work& work, const decoded_insn& insn) {
     return true;
 }
 
+// LD (nn),A / LD (nn),HL... with nn in a ROM's own bytes: a program
+// writes to its RAM, and a store into the ROM does nothing. A reading
+// that makes one is reading data (a table of random-looking words, a CRC
+// table, holds LD (nn),A and LD (nn),HL as often as any opcode). Measured
+// on the benchmark (bench/accuracy): the compiled program with a CRC
+// table went from 96.7 % precision to 97.7 (at an island share of 0.8),
+// no other figure changed. It applies to ROMs only (platform rom or msx):
+// a program that runs in RAM writes to its own bytes.
+bool stores_into_rom(const deep_work& work, const decoded_insn& insn) {
+    if (!work.read_only || insn.kind != OPK_ADDR) return false;
+    bool write = decoded_row(insn.row).pattern[5] == '(';
+    return write && work.contains(insn.word);
+}
+
+// Whether a counted name of COUNTED_NAME_MIN characters or more starts
+// one or two bytes behind address (a trial from there reads the count byte
+// as an operand). Measured on the benchmark (bench/accuracy): the
+// threaded interpreter's precision went from 95.3 % to 97.4, no other
+// figure changed.
+bool links_to_name(const deep_work& work, int32_t address) {
+    for (int32_t behind = 1; behind <= 2; ++behind) {
+        if (work.contains(address + behind) && counted_text_length(work, address + behind) > COUNTED_NAME_MIN) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A routine that an earlier trial analysed as a threaded-code entry (it
+// takes its return address as a list of code addresses and never returns
+// there), though the trial that found it was not kept or was taken back:
+// a call of it is still the shape of a colon word. Measured on the
+// benchmark (bench/accuracy): the threaded interpreter went from 97.4 % /
+// 96.1 % to 98.8 / 96.3 (a word whose CALL docolon lost to a reading from
+// its operand byte), no other figure changed; DeepRandom's images gained
+// 16 code bytes each way (14547 and 14222).
+bool known_threaded(const deep_work& work, int32_t routine) {
+    auto known = work.routines.find(routine);
+    return known != work.routines.end() && known->second.consumes && known->second.threaded;
+}
+
 bool has_target(const decoded_insn& insn) {
     return insn.flow == insn_flow::JUMP || insn.flow == insn_flow::JUMP_IF || insn.flow == insn_flow::CALL ||
            insn.flow == insn_flow::CALL_IF;
 }
 
+
 }  // namespace
+
+// Text that find_text took from a gap on its look alone: a table's bytes
+// hold printable runs by chance, and such a run does not end the table
+// that code indexes from its start (named text starts at an address that
+// an instruction names). Measured on the benchmark (bench/accuracy): the
+// cartridge's table of CALL names and routines went from 98.3 % precision
+// to 98.9 %, no other program changed.
+bool guessed_text(const deep_work& work, const deep_claim& c) {
+    return c.kind == deep_kind::TEXT && c.evidence == deep_evidence::TEXT && c.user_line == 0 &&
+           work.contains(c.evidence_at) && !work.named_data[work.index(c.evidence_at)];
+}
 
 // A restart is one byte, and one byte in 32 of random data is one: it is
 // no anchor.
@@ -125,7 +187,7 @@ bool is_rare(const decoded_insn& insn, uint8_t opcode) {
 // The score of an instruction by where it sends control.
 int flow_score(const deep_work& work, const decoded_insn& insn) {
     bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
-    if (call && work.contains(insn.target) && work.starts_insn(insn.target)) {
+    if (call && work.contains(insn.target) && (work.starts_insn(insn.target) || known_threaded(work, insn.target))) {
         auto known = work.routines.find(insn.target);
         if (known != work.routines.end() && known->second.consumes) return GAP_SCORE_MIN;
     }
@@ -147,6 +209,7 @@ int insn_score(const deep_work& work, const decoded_insn& insn) {
     if (counted_text_length(work, insn.address) > COUNTED_NAME_MIN) return -GAP_SCORE_MIN;
     uint8_t opcode = work.at(insn.address);
     if (insn.length == 1 && opcode == 0x00) return NOP_SCORE;
+    if (stores_into_rom(work, insn)) return -GAP_SCORE_MIN;
     if (is_rare(insn, opcode)) return RARE_SCORE;
     return flow_score(work, insn);
 }
@@ -237,9 +300,11 @@ trial_bar stored_address_bar() { return {GAP_SCORE_MIN, GAP_SCORE_SHARE}; }
 int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
     int kept = 0;
     int32_t gap_start = work.offset;
+    int32_t table_start = work.offset;  // the gap, with the guessed text inside it
     for (int32_t p = work.offset; p <= work.last; ++p) {
         if (work.claimed(p)) {
             gap_start = p + 1;
+            if (!guessed_text(work, *work.claim_at(p))) table_start = p + 1;
             continue;
         }
         if (work.refuted[work.index(p)]) continue;
@@ -253,13 +318,17 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
             p += counted - 1;
             continue;
         }
+        // Nor on the link word in front of one (a dictionary header: the
+        // address of the header before, then the name): the trial would
+        // take the count byte into an operand and run through the name.
+        if (links_to_name(work, p)) continue;
         trial_bar code_bar = gap_bar();
         // Deep inside bytes that no trial could read, a reading is an island
         // in data more often than a routine: it needs the higher bar.
         // So is any reading in a gap that begins at an address that an
         // instruction names as data (a table that code indexes).
-        bool data_gap = work.contains(gap_start) && work.named_data[work.index(gap_start)];
-        if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > gap_start)) {
+        bool data_gap = work.contains(table_start) && work.named_data[work.index(table_start)];
+        if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > table_start) || work.copied[work.index(p)]) {
             code_bar = {GAP_SCORE_MIN, ISLAND_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN * 2};
         }
         trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);

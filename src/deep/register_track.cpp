@@ -394,6 +394,31 @@ int32_t stored_constant(const std::vector<decoded_insn>& block) {
     return v.kind == vk::CONSTANT ? v.base : -1;
 }
 
+bool stores_jump_in_front(const std::vector<decoded_insn>& block, int32_t cell) {
+    constexpr int32_t JP_OPCODE = 0xC3;
+    tracker t;
+    for (size_t i = 0; i + 1 < block.size(); ++i) {
+        parsed p = parse(block[i]);
+        bool store_a = std::strcmp(p.mnemonic, "LD") == 0 && std::strcmp(p.first, "(*)") == 0 &&
+                       std::strcmp(p.second, "A") == 0;
+        if (store_a && block[i].word == cell - 1 && t.reg(RA).kind == vk::CONSTANT && t.reg(RA).base == JP_OPCODE) {
+            return true;
+        }
+        t.step(block[i], &block[i + 1]);
+    }
+    return false;
+}
+
+bool block_copy_source(const std::vector<decoded_insn>& block, int32_t& source, int32_t& length) {
+    if (block.empty()) return false;
+    tracker t = run_block(block, block.size() - 1);
+    value hl = t.pair(PHL), bc = t.pair(PBC);
+    if (hl.kind != vk::CONSTANT || bc.kind != vk::CONSTANT) return false;
+    source = hl.base;
+    length = bc.base == 0 ? 0x10000 : bc.base;
+    return true;
+}
+
 int32_t pushed_return_address(const std::vector<decoded_insn>& block) {
     if (block.empty()) return -1;
     tracker t = run_block(block, block.size() - 1);
