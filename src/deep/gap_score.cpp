@@ -185,12 +185,18 @@ bool is_rare(const decoded_insn& insn, uint8_t opcode) {
 }
 
 // The score of an instruction by where it sends control.
-int flow_score(const deep_work& work, const decoded_insn& insn) {
+// A call of a routine known to take the bytes behind its call (inline
+// data, or a threaded-code entry that some trial showed to be one).
+bool calls_consuming_routine(const deep_work& work, const decoded_insn& insn) {
     bool call = insn.flow == insn_flow::CALL || insn.flow == insn_flow::CALL_IF || insn.flow == insn_flow::RESTART;
-    if (call && work.contains(insn.target) && (work.starts_insn(insn.target) || known_threaded(work, insn.target))) {
-        auto known = work.routines.find(insn.target);
-        if (known != work.routines.end() && known->second.consumes) return GAP_SCORE_MIN;
-    }
+    if (!call || !work.contains(insn.target)) return false;
+    if (!work.starts_insn(insn.target) && !known_threaded(work, insn.target)) return false;
+    auto known = work.routines.find(insn.target);
+    return known != work.routines.end() && known->second.consumes;
+}
+
+int flow_score(const deep_work& work, const decoded_insn& insn) {
+    if (calls_consuming_routine(work, insn)) return GAP_SCORE_MIN;
     if (has_target(insn) && work.contains(insn.target) && work.starts_insn(insn.target)) return ANCHOR_SCORE;
     // A jump out of the image is a program's call of its system at best;
     // a conditional one is rare, and a restart into nothing is no sign.

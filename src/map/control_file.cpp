@@ -335,30 +335,28 @@ bool parse_control_text(const std::string& text, const char* name, const control
     return true;
 }
 
-bool read_control_file(const char* path, const control_bounds& bounds, deep_controls& controls,
-                       std::string& error) {
-    std::string prefix = std::string("the control file '") + path + "' ";
+namespace {
+
+std::string too_large_text() {
+    return "is larger than " + std::to_string(CONTROL_FILE_MAX / (1024 * 1024)) + " MiB";
+}
+
+// The look at the file before it is opened: it must be a regular file no
+// larger than the bound. An empty `why` when it may be read.
+std::string refusal_by_look(const char* path) {
     file_facts facts;
-    if (io_describe_name(path, facts) != 0) {
-        error = prefix + "cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    if (!facts.regular) {
-        error = prefix + "is not a regular file";
-        return false;
-    }
-    if (facts.size > CONTROL_FILE_MAX) {
-        error = prefix + "is larger than " + std::to_string(CONTROL_FILE_MAX / (1024 * 1024)) + " MiB";
-        return false;
-    }
+    if (io_describe_name(path, facts) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+    if (!facts.regular) return "is not a regular file";
+    if (facts.size > CONTROL_FILE_MAX) return too_large_text();
+    return "";
+}
+
+// Reads the file whole into `text`, to its end: a file that grew past the
+// bound since the look is refused as too large, not cut. An empty `why`
+// when it was read.
+std::string read_whole(const char* path, std::string& text) {
     FILE* in = io_open_input(path);
-    if (in == nullptr) {
-        error = prefix + "cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    // Read to the end: a file that grew past the bound since the look is
-    // refused as too large, not cut.
-    std::string text;
+    if (in == nullptr) return std::string("cannot be read: ") + std::strerror(errno);
     static char buffer[65536];
     bool failed = false;
     bool too_large = false;
@@ -375,23 +373,35 @@ bool read_control_file(const char* path, const control_bounds& bounds, deep_cont
         failed = true;
         read_error = errno;
     }
-    if (failed) {
-        error = prefix + "cannot be read: " + std::strerror(read_error);
-        return false;
-    }
-    if (too_large) {
-        error = prefix + "is larger than " + std::to_string(CONTROL_FILE_MAX / (1024 * 1024)) + " MiB";
-        return false;
-    }
-    // Text has no control characters but TAB, line ends and form feeds.
+    if (failed) return std::string("cannot be read: ") + std::strerror(read_error);
+    if (too_large) return too_large_text();
+    return "";
+}
+
+// Text has no control characters but TAB, line ends and form feeds.
+std::string refusal_as_text(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
             char where[96];
             std::snprintf(where, sizeof where, "is not text: a byte %02XH at offset %zu", c, i);
-            error = prefix + where;
-            return false;
+            return where;
         }
+    }
+    return "";
+}
+
+}  // namespace
+
+bool read_control_file(const char* path, const control_bounds& bounds, deep_controls& controls,
+                       std::string& error) {
+    std::string text;
+    std::string why = refusal_by_look(path);
+    if (why.empty()) why = read_whole(path, text);
+    if (why.empty()) why = refusal_as_text(text);
+    if (!why.empty()) {
+        error = std::string("the control file '") + path + "' " + why;
+        return false;
     }
     return parse_control_text(text, path, bounds, controls, error);
 }

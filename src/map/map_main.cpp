@@ -276,6 +276,24 @@ bool stdout_apart_from_image(const map_options& options, const file_facts& image
 }
 
 // Writes the map to the streams the guard opened; false after the message.
+// Finishes the map's stream and the symbol file's: false when either
+// failed, which finish_stream has said.
+bool finish_streams(const map_options& options, FILE* map_stream, FILE* symbols_stream, FILE** targets,
+                    const char* map_name) {
+    bool finished = finish_stream(map_stream, targets[0], map_name);
+    if (symbols_stream != nullptr && !finish_stream(symbols_stream, targets[1], options.symbols_path)) finished = false;
+    return finished;
+}
+
+// A write that failed without a mark on its stream: the file cannot be
+// told when there are two, so both are named.
+void report_unmarked_write_failure(const map_options& options, const char* map_name, bool with_symbols,
+                                   int write_error) {
+    std::string name = map_name;
+    if (with_symbols) name = name + " or " + options.symbols_path;
+    std::fprintf(stderr, "%s: writing %s failed: %s\n", PROGRAM, name.c_str(), std::strerror(write_error));
+}
+
 bool write_outputs(const map_options& options, guarded_output* outputs, int count, FILE** targets) {
     FILE* map_stream = seam_stream(targets[0]);
     FILE* symbols_stream = targets[1] != nullptr ? seam_stream(targets[1]) : nullptr;
@@ -290,17 +308,11 @@ bool write_outputs(const map_options& options, guarded_output* outputs, int coun
     bool written = write_map(options, map_stream, symbols_stream);
     const int write_error = errno != 0 ? errno : EIO;
     const char* map_name = map_to_stdout(options) ? "standard output" : options.output_path;
-    bool told = false;
-    if (!finish_stream(map_stream, targets[0], map_name)) told = true;
-    if (symbols_stream != nullptr && !finish_stream(symbols_stream, targets[1], options.symbols_path)) told = true;
+    bool told = !finish_streams(options, map_stream, symbols_stream, targets, map_name);
     // The writers of the deep formats hand their text to the stream with
     // io_write: a failure there leaves no mark on the stream for
     // finish_stream to find, and is said here.
-    if (!written && !told) {
-        std::string name = map_name;
-        if (symbols_stream != nullptr) name = name + " or " + options.symbols_path;
-        std::fprintf(stderr, "%s: writing %s failed: %s\n", PROGRAM, name.c_str(), std::strerror(write_error));
-    }
+    if (!written && !told) report_unmarked_write_failure(options, map_name, symbols_stream != nullptr, write_error);
     return written && !told;
 }
 
