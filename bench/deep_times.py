@@ -77,13 +77,13 @@ def main():
     ap.add_argument("--no-callgrind", action="store_true")
     a = ap.parse_intermixed_args()
     tamarind, tamarind_map, work = (os.path.abspath(p) for p in (a.tamarind, a.tamarind_map, a.work))
-    specs = [(s.split(":")[0], s.split(":")[1] if ":" in s else "/o0") for s in a.inputs]
+    inputs_and_options = [(s.split(":")[0], s.split(":")[1] if ":" in s else "/o0") for s in a.inputs]
     folder = os.path.join(work, "deep-inputs")
     os.makedirs(folder, exist_ok=True)
     sys.path.insert(0, HERE)
     import deep_shapes  # noqa: E402
-    shaped = [n for n, _ in specs if n in deep_shapes.SHAPES]
-    listed = [n for n, _ in specs if n not in deep_shapes.SHAPES]
+    shaped = [n for n, _ in inputs_and_options if n in deep_shapes.SHAPES]
+    listed = [n for n, _ in inputs_and_options if n not in deep_shapes.SHAPES]
     if listed:
         subprocess.run([sys.executable, os.path.join(HERE, "make_inputs.py"), folder, *listed], check=True,
                        stdout=subprocess.DEVNULL)
@@ -91,7 +91,7 @@ def main():
         deep_shapes.main(["deep_shapes.py", folder, *shaped])
 
     rows = []
-    for name, option in specs:
+    for name, option in inputs_and_options:
         jobs = {job: command for job, command in jobs_for(tamarind, tamarind_map, name, option).items()
                 if runs(command, folder)}
         times = {job: [] for job in jobs}
