@@ -9,6 +9,7 @@
 // - rom: loaded at 0, where the CPU starts and its restart vectors stand;
 // - none: anything else.
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
@@ -110,10 +111,10 @@ std::vector<trace_seed> find_vectors(deep_work& work, deep_platform platform) {
     std::vector<trace_seed> vectors;
     if (platform != deep_platform::ROM) return vectors;
     for (int32_t v = 0; v <= RESTART_LAST; v += RESTART_STEP) {
-        if (work.contains(v) && vector_is_plausible(work, v)) vectors.push_back({v, deep_evidence::VECTOR, v, 0.9});
+        if (work.contains(v) && vector_is_plausible(work, v)) vectors.push_back({v, deep_evidence::VECTOR, v, VECTOR_CONFIDENCE});
     }
     if (work.contains(NMI_VECTOR) && vector_is_plausible(work, NMI_VECTOR)) {
-        vectors.push_back({NMI_VECTOR, deep_evidence::VECTOR, NMI_VECTOR, 0.9});
+        vectors.push_back({NMI_VECTOR, deep_evidence::VECTOR, NMI_VECTOR, VECTOR_CONFIDENCE});
     }
     return vectors;
 }

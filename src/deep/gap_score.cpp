@@ -39,6 +39,7 @@
 
 #include <cstring>
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
@@ -337,7 +338,7 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
         if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > table_start) || work.copied[work.index(p)]) {
             code_bar = {GAP_SCORE_MIN, ISLAND_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN * 2};
         }
-        trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
+        trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, GAP_CONFIDENCE}}, true, later, code_bar);
         if (r.accepted) ++kept;
     }
     return kept;

@@ -6,6 +6,7 @@
 // A run that an instruction names (LD HL,string) needs fewer characters
 // than one that nothing names. Fill is a run of one byte value.
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
@@ -137,7 +138,7 @@ int find_fill(deep_work& work) {
             fill.kind = deep_kind::FILL;
             fill.evidence = deep_evidence::FILL;
             fill.evidence_at = p;
-            fill.confidence = 0.9;
+            fill.confidence = FILL_CONFIDENCE;
             work.claim_bytes(p, p + run - 1, work.add_claim(fill));
             ++found;
         }
@@ -150,7 +151,7 @@ bool take_named_text(deep_work& work, int32_t address) {
     if (work.claimed(address)) return false;
     int32_t length = text_length(work, address, true);
     if (length == 0 || !work.unclaimed(address, address + length - 1)) return false;
-    claim_text(work, address, length, address, 0.9);
+    claim_text(work, address, length, address, NAMED_TEXT_CONFIDENCE);
     return true;
 }
 
@@ -161,7 +162,7 @@ int find_named_text(deep_work& work) {
         if (x.kind != deep_xref_kind::ADDRESS_LOAD || !work.contains(x.to) || work.claimed(x.to)) continue;
         int32_t length = text_length(work, x.to, true);
         if (length == 0 || !work.unclaimed(x.to, x.to + length - 1)) continue;
-        claim_text(work, x.to, length, x.from, 0.9);
+        claim_text(work, x.to, length, x.from, NAMED_TEXT_CONFIDENCE);
         ++found;
     }
     return found;
@@ -178,8 +179,8 @@ int find_text(deep_work& work) {
         }
         int32_t run = 0;
         int32_t length = terminated_length(work, p, false, run);
-        double confidence = 0.8;
-        if (length == 0 && (length = counted_length(work, p)) != 0) confidence = 0.7;
+        double confidence = TEXT_CONFIDENCE;
+        if (length == 0 && (length = counted_length(work, p)) != 0) confidence = COUNTED_TEXT_CONFIDENCE;
         if (length > 0 && work.unclaimed(p, p + length - 1)) {
             claim_text(work, p, length, p, confidence);
             ++found;
