@@ -23,6 +23,11 @@ constexpr int JUMP_RUN_STEPS[] = {3, 4};
 // that is not a plausible code address, at the next referenced address, or
 // after this many entries (no dispatch of the test programs has more than
 // 64 cases; a longer run of plausible words is more likely other data).
+// What the bound stands for in the code: a dispatch most often indexes its
+// table with a byte doubled in A (ADD A,A) into a word offset, and a
+// doubled byte reaches 128 words before it overflows. A dispatch that
+// doubles in HL can reach 256 words; such a table, unchecked, is cut at
+// 128 entries and the rest left to the other steps.
 constexpr int DISPATCH_TABLE_MAX = 128;
 
 // The target of an entry of a table with no index check must trace as
@@ -31,7 +36,13 @@ constexpr int DISPATCH_TABLE_MAX = 128;
 constexpr int TABLE_TARGET_SCORE_MIN = 0;
 
 // Records of up to 8 bytes whose first word is a routine; taken over words
-// when three or more in a row hold up and words do not.
+// when three or more in a row hold up and words do not. Neither bound was
+// measured. The step stands for a record of a routine's address and up to
+// six bytes beside it (a key byte, a short name, flags), whose size the
+// code adds to its pointer as a small constant; each longer step tried is
+// one more chance for random words to fit. Three entries are the run that
+// JUMP_RUN_MIN and POINTER_RUN_MIN ask for, which the words of the random
+// image never made (measured for those two tests, not for records).
 constexpr int RECORD_STEP_MAX = 8;
 constexpr int RECORD_ENTRIES_MIN = 3;
 

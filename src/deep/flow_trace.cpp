@@ -36,11 +36,21 @@ namespace {
 
 // Instructions kept behind the current one for register tracking: a
 // dispatch computes its target in the few instructions in front of the
-// JP (rr); 16 covers every form in the tests with room.
+// JP (rr); 16 covers every form in the tests with room. The longest form
+// in the code, a table of words indexed by A (LD HL,table; ADD A,A;
+// LD E,A; LD D,0; ADD HL,DE; LD E,(HL); INC HL; LD D,(HL); EX DE,HL;
+// JP (HL)), takes ten; a computation spread over more than 16
+// instructions is not followed, and its dispatch stays open. The block
+// holds between 16 and 32 instructions and drops 16 at a time, rather
+// than moving every instruction at each step.
 constexpr size_t BLOCK_KEEP = 16;
 
 // A threaded list may hold numbers among its addresses (LIT 13): one word
-// in a row that is no code address stays in the list.
+// in a row that is no code address stays in the list. The bound is the
+// structure of a literal: a word that pushes a number is followed by one
+// cell, the number, and then by the next code address. Two such words in a
+// row end the list; a literal of two cells (a double number) therefore
+// ends it too, which leaves the rest of that list to the later steps.
 constexpr int THREAD_LITERALS_MAX = 1;
 
 // Undocumented instructions as evidence against a reading: programs are

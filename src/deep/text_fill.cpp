@@ -17,9 +17,16 @@ namespace {
 // reached both.
 constexpr int32_t TEXT_MIN_RUN = 5;
 constexpr double TEXT_LETTER_SHARE = 0.6;
-// Named text: two characters and a terminator (a "Y$" prompt).
+// Named text: two characters and a terminator (a "Y$" prompt). An
+// instruction that names the address is already the evidence, so the
+// run only has to be text at all; one character would take any word
+// whose high byte is 0 (a byte and its terminator) for a string.
 constexpr int32_t NAMED_TEXT_MIN_RUN = 2;
-// A run this long needs no terminator.
+// A run this long needs no terminator: text in fixed-width fields (padded
+// names, lines of a screen) has none. Not measured: it is more than three
+// times TEXT_MIN_RUN, which no run in the code of the test programs
+// reached; unnamed, it needs TEXT_LETTER_SHARE of letters and spaces like
+// any unnamed text.
 constexpr int32_t TEXT_LONG_RUN = 16;
 // A counted name has 2 to 31 characters (the low five bits of the count
 // byte; dictionaries keep flags in the others).
