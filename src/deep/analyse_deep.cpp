@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
@@ -42,14 +43,14 @@ void apply_user_regions(deep_work& work, const deep_controls& controls, std::vec
         int32_t last = std::min(u.last, work.last);
         if (start > last) continue;
         if (u.kind == deep_kind::CODE) {
-            seeds.push_back({start, deep_evidence::USER, start, 1.0});
+            seeds.push_back({start, deep_evidence::USER, start, GIVEN_CONFIDENCE});
             continue;
         }
         deep_claim c;
         c.kind = u.kind;
         c.evidence = deep_evidence::USER;
         c.evidence_at = start;
-        c.confidence = 1.0;
+        c.confidence = GIVEN_CONFIDENCE;
         c.user_line = u.line;
         work.claim_bytes(start, last, work.add_claim(c));
     }

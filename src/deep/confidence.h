@@ -25,6 +25,12 @@
 // pushed or stored rather than jumped to).
 #pragma once
 
+// An entry or region that the user gives (the start, --entry, the control
+// file) or that the platform fixes (a CP/M program's load address, a
+// ROM's header and the entries it declares): certain by definition, since
+// it is what the user or the platform says stands there.
+constexpr double GIVEN_CONFIDENCE = 1.0;
+
 // A run of JP nn at a regular step: each entry is an instruction, and the
 // run itself is its extent.
 constexpr double ENTRY_TABLE_CONFIDENCE = 0.95;
