@@ -22,7 +22,8 @@
 //   sure reading that is still above the doubt line of one half.
 // A reading found by flow from another one takes that one's confidence,
 // times a factor below 1 where the step itself is a guess (an address
-// pushed or stored rather than jumped to).
+// pushed or stored rather than jumped to); so an address that gap code
+// stores ends below the doubt line (0.6 x 0.8), and is marked doubtful.
 #pragma once
 
 // An entry or region that the user gives (the start, --entry, the control
@@ -62,7 +63,7 @@ constexpr double TEXT_CONFIDENCE = 0.8;
 constexpr double COUNTED_TEXT_CONFIDENCE = 0.7;
 
 // Data behind a call of a routine that consumes it: as sure as the call,
-// a little less, since its length is read from the routine's loop.
+// a little less, since its length is read from what the routine does.
 constexpr double INLINE_DATA_FACTOR = 0.95;
 // The words behind a call of a threaded interpreter's entry, and the code
 // they point at: a list is told from other words only by where its
