@@ -21,12 +21,20 @@
 
 #include <algorithm>
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
 
 // Each round of (6) can only claim bytes that the one before left; rounds
-// after the third found nothing new on any test program.
+// after the third found nothing new on any test program. The bound rests
+// on those programs. What it stands for in the code: a round finds only
+// what the readings of the round before lead to (a pointer table into
+// code that a gap trial found, text that the new code names), so a round
+// is one more guess resting on guesses, and four is where such a chain
+// stops being evidence. It is also a bound on the work: each round scans
+// the image once more. It cannot be defended as a measured limit: a
+// program with a longer chain of such readings would keep bytes unread.
 constexpr int GUESS_ROUNDS_MAX = 4;
 
 void apply_user_regions(deep_work& work, const deep_controls& controls, std::vector<trace_seed>& seeds) {
@@ -35,14 +43,14 @@ void apply_user_regions(deep_work& work, const deep_controls& controls, std::vec
         int32_t last = std::min(u.last, work.last);
         if (start > last) continue;
         if (u.kind == deep_kind::CODE) {
-            seeds.push_back({start, deep_evidence::USER, start, 1.0});
+            seeds.push_back({start, deep_evidence::USER, start, GIVEN_CONFIDENCE});
             continue;
         }
         deep_claim c;
         c.kind = u.kind;
         c.evidence = deep_evidence::USER;
         c.evidence_at = start;
-        c.confidence = 1.0;
+        c.confidence = GIVEN_CONFIDENCE;
         c.user_line = u.line;
         work.claim_bytes(start, last, work.add_claim(c));
     }

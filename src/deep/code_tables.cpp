@@ -2,6 +2,7 @@
 // the tables behind a JP (rr) dispatch, and word tables in data whose
 // entries point at code.
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
@@ -22,6 +23,11 @@ constexpr int JUMP_RUN_STEPS[] = {3, 4};
 // that is not a plausible code address, at the next referenced address, or
 // after this many entries (no dispatch of the test programs has more than
 // 64 cases; a longer run of plausible words is more likely other data).
+// What the bound stands for in the code: a dispatch most often indexes its
+// table with a byte doubled in A (ADD A,A) into a word offset, and a
+// doubled byte reaches 128 words before it overflows. A dispatch that
+// doubles in HL can reach 256 words; such a table, unchecked, is cut at
+// 128 entries and the rest left to the other steps.
 constexpr int DISPATCH_TABLE_MAX = 128;
 
 // The target of an entry of a table with no index check must trace as
@@ -30,7 +36,13 @@ constexpr int DISPATCH_TABLE_MAX = 128;
 constexpr int TABLE_TARGET_SCORE_MIN = 0;
 
 // Records of up to 8 bytes whose first word is a routine; taken over words
-// when three or more in a row hold up and words do not.
+// when three or more in a row hold up and words do not. Neither bound was
+// measured. The step stands for a record of a routine's address and up to
+// six bytes beside it (a key byte, a short name, flags), whose size the
+// code adds to its pointer as a small constant; each longer step tried is
+// one more chance for random words to fit. Three entries are the run that
+// JUMP_RUN_MIN and POINTER_RUN_MIN ask for, which the words of the random
+// image never made (measured for those two tests, not for records).
 constexpr int RECORD_STEP_MAX = 8;
 constexpr int RECORD_ENTRIES_MIN = 3;
 
@@ -97,7 +109,7 @@ void find_jump_runs(deep_work& work, std::vector<trace_seed>& seeds) {
         }
         for (int i = 0; i < taken; ++i) {
             int32_t e = p + i * taken_step;
-            seeds.push_back({e, deep_evidence::JUMP_TABLE, p, 0.95});
+            seeds.push_back({e, deep_evidence::JUMP_TABLE, p, ENTRY_TABLE_CONFIDENCE});
         }
         p += taken * taken_step;
     }
@@ -157,7 +169,7 @@ void take_dispatch_table(deep_work& work, int32_t base, int step, int count, int
     walk.table.kind = deep_kind::POINTERS;
     walk.table.evidence = deep_evidence::JUMP_TABLE;
     walk.table.evidence_at = dispatch_at;
-    walk.table.confidence = count > 0 ? 0.95 : 0.85;
+    walk.table.confidence = count > 0 ? CHECKED_TABLE_CONFIDENCE : UNCHECKED_TABLE_CONFIDENCE;
     int32_t e = base;
     int taken = 0;
     for (; taken < limit && work.contains(e + step - 1); e += step, ++taken) {
@@ -203,7 +215,7 @@ int close_open_tables(deep_work& work) {
         table.kind = deep_kind::POINTERS;
         table.evidence = t.evidence;
         table.evidence_at = t.dispatch_at;
-        table.confidence = 0.85;
+        table.confidence = UNCHECKED_TABLE_CONFIDENCE;
         int32_t claim = -1;
         int step = record_step(work, t.base);
         for (int32_t e = t.base; e < t.base + step * DISPATCH_TABLE_MAX && work.contains(e + 1); e += step) {
@@ -246,13 +258,13 @@ int find_pointer_tables(deep_work& work, std::vector<trace_seed>& seeds) {
         table.kind = deep_kind::POINTERS;
         table.evidence = deep_evidence::POINTER_TABLE;
         table.evidence_at = p;
-        table.confidence = 0.85;
+        table.confidence = POINTER_TABLE_CONFIDENCE;
         int32_t claim = work.add_claim(table);
         work.claim_bytes(p, p + 2 * n - 1, claim);
         for (int i = 0; i < n; ++i) {
             int32_t e = p + 2 * i;
             work.add_xref(e, work.word_at(e), deep_xref_kind::TABLE);
-            seeds.push_back({work.word_at(e), deep_evidence::POINTER_TABLE, p, 0.85});
+            seeds.push_back({work.word_at(e), deep_evidence::POINTER_TABLE, p, POINTER_TABLE_CONFIDENCE});
         }
         ++tables;
         p += 2 * n;

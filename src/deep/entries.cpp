@@ -9,6 +9,7 @@
 // - rom: loaded at 0, where the CPU starts and its restart vectors stand;
 // - none: anything else.
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
@@ -51,14 +52,14 @@ void add_msx_header(deep_work& work, std::vector<trace_seed>& seeds) {
     header.kind = deep_kind::WORDS;
     header.evidence = deep_evidence::ENTRY;
     header.evidence_at = work.offset;
-    header.confidence = 1.0;
+    header.confidence = GIVEN_CONFIDENCE;
     int32_t claim = work.add_claim(header);
     work.claim_bytes(work.offset, work.offset + MSX_HEADER_BYTES - 1, claim);
     for (int32_t at : MSX_CODE_WORDS) {
         int32_t word = work.word_at(work.offset + at);
         if (word == 0) continue;
         work.add_xref(work.offset + at, word, deep_xref_kind::TABLE);
-        seeds.push_back({word, deep_evidence::ENTRY, work.offset + at, 1.0});
+        seeds.push_back({word, deep_evidence::ENTRY, work.offset + at, GIVEN_CONFIDENCE});
     }
 }
 
@@ -89,16 +90,16 @@ std::vector<trace_seed> find_entries(deep_work& work, const deep_request& reques
     std::vector<trace_seed> seeds;
     if (platform == deep_platform::MSX && has_msx_header(work)) add_msx_header(work, seeds);
     if (work.contains(request.start) && !work.claimed(request.start)) {
-        seeds.push_back({request.start, deep_evidence::ENTRY, request.start, 1.0});
+        seeds.push_back({request.start, deep_evidence::ENTRY, request.start, GIVEN_CONFIDENCE});
     }
     for (int32_t entry : request.entries) {
-        if (work.contains(entry)) seeds.push_back({entry, deep_evidence::ENTRY, entry, 1.0});
+        if (work.contains(entry)) seeds.push_back({entry, deep_evidence::ENTRY, entry, GIVEN_CONFIDENCE});
     }
     for (const user_entry& entry : request.controls.entries) {
-        if (work.contains(entry.address)) seeds.push_back({entry.address, deep_evidence::USER, entry.address, 1.0});
+        if (work.contains(entry.address)) seeds.push_back({entry.address, deep_evidence::USER, entry.address, GIVEN_CONFIDENCE});
     }
     if (platform == deep_platform::CPM && work.contains(CPM_LOAD)) {
-        seeds.push_back({CPM_LOAD, deep_evidence::ENTRY, CPM_LOAD, 1.0});
+        seeds.push_back({CPM_LOAD, deep_evidence::ENTRY, CPM_LOAD, GIVEN_CONFIDENCE});
     }
     for (const trace_seed& seed : seeds) work.entries.push_back(seed.address);
     return seeds;
@@ -110,10 +111,10 @@ std::vector<trace_seed> find_vectors(deep_work& work, deep_platform platform) {
     std::vector<trace_seed> vectors;
     if (platform != deep_platform::ROM) return vectors;
     for (int32_t v = 0; v <= RESTART_LAST; v += RESTART_STEP) {
-        if (work.contains(v) && vector_is_plausible(work, v)) vectors.push_back({v, deep_evidence::VECTOR, v, 0.9});
+        if (work.contains(v) && vector_is_plausible(work, v)) vectors.push_back({v, deep_evidence::VECTOR, v, VECTOR_CONFIDENCE});
     }
     if (work.contains(NMI_VECTOR) && vector_is_plausible(work, NMI_VECTOR)) {
-        vectors.push_back({NMI_VECTOR, deep_evidence::VECTOR, NMI_VECTOR, 0.9});
+        vectors.push_back({NMI_VECTOR, deep_evidence::VECTOR, NMI_VECTOR, VECTOR_CONFIDENCE});
     }
     return vectors;
 }

@@ -29,17 +29,28 @@
 
 #include <cstring>
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
 
 // Instructions kept behind the current one for register tracking: a
 // dispatch computes its target in the few instructions in front of the
-// JP (rr); 16 covers every form in the tests with room.
+// JP (rr); 16 covers every form in the tests with room. The longest form
+// in the code, a table of words indexed by A (LD HL,table; ADD A,A;
+// LD E,A; LD D,0; ADD HL,DE; LD E,(HL); INC HL; LD D,(HL); EX DE,HL;
+// JP (HL)), takes ten; a computation spread over more than 16
+// instructions is not followed, and its dispatch stays open. The block
+// holds between 16 and 32 instructions and drops 16 at a time, rather
+// than moving every instruction at each step.
 constexpr size_t BLOCK_KEEP = 16;
 
 // A threaded list may hold numbers among its addresses (LIT 13): one word
-// in a row that is no code address stays in the list.
+// in a row that is no code address stays in the list. The bound is the
+// structure of a literal: a word that pushes a number is followed by one
+// cell, the number, and then by the next code address. Two such words in a
+// row end the list; a literal of two cells (a double number) therefore
+// ends it too, which leaves the rest of that list to the later steps.
 constexpr int THREAD_LITERALS_MAX = 1;
 
 // Undocumented instructions as evidence against a reading: programs are
@@ -371,7 +382,7 @@ int32_t tracer::after_call(const decoded_insn& insn, int32_t claim) {
     data.kind = text ? deep_kind::TEXT : deep_kind::BYTES;
     data.evidence = deep_evidence::INLINE_DATA;
     data.evidence_at = insn.address;
-    data.confidence = w_.claims[static_cast<size_t>(claim)].confidence * 0.95;
+    data.confidence = w_.claims[static_cast<size_t>(claim)].confidence * INLINE_DATA_FACTOR;
     data_.push_back({behind, last, w_.add_claim(data)});
     for (int32_t a = behind; a <= last; ++a) w_.pending_data[w_.index(a)] = stamp_;
     return behind + length;
@@ -396,7 +407,7 @@ void tracer::take_thread(int32_t list, int32_t call_at) {
         }
         literals = 0;
         xrefs_.push_back({a, target, deep_xref_kind::TABLE});
-        later_pending_.push_back({target, deep_evidence::INLINE_DATA, a, 0.8});
+        later_pending_.push_back({target, deep_evidence::INLINE_DATA, a, THREAD_LIST_CONFIDENCE});
         a += 2;
         end = a;
     }
@@ -405,7 +416,7 @@ void tracer::take_thread(int32_t list, int32_t call_at) {
     words.kind = deep_kind::POINTERS;
     words.evidence = deep_evidence::INLINE_DATA;
     words.evidence_at = call_at;
-    words.confidence = 0.8;
+    words.confidence = THREAD_LIST_CONFIDENCE;
     data_.push_back({list, end - 1, w_.add_claim(words)});
     for (int32_t b = list; b < end; ++b) w_.pending_data[w_.index(b)] = stamp_;
 }
@@ -414,7 +425,7 @@ void tracer::take_stored_address(int32_t claim) {
     int32_t stored = stored_constant(block_);
     if (stored < 0 || !w_.contains(stored)) return;
     trace_seed candidate{stored, deep_evidence::TRACE, block_.back().address,
-                         w_.claims[static_cast<size_t>(claim)].confidence * 0.8};
+                         w_.claims[static_cast<size_t>(claim)].confidence * STORED_ADDRESS_FACTOR};
     candidate.scored = true;
     candidate.cell = block_.back().word;
     if (stores_jump_in_front(block_, candidate.cell)) cells_.push_back(candidate.cell);
@@ -546,7 +557,7 @@ int32_t tracer::flow_after(const decoded_insn& insn, int32_t claim) {
     if (pushed >= 0 && w_.contains(pushed)) {
         xrefs_.push_back({insn.address, pushed, deep_xref_kind::JUMP});
         later_pending_.push_back(
-            {pushed, deep_evidence::TRACE, insn.address, w_.claims[static_cast<size_t>(claim)].confidence * 0.9});
+            {pushed, deep_evidence::TRACE, insn.address, w_.claims[static_cast<size_t>(claim)].confidence * PUSHED_RETURN_FACTOR});
     }
     if (insn.flow == insn_flow::JUMP_INDIRECT) take_dispatch(insn, claim);
     return -1;

@@ -39,6 +39,7 @@
 
 #include <cstring>
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
@@ -77,21 +78,60 @@ constexpr int GAP_UNANCHORED_SCORE_MIN = 12;
 constexpr int32_t ISLAND_DEPTH = 32;
 constexpr double ISLAND_SCORE_SHARE = 0.9;
 
+// The weights of the score, in units of one ordinary instruction (+1).
+// They were set by what each sign says about bytes, not measured one by
+// one: what the benchmark measured (above) is the bar that they are summed
+// against, with these weights in place. Their sizes are an ordering: a sign
+// that random bytes and data make often and code almost never (an
+// undocumented duplicate, a pop of nothing, a run of characters) cancels
+// three or four ordinary instructions, so that one of them in a short
+// trial keeps it under GAP_SCORE_MIN; a sign that code makes now and then
+// (NOP, an undocumented instruction that programs use, LD SP,nn) cancels
+// one or two.
+//
+// A transfer onto an instruction already read as code: random bytes land
+// on an instruction start by chance only, so a fit with the program around
+// the trial counts as three instructions of its own.
 constexpr int ANCHOR_SCORE = 3;
+// An instruction that reads as characters (TEXT_WINDOW, reads_as_text):
+// text decodes as LD r,r' that is otherwise ordinary, so only this weight
+// tells a string from code; it cancels the instruction and two more.
 constexpr int TEXT_SCORE = -3;
+// A POP after the first on a path that finds nothing pushed: code keeps
+// its stack balanced except for the one return address a routine may take
+// off; a second unbalanced pop is as strong a sign as an undocumented
+// duplicate (UNDOCUMENTED_SCORE).
 constexpr int STACK_SCORE = -4;
 // A count byte of 3 or more in front of as many characters; shorter ones
 // (1 or 2 letters behind a 1 or 2) are common in code.
 constexpr int32_t COUNTED_NAME_MIN = 3;
+// LD SP,nn: a program sets its stack once, at its start, so one inside a
+// gap is unusual but not impossible (a routine that switches stacks).
 constexpr int SET_STACK_SCORE = -2;
+// A load into a register that an earlier load wrote with nothing read in
+// between: code does not throw away what it has just loaded, random bytes
+// do; as strong as a sign of text.
 constexpr int DEAD_LOAD_SCORE = -3;
 // Four characters in front: "Hello" decodes as five LD r,r'; from its
 // fifth character on, the reading scores as text.
 constexpr int32_t TEXT_WINDOW = 4;
+// NOP: code holds a few (padding, delays), a gap of zeros holds nothing
+// else; one NOP cancels an ordinary instruction, a run of them sinks the
+// trial.
 constexpr int NOP_SCORE = -1;
+// HALT, RST 38H (an erased FF byte) and LD r,r of a register into itself:
+// compiled and written code hardly ever holds them.
 constexpr int RARE_SCORE = -3;
+// An undocumented instruction that no program is written with (a
+// duplicate encoding, a prefix that changes nothing): the strongest sign
+// of a single instruction, since 2 bytes in 256 are DD or FD.
 constexpr int UNDOCUMENTED_SCORE = -4;
+// An undocumented instruction that programs do use (LD A,IXH, SLL,
+// OUT (C),0): it counts against the trial like a NOP, not like a
+// duplicate.
 constexpr int IN_USE_SCORE = -1;
+// A conditional jump out of the image: code may call the system (scored
+// 0), but a branch to outside the program's own bytes is rare.
 constexpr int OUTSIDE_BRANCH_SCORE = -2;
 
 bool loads_itself(uint8_t opcode) {
@@ -337,7 +377,7 @@ int decode_gaps(deep_work& work, std::vector<trace_seed>& later) {
         if (p - gap_start >= ISLAND_DEPTH || (data_gap && p > table_start) || work.copied[work.index(p)]) {
             code_bar = {GAP_SCORE_MIN, ISLAND_SCORE_SHARE, GAP_UNANCHORED_SCORE_MIN * 2};
         }
-        trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, 0.6}}, true, later, code_bar);
+        trace_result r = trace_code(work, {{p, deep_evidence::GAP, p, GAP_CONFIDENCE}}, true, later, code_bar);
         if (r.accepted) ++kept;
     }
     return kept;

@@ -26,10 +26,24 @@
 namespace {
 
 // The longest walk: the inline-argument routines of the test programs take
-// at most 30 instructions from their entry to their return.
+// at most 30 instructions from their entry to their return. The bound
+// rests on those programs; what it stands for in the code is that a
+// routine that reads through its return address takes it at its start and
+// gives it back (or keeps it) in a short tail, with its loop walked once
+// (conditional jumps are not followed). It is also a bound on the work of
+// each walk. It cannot be defended further: a routine that does more than
+// 48 straight-line instructions of other work before it returns is not
+// recognised, and the bytes behind its calls are left to the other steps.
 constexpr int ROUTINE_WALK_MAX = 48;
 // The longest inline string measured: a terminator not found within this
-// many bytes means the reading is wrong.
+// many bytes means the reading is wrong. It applies to terminated strings
+// only (a counted one is as long as its count says). What it stands for in
+// the code: a message printed in one call, a few lines at most, and the
+// same length as the longest counted string (a count byte of 255 and the
+// count itself), so that neither convention is allowed more than the
+// other. A longer terminated string is possible: its call then counts as
+// evidence against the reading that holds it, as a missing terminator
+// does.
 constexpr int32_t INLINE_STRING_MAX = 256;
 
 enum class ending : uint8_t { OPEN, GIVEN_BACK, KEPT };

@@ -6,6 +6,7 @@
 // A run that an instruction names (LD HL,string) needs fewer characters
 // than one that nothing names. Fill is a run of one byte value.
 
+#include "confidence.h"
 #include "deep_work.h"
 
 namespace {
@@ -16,9 +17,16 @@ namespace {
 // reached both.
 constexpr int32_t TEXT_MIN_RUN = 5;
 constexpr double TEXT_LETTER_SHARE = 0.6;
-// Named text: two characters and a terminator (a "Y$" prompt).
+// Named text: two characters and a terminator (a "Y$" prompt). An
+// instruction that names the address is already the evidence, so the
+// run only has to be text at all; one character would take any word
+// whose high byte is 0 (a byte and its terminator) for a string.
 constexpr int32_t NAMED_TEXT_MIN_RUN = 2;
-// A run this long needs no terminator.
+// A run this long needs no terminator: text in fixed-width fields (padded
+// names, lines of a screen) has none. Not measured: it is more than three
+// times TEXT_MIN_RUN, which no run in the code of the test programs
+// reached; unnamed, it needs TEXT_LETTER_SHARE of letters and spaces like
+// any unnamed text.
 constexpr int32_t TEXT_LONG_RUN = 16;
 // A counted name has 2 to 31 characters (the low five bits of the count
 // byte; dictionaries keep flags in the others).
@@ -137,7 +145,7 @@ int find_fill(deep_work& work) {
             fill.kind = deep_kind::FILL;
             fill.evidence = deep_evidence::FILL;
             fill.evidence_at = p;
-            fill.confidence = 0.9;
+            fill.confidence = FILL_CONFIDENCE;
             work.claim_bytes(p, p + run - 1, work.add_claim(fill));
             ++found;
         }
@@ -150,7 +158,7 @@ bool take_named_text(deep_work& work, int32_t address) {
     if (work.claimed(address)) return false;
     int32_t length = text_length(work, address, true);
     if (length == 0 || !work.unclaimed(address, address + length - 1)) return false;
-    claim_text(work, address, length, address, 0.9);
+    claim_text(work, address, length, address, NAMED_TEXT_CONFIDENCE);
     return true;
 }
 
@@ -161,7 +169,7 @@ int find_named_text(deep_work& work) {
         if (x.kind != deep_xref_kind::ADDRESS_LOAD || !work.contains(x.to) || work.claimed(x.to)) continue;
         int32_t length = text_length(work, x.to, true);
         if (length == 0 || !work.unclaimed(x.to, x.to + length - 1)) continue;
-        claim_text(work, x.to, length, x.from, 0.9);
+        claim_text(work, x.to, length, x.from, NAMED_TEXT_CONFIDENCE);
         ++found;
     }
     return found;
@@ -178,8 +186,8 @@ int find_text(deep_work& work) {
         }
         int32_t run = 0;
         int32_t length = terminated_length(work, p, false, run);
-        double confidence = 0.8;
-        if (length == 0 && (length = counted_length(work, p)) != 0) confidence = 0.7;
+        double confidence = TEXT_CONFIDENCE;
+        if (length == 0 && (length = counted_length(work, p)) != 0) confidence = COUNTED_TEXT_CONFIDENCE;
         if (length > 0 && work.unclaimed(p, p + length - 1)) {
             claim_text(work, p, length, p, confidence);
             ++found;
