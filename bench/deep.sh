@@ -25,16 +25,9 @@ src="${BENCH_SRC:-$root}"
 command -v valgrind >/dev/null 2>&1 || [ -n "${BENCH_NO_CALLGRIND:-}" ] ||
   { echo "deep.sh: valgrind is needed for the instruction counts (or set BENCH_NO_CALLGRIND)" >&2; exit 2; }
 
-echo "== build of $src (Release, -O3, with symbols) in $work/build"
-mkdir -p "$work"
-if [ -f "$work/build/CMakeCache.txt" ] &&
-   ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(cd "$src" && pwd)" "$work/build/CMakeCache.txt"; then
-  rm -rf "$work/build"
-fi
-cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g -DNDEBUG" \
-  -DTAMARIND_TESTS=OFF >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
-cmake --build "$work/build" -j "${BENCH_JOBS:-$(nproc 2>/dev/null || echo 2)}" >"$work/build.log" 2>&1 ||
-  { cat "$work/build.log"; exit 1; }
+jobs="${BENCH_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+. "$here/release_build.sh"
+build_release_program
 echo "== commit $(git -C "$src" rev-parse --short=12 HEAD 2>/dev/null || echo '(not a git checkout)'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 python3 "$here/deep_times.py" "$work/build/tamarind" "$work/build/tamarind-map" "$work" \

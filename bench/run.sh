@@ -78,19 +78,10 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 # ---- The optimised program, the floors, the launcher ----
-echo "== build of $src (Release, -O3, with symbols) in $work/build"
 mkdir -p "$work/bin"
-# A build folder configured for another source tree starts afresh.
-if [ -f "$work/build/CMakeCache.txt" ] &&
-   ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(cd "$src" && pwd)" "$work/build/CMakeCache.txt"; then
-  rm -rf "$work/build"
-fi
-# The default build, Release, with -g added for the names in the profile
-# table (-g leaves the code as it is).
-cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -g -DNDEBUG" \
-  -DTAMARIND_TESTS=OFF >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
-cmake --build "$work/build" -j "$(nproc 2>/dev/null || echo 2)" >"$work/build.log" 2>&1 ||
-  { cat "$work/build.log"; exit 1; }
+jobs="$(nproc 2>/dev/null || echo 2)"
+. "$here/release_build.sh"
+build_release_program
 # The floors as any small C program is built: -O2, linked dynamically to
 # libc like tamarind. The launcher is linked statically: see spawn.c.
 "$cc" -O2 -Wall -Wextra -Wpedantic -o "$work/bin/start_exit" "$here/floor/start_exit.c"

@@ -134,8 +134,8 @@ next:   LD A,B
 }
 
 TEST(DeepEntries, CpmProgramAndGivenEntries) {
-    deep_request request;
-    deep_run probe = assemble_and_analyse(R"(
+    // A CP/M program with a routine that nothing leads to.
+    const char* const program = R"(
         ORG 100h
 main:   LD C,9
         LD DE,0
@@ -144,23 +144,16 @@ main:   LD C,9
 other:  LD A,(5Dh)
         CP 20h
         RET
-)", 0x100, request);
+)";
+    deep_request request;
+    deep_run probe = assemble_and_analyse(program, 0x100, request);
     EXPECT_EQ(probe.map.platform, "cpm");
     EXPECT_DEEP_REGION(probe, "main", deep_kind::CODE, deep_evidence::ENTRY, 1.0, 1.0);
     // Nothing leads to `other`, and it is too short to be taken from the gap.
     EXPECT_FALSE(probe.is_code("other"));
 
     request.entries = {probe.at("other")};
-    deep_run run = assemble_and_analyse(R"(
-        ORG 100h
-main:   LD C,9
-        LD DE,0
-        CALL 5
-        JP 0
-other:  LD A,(5Dh)
-        CP 20h
-        RET
-)", 0x100, request);
+    deep_run run = assemble_and_analyse(program, 0x100, request);
     EXPECT_DEEP_REGION(run, "other", deep_kind::CODE, deep_evidence::ENTRY, 1.0, 1.0);
     EXPECT_EQ(run.map.entries, (std::vector<int32_t>{run.at("main"), run.at("other")}));
 }
